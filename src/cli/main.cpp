@@ -1,0 +1,27 @@
+#include <iostream>
+
+#include "cli/commands.hpp"
+
+int main(int argc, char** argv) {
+  using namespace pravex::cli;
+  CLI::App app{"Pravex: read the suite's raw recordings, settings and client data"};
+  app.require_subcommand(1);
+  CommandContext ctx;
+  add_actions_command(app, ctx);
+  add_info_command(app, ctx);
+  add_records_command(app, ctx);
+  add_ini_command(app, ctx);
+  add_settings_command(app, ctx);
+  add_clients_command(app, ctx);
+  add_guid_command(app, ctx);
+  add_list_command(app, ctx);
+  add_dump_command(app, ctx);
+  add_demo_command(app, ctx);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  return ctx.exit_code;
+}

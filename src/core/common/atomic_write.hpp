@@ -1,0 +1,20 @@
+#pragma once
+// Files the suite rewrites are replaced whole: the new bytes go to a temporary sibling,
+// are flushed to disk, and the sibling is renamed over the target.  A crash or a full
+// disk leaves either the old file or the new one, never a mixture.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pravex::common {
+
+struct WriteOutcome {
+  bool ok = false;
+  std::string error;  // why it failed, for messages; empty on success
+  explicit operator bool() const { return ok; }
+};
+
+WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace pravex::common

@@ -1,0 +1,79 @@
+#include "common/mapped_file.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace pravex::common {
+
+MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  mapping_ = std::exchange(other.mapping_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  fallback_ = std::move(other.fallback_);
+  data_ = mapping_ ? static_cast<const std::byte*>(mapping_) : reinterpret_cast<const std::byte*>(fallback_.data());
+  other.data_ = nullptr;
+  return *this;
+}
+
+MappedFile::~MappedFile() { release(); }
+
+void MappedFile::release() noexcept {
+#if !defined(_WIN32)
+  if (mapping_) munmap(mapping_, size_);
+#endif
+  mapping_ = nullptr;
+  data_ = nullptr;
+  size_ = 0;
+  fallback_.clear();
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
+  MappedFile file;
+#if !defined(_WIN32)
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      ::close(fd);
+      file.mapping_ = p;
+      file.size_ = static_cast<std::size_t>(st.st_size);
+      file.data_ = static_cast<const std::byte*>(p);
+      return file;
+    }
+  }
+  ::close(fd);
+#endif
+  auto bytes = read_file(path);
+  if (!bytes) return std::nullopt;
+  file.fallback_ = std::move(*bytes);
+  file.size_ = file.fallback_.size();
+  file.data_ = reinterpret_cast<const std::byte*>(file.fallback_.data());
+  return file;
+}
+
+}  // namespace pravex::common

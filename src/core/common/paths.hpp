@@ -1,0 +1,48 @@
+#pragma once
+// Paths of the suite.  The suite names files the Windows way: names compare without
+// regard to case, and a trailing dot is not part of a name ("CLIENT." is the file
+// CLIENT).  Every open of a suite file resolves its path through resolve_nocase so
+// the same installation works on case-sensitive file systems.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pravex::common {
+
+namespace fs = std::filesystem;
+
+// A name as Windows stores it: trailing dots (and blanks after them) dropped.
+std::string windows_name(std::string_view name);
+
+// The existing path that matches `path` component by component without regard to
+// case; an exact match wins over other spellings.  Nothing when some component has
+// no match.
+std::optional<fs::path> resolve_nocase(const fs::path& path);
+
+// As resolve_nocase, but a missing final component keeps its given spelling under the
+// resolved parent (for files about to be created).  Nothing when the parent is missing.
+std::optional<fs::path> resolve_nocase_for_write(const fs::path& path);
+
+// Suite path text (backslashes, as settings and record files hold them) to a native path.
+fs::path from_suite_text(std::string_view text);
+
+// Native path to the text the suite's files and listings show.
+std::string to_display_text(const fs::path& path);
+
+// True when `name` can be joined under a folder as one plain entry: not empty, no path
+// separator, no "..", no drive letter, no NUL byte.
+bool is_plain_name(std::string_view name);
+
+// Entries of `folder` whose names match `pattern` ("*" and "?" wildcards) without regard
+// to case, sorted by name without regard to case.  Empty when the folder is missing.
+enum class EntryKind { any, files, folders };
+std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pattern,
+                                    EntryKind kind = EntryKind::any);
+
+// Wildcard match ("*", "?") without regard to ASCII case.
+bool wildcard_match_nocase(std::string_view pattern, std::string_view name);
+
+}  // namespace pravex::common

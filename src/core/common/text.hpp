@@ -1,0 +1,42 @@
+#pragma once
+// Small text helpers over 8-bit text (the suite's files are single-byte text).
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pravex::common {
+
+inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string lower_ascii(std::string_view text);
+std::string upper_ascii(std::string_view text);
+bool equal_nocase(std::string_view a, std::string_view b);
+bool less_nocase(std::string_view a, std::string_view b);
+
+// Blanks, tabs, CR, LF, FF and VT, as C's isspace in the "C" locale.
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+std::string_view trim(std::string_view text);
+std::string_view trim_left(std::string_view text);
+std::string_view trim_right(std::string_view text);
+
+// Splits at every occurrence of `separator` (empty pieces kept).
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+// Each byte read as ISO 8859-1 and written as UTF-8 (JSON output, Qt edge).
+std::string latin1_to_utf8(std::string_view bytes);
+// UTF-8 back to ISO 8859-1; code points above 255 become '?'.
+std::string utf8_to_latin1(std::string_view text);
+
+// printf-style formatting into a string (C's rounding rules, "C" locale for numbers).
+std::string format_c(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Lines joined with CR LF after every line (text files the suite writes).
+std::string with_crlf(std::string_view lf_text);
+
+}  // namespace pravex::common
