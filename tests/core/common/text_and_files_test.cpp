@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "common/atomic_write.hpp"
+#include "common/mapped_file.hpp"
+#include "common/text.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pravex::common {
+namespace {
+
+using test::TempDir;
+
+TEST(FormatC, UsesCRoundingOfTheExactBinaryValue) {
+  EXPECT_EQ(format_c("%05.2f", 7.125), "07.12");
+  EXPECT_EQ(format_c("%05.2f", 7.375), "07.38");
+  EXPECT_EQ(format_c("%.12g", 0.1), "0.1");
+  EXPECT_EQ(format_c("%s", std::string(400, 'x').c_str()).size(), 400u);
+}
+
+TEST(Text, Latin1RoundTrip) {
+  const std::string latin1 = "M\xfcller \xe9t\xe9";
+  const std::string utf8 = latin1_to_utf8(latin1);
+  EXPECT_EQ(utf8, "M\xc3\xbcller \xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(utf8_to_latin1(utf8), latin1);
+}
+
+TEST(Text, WithCrlfAddsCarriageReturnsOnce) {
+  EXPECT_EQ(with_crlf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(with_crlf(""), "");
+}
+
+TEST(Text, TrimAndSplit) {
+  EXPECT_EQ(trim(" \t a b \r\n"), "a b");
+  auto parts = split("a,,b", ',');
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[1], "");
+}
+
+TEST(AtomicWrite, ReplacesAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const auto file = dir / "x.ini";
+  test::write_bytes(file, "old contents that are longer");
+  ASSERT_TRUE(replace_file_atomically(file, "new"));
+  EXPECT_EQ(test::read_bytes(file), "new");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, MissingFolderIsAFailureWithAReason) {
+  TempDir dir;
+  auto outcome = replace_file_atomically(dir / "no/such/file", "x");
+  EXPECT_FALSE(outcome);
+  EXPECT_NE(outcome.error.find("file"), std::string::npos);
+}
+
+TEST(MappedFile, ReadsWholeFileAndEmptyFile) {
+  TempDir dir;
+  test::write_bytes(dir / "a", std::string("ab\0c", 4));
+  test::write_bytes(dir / "empty", "");
+  auto a = MappedFile::open(dir / "a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->text(), std::string_view("ab\0c", 4));
+  auto moved = std::move(*a);
+  EXPECT_EQ(moved.size(), 4u);
+  auto empty = MappedFile::open(dir / "empty");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->size(), 0u);
+  EXPECT_FALSE(MappedFile::open(dir / "missing"));
+  EXPECT_FALSE(MappedFile::open(dir.path()));
+}
+
+}  // namespace
+}  // namespace pravex::common
