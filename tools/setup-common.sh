@@ -3,7 +3,7 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libqcustomplot-dev libzip-dev uuid-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool
-  imagemagick fonts-dejavu-core)
+  imagemagick fonts-dejavu-core clang libclang-rt-14-dev)
 
 install_missing_packages() {
   local missing=()
