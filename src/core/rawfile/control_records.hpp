@@ -1,0 +1,132 @@
+#pragma once
+// Control records of a raw recording and the recording summary.
+//
+//   rawcb(path | bytes, why)        every control record in file order; status 0 or 256
+//   rawinfo(path, why)              RecordingInfo, or nothing (the (nothing, 256) failure)
+//   rawinfofd(bytes, why, pathname) the same over bytes the caller holds open
+//   detail::raw_events(bytes, base) events in file order + the initial sites, or nothing
+//   detail::comn_info(bytes, header) sites text and first text mark, or nothing
+//   walk_control_chain(bytes, base, visit)  the one record walk all of them share,
+//                                   zero-copy: visit(RecordView) per record
+//
+// All readers take the whole file as bytes (see open_recording) and never read outside
+// them.  A chain that points back to a block already visited ends there (no failure).
+// `why` only adds trace lines on standard output; results never depend on it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bytes.hpp"
+#include "rawfile/chain_guard.hpp"
+#include "rawfile/layout.hpp"
+
+namespace pravex::rawfile {
+
+// Status codes of rawcb and the failure code of the summary readers.
+inline constexpr int RAW_OK = 0;
+inline constexpr int RAW_FAILURE = 256;
+
+struct ControlRecord {
+  std::uint16_t size = 0;
+  std::uint16_t code = 0;
+  std::uint32_t time = 0;
+  std::string payload;  // the 8 fixed bytes, then size - 16 further bytes when size > 16
+  friend bool operator==(const ControlRecord&, const ControlRecord&) = default;
+};
+
+struct RawcbResult {
+  std::vector<ControlRecord> records;  // empty on failure
+  int status = RAW_OK;                 // RAW_OK or RAW_FAILURE
+};
+
+struct RecordingEvent {
+  unsigned kind = 0;  // the action field of an event record (group 15)
+  std::uint32_t time = 0;
+  std::optional<std::string> text;  // present for kinds 0 and 19 only
+  friend bool operator==(const RecordingEvent&, const RecordingEvent&) = default;
+};
+
+struct InitialSites {
+  int count = 0;                     // 1 + highest of channels 0..3 with a site, or 0
+  std::array<std::string, 4> sites;  // channels 0..3; empty text where none
+  friend bool operator==(const InitialSites&, const InitialSites&) = default;
+};
+
+struct RecordingInfo {
+  std::uint64_t length = 0;  // samples of channel 0
+  std::uint16_t rate = 0;    // CLOCKRATE
+  std::vector<RecordingEvent> events;
+  InitialSites sites;
+};
+
+// One record as the walk finds it; payload views the file's bytes.
+struct RecordView {
+  std::uint16_t size;
+  std::uint16_t code;
+  std::uint32_t time;
+  ByteView payload;
+  std::size_t position;  // file offset of the record
+  std::string_view payload_text() const { return common::as_chars(payload); }
+};
+
+// Walks the control blocks from `base` along NEXTCB and calls visit(RecordView) for each
+// record.  True when the chain ends normally (NEXTCB 0, a record of size 0, or a block
+// already visited); false when a block header or record is not wholly in `file`.
+template <typename Visit>
+bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
+  ChainGuard guard;
+  for (std::uint32_t block = base; block != 0;) {
+    if (!guard.first_visit(block)) return true;
+    const auto header = decode_control_block_header(file, block);
+    if (!header) return false;
+    const std::uint64_t cbsize = header->CBSIZE;
+    std::uint64_t count = CONTROL_BLOCK_HEADER_SIZE;
+    std::size_t pos = std::size_t{block} + CONTROL_BLOCK_HEADER_SIZE;
+    while (count < cbsize) {
+      if (!common::fits(file, pos, CONTROL_RECORD_HEAD_SIZE)) return false;
+      const std::byte* p = file.data() + pos;
+      const std::uint16_t size = common::load_u16(p);
+      if (size == 0) return true;
+      const std::size_t length = size > CONTROL_RECORD_HEAD_SIZE ? size : CONTROL_RECORD_HEAD_SIZE;
+      if (!common::fits(file, pos, length)) return false;
+      visit(RecordView{size, common::load_u16(p + 2), common::load_u32(p + 4), file.subspan(pos + 8, length - 8), pos});
+      pos += length;
+      count += size;
+    }
+    block = header->NEXTCB;
+  }
+  return true;
+}
+
+RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
+RawcbResult rawcb(ByteView file, int why = 0);
+
+std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
+// `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
+// the bytes), so the `close` argument has no counterpart here.
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified");
+
+namespace detail {
+
+struct EventWalk {
+  std::vector<RecordingEvent> events;  // in file order
+  InitialSites sites;
+};
+// Nothing when a block header, record head or further payload bytes are not in the file.
+std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0);
+
+struct CommonInfo {
+  std::string sites;       // " s0 s1 s2 s3": a blank before each of the four site texts
+  std::string first_text;  // text of the first event of kind 0 or 19, or empty
+};
+std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0);
+
+}  // namespace detail
+
+}  // namespace pravex::rawfile
