@@ -1,0 +1,82 @@
+#include "gui/common/geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+
+#include "gui/common/fixed_geometry.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/common/ui_script.hpp"
+
+namespace pravex::gui {
+namespace {
+
+TEST(Geometry, ParsesTheForms) {
+  struct Case {
+    const char* text;
+    std::optional<WindowGeometry> want;
+  };
+  const Case cases[] = {
+      {"800x510+0+25", WindowGeometry{true, 800, 510, true, 0, 25}},
+      {"=800x510+0+25", WindowGeometry{true, 800, 510, true, 0, 25}},
+      {" 800x600+0+0 ", WindowGeometry{true, 800, 600, true, 0, 0}},
+      {"640x480", WindowGeometry{true, 640, 480, false, 0, 0}},
+      {"+10+20", WindowGeometry{false, 0, 0, true, 10, 20}},
+      {"100x100+-5+3", WindowGeometry{true, 100, 100, true, -5, 3}},
+      {"", std::nullopt},
+      {"=", std::nullopt},
+      {"800x", std::nullopt},
+      {"800x510+0", std::nullopt},
+      {"0x10+0+0", std::nullopt},
+      {"800x510-0-0", std::nullopt},
+      {"800x510+0+25junk", std::nullopt},
+      {"99999999999x1+0+0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_geometry(QString::fromLatin1(c.text)), c.want) << c.text;
+  }
+}
+
+TEST(Geometry, TextRoundTripsAndSelectionGeometryUsesRootSize) {
+  EXPECT_EQ(geometry_text(*parse_geometry(u"=800x510+0+25")), QStringLiteral("800x510+0+25"));
+  RootWindow root;
+  EXPECT_EQ(selection_geometry_text(&root, 30), QStringLiteral("800x510+0+30"));
+  root.set_maxw(1024);
+  root.set_maxh(700);
+  QWidget child(&root);
+  EXPECT_EQ(selection_geometry_text(&child, 25), QStringLiteral("1024x610+0+25"));
+  EXPECT_EQ(root_maxw(nullptr), 800);
+}
+
+TEST(FixedGeometry, MoveAndResizeSnapBack) {
+  QDialog window;
+  auto* hold = hold_geometry(&window, u"320x200+0+25");
+  ASSERT_NE(hold, nullptr);
+  window.show();
+  ASSERT_TRUE(wait_until([&] { return matches_geometry(&window, hold->geometry()); }));
+  window.move(40, 90);
+  window.resize(500, 100);
+  EXPECT_TRUE(wait_until([&] { return current_geometry_text(&window) == QStringLiteral("320x200+0+25"); }))
+      << current_geometry_text(&window).toStdString();
+  EXPECT_GE(hold->restores(), 1);
+
+  hold->set_enabled(false);
+  window.move(40, 90);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(window.pos(), QPoint(40, 90));
+  hold->set_enabled(true);
+  EXPECT_EQ(window.pos(), QPoint(0, 25));
+}
+
+TEST(FixedGeometry, BadTextLeavesWindowAlone) {
+  QWidget window;
+  window.resize(123, 45);
+  EXPECT_EQ(hold_geometry(&window, u"big"), nullptr);
+  EXPECT_EQ(window.size(), QSize(123, 45));
+  EXPECT_EQ(geometry_hold(&window), nullptr);
+}
+
+}  // namespace
+}  // namespace pravex::gui
