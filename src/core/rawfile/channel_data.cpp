@@ -1,0 +1,216 @@
+#include "rawfile/channel_data.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/mapped_file.hpp"
+#include "rawfile/header_fields.hpp"
+#include "rawfile/layout.hpp"
+
+namespace pravex::rawfile {
+
+namespace {
+
+using common::ByteView;
+
+constexpr std::size_t kHeaderSize = 270;
+constexpr std::size_t kChannelHeaderSize = 20;
+constexpr std::size_t kBlockHeaderSize = 14;
+
+// What rawread and rawreadvalues need to know about one channel before walking its blocks.
+struct ChannelSetup {
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  std::uint32_t first_block = 0;
+  bool rescale = false;
+};
+
+ChannelSetup setup_channel(ByteView file, int channel) {
+  // The FILLER text is read first: the rescale rule depends on it, and a file whose
+  // extension cannot be read fails even for channels the rule would not touch.
+  const auto filler = rawheaderfield(file, "FILLER");
+  if (file.size() < kHeaderSize) return {ChannelReadStatus::read_failed};
+  const auto version = *common::read_u16(file, 4);
+  if (!is_valid_format(version)) return {ChannelReadStatus::bad_version};
+  const auto count = *common::read_u16(file, 116);
+  if (channel < 0 || channel >= count) return {ChannelReadStatus::bad_channel};
+  const auto at = channel_header_offset(version, static_cast<std::size_t>(channel));
+  if (!common::fits(file, at, kChannelHeaderSize)) return {ChannelReadStatus::read_failed};
+  if (!filler || !std::holds_alternative<std::string>(*filler)) return {ChannelReadStatus::read_failed};
+  const auto& text = std::get<std::string>(*filler);
+  ChannelSetup setup;
+  setup.rescale = text.starts_with("PB=422p ") && *common::read_u8(file, at) == 1;
+  setup.first_block = *common::read_u32(file, at + 16);
+  if (setup.first_block == 0) setup.status = ChannelReadStatus::no_data;
+  return setup;
+}
+
+// The whole samples a block holds within the file: its BLOCKLENGTH - 14 bytes, fewer when
+// the file ends first, a last odd byte dropped.
+std::size_t block_sample_count(ByteView file, std::uint32_t offset, std::uint32_t length) {
+  const std::size_t start = std::size_t{offset} + kBlockHeaderSize;
+  const std::size_t wanted = std::size_t{length} - kBlockHeaderSize;
+  const std::size_t there = start <= file.size() ? file.size() - start : 0;
+  return std::min(wanted, there) / 2;
+}
+
+inline std::int16_t sample_at(const std::byte* p) {
+  const auto u = static_cast<std::uint16_t>(std::to_integer<unsigned>(p[0]) | (std::to_integer<unsigned>(p[1]) << 8));
+  return static_cast<std::int16_t>(u);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string fixup(std::string_view samples) {
+  std::string out(samples);
+  for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+    const auto u = static_cast<std::uint16_t>(static_cast<unsigned char>(out[i]) |
+                                              (static_cast<unsigned>(static_cast<unsigned char>(out[i + 1])) << 8));
+    const auto shifted = static_cast<std::uint16_t>(static_cast<std::int16_t>(u) >> 3);
+    out[i] = static_cast<char>(shifted & 0xff);
+    out[i + 1] = static_cast<char>(shifted >> 8);
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> chain_prefix(ByteView file, std::uint32_t first, std::size_t count) {
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(count);
+  std::uint32_t offset = first;
+  for (std::size_t i = 0; i < count && common::fits(file, offset, kBlockHeaderSize); ++i) {
+    offsets.push_back(offset);
+    offset = common::load_u32(file.data() + offset + 10);
+  }
+  return offsets;
+}
+
+void count_chain_samples(ByteView file, const std::uint32_t* firsts, std::uint64_t* counts, std::size_t channels) {
+  // Each channel's cursor advances one block per round; the chains of a recording are
+  // interleaved, so the loads of one round are independent and overlap in the memory system.
+  struct Cursor {
+    std::uint32_t offset;
+    std::uint32_t last;
+    std::size_t channel;
+  };
+  std::vector<Cursor> active;
+  std::vector<std::size_t> backward;  // channels whose chain stepped backwards
+  active.reserve(channels);
+  for (std::size_t k = 0; k < channels; ++k) {
+    counts[k] = 0;
+    if (firsts[k] != 0) active.push_back({firsts[k], 0, k});
+  }
+  const std::byte* base = file.data();
+  const std::size_t size = file.size();
+  while (!active.empty()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active.size(); ++i) {
+      Cursor c = active[i];
+      if (c.offset <= c.last) {
+        backward.push_back(c.channel);
+        continue;
+      }
+      if (c.offset > size || size - c.offset < kBlockHeaderSize) continue;
+      const std::uint32_t length = common::load_u32(base + c.offset);
+      if (length < kBlockHeaderSize) continue;
+      counts[c.channel] += (length - kBlockHeaderSize) / 2;
+      const std::uint32_t next = common::load_u32(base + c.offset + 10);
+      if (next == 0) continue;
+      c.last = c.offset;
+      c.offset = next;
+      active[kept++] = c;
+    }
+    active.resize(kept);
+  }
+  // Chains that are not in file order are counted again by the careful walk.
+  for (auto k : backward) {
+    std::uint64_t total = 0;
+    walk_data_chain(file, firsts[k], [&](std::uint32_t, std::uint32_t length) { total += (length - 14) / 2; });
+    counts[k] = total;
+  }
+}
+
+}  // namespace detail
+
+std::optional<ChannelParams> rawparams(ByteView file, int /*showdevs*/) {
+  if (file.size() < kHeaderSize) return std::nullopt;
+  const auto version = *common::read_u16(file, 4);
+  if (!is_valid_format(version)) return std::nullopt;
+  ChannelParams params;
+  params.channel_count = *common::read_u16(file, 116);
+  params.scale_factors.reserve(params.channel_count);
+  for (std::size_t k = 0; k < params.channel_count; ++k) {
+    const auto scale = common::read_f64(file, channel_header_offset(version, k) + 8);
+    if (!common::fits(file, channel_header_offset(version, k), kChannelHeaderSize) || !scale) return std::nullopt;
+    params.scale_factors.push_back(*scale);
+  }
+  return params;
+}
+
+RawChannelData rawread(ByteView file, int channel) {
+  const auto setup = setup_channel(file, channel);
+  if (setup.status != ChannelReadStatus::ok) return {{}, setup.status};
+  RawChannelData data;
+  const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+    const auto n = block_sample_count(file, offset, length);
+    std::string_view piece(reinterpret_cast<const char*>(file.data()) + offset + kBlockHeaderSize, 2 * n);
+    data.pieces.push_back(setup.rescale ? detail::fixup(piece) : std::string(piece));
+  });
+  if (end == detail::ChainEnd::beyond_end) return {{}, ChannelReadStatus::read_failed};
+  if (data.pieces.empty()) return {{}, ChannelReadStatus::no_data};
+  return data;
+}
+
+ChannelValues rawreadvalues(ByteView file, int channel) {
+  const auto setup = setup_channel(file, channel);
+  if (setup.status != ChannelReadStatus::ok) return {{}, setup.status};
+  const auto params = rawparams(file);
+  if (!params || static_cast<std::size_t>(channel) >= params->scale_factors.size()) {
+    return {{}, ChannelReadStatus::read_failed};
+  }
+  const double scale = params->scale_factors[static_cast<std::size_t>(channel)];
+
+  // Count first so the values land in one allocation.
+  std::size_t total = 0;
+  std::size_t blocks = 0;
+  const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+    total += block_sample_count(file, offset, length);
+    ++blocks;
+  });
+  if (end == detail::ChainEnd::beyond_end) return {{}, ChannelReadStatus::read_failed};
+  if (blocks == 0) return {{}, ChannelReadStatus::no_data};
+
+  ChannelValues out;
+  out.values.resize(total);
+  double* dst = out.values.data();
+  const int shift = setup.rescale ? 3 : 0;
+  detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+    const auto n = block_sample_count(file, offset, length);
+    const std::byte* src = file.data() + offset + kBlockHeaderSize;
+    for (std::size_t i = 0; i < n; ++i) {
+      dst[i] = static_cast<double>(static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift)) * scale;
+    }
+    dst += n;
+  });
+  return out;
+}
+
+std::optional<ChannelParams> rawparams(const std::filesystem::path& path, int showdevs) {
+  const auto file = open_recording(path);
+  if (!file) return std::nullopt;
+  return rawparams(file->bytes(), showdevs);
+}
+
+RawChannelData rawread(const std::filesystem::path& path, int channel) {
+  const auto file = open_recording(path);
+  if (!file) return {{}, ChannelReadStatus::read_failed};
+  return rawread(file->bytes(), channel);
+}
+
+ChannelValues rawreadvalues(const std::filesystem::path& path, int channel) {
+  const auto file = open_recording(path);
+  if (!file) return {{}, ChannelReadStatus::read_failed};
+  return rawreadvalues(file->bytes(), channel);
+}
+
+}  // namespace pravex::rawfile

@@ -1,0 +1,119 @@
+#pragma once
+// The sample data of a recording's channels: scale factors, the stored samples block by
+// block, and the samples as physical values.  Every reader takes the whole file's bytes
+// (a MappedFile's view) and checks each offset against its end.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "common/bytes.hpp"
+
+namespace pravex::rawfile {
+
+// The second element of a failure pair of rawread / rawreadvalues.
+enum class ChannelReadStatus : int {
+  ok = 0,
+  bad_channel = 1,  // the channel number is not below NUMBERCHANNELS
+  bad_version = 2,  // VERSION is not accepted
+  read_failed = 3,  // a header, block header or FILLER could not be read
+  no_data = 4,      // the channel has no data block
+};
+
+// NUMBERCHANNELS followed by the SCALEFACTOR of every channel in order.
+struct ChannelParams {
+  std::uint16_t channel_count = 0;
+  std::vector<double> scale_factors;
+};
+// Nothing when the header or a channel header cannot be read or VERSION is not accepted.
+std::optional<ChannelParams> rawparams(common::ByteView file, int showdevs = 0);
+
+// One byte string per data block of the chain, in chain order: the block's whole samples
+// as stored (after the rescale rule where it applies).  `pieces` is empty unless ok.
+struct RawChannelData {
+  std::vector<std::string> pieces;
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  bool ok() const { return status == ChannelReadStatus::ok; }
+};
+RawChannelData rawread(common::ByteView file, int channel);
+
+// Every sample of the channel times its SCALEFACTOR.  `values` is empty unless ok.
+struct ChannelValues {
+  std::vector<double> values;
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  bool ok() const { return status == ChannelReadStatus::ok; }
+};
+ChannelValues rawreadvalues(common::ByteView file, int channel);
+
+// The same readers on a file named by path (resolved without regard to case).  A file that
+// cannot be opened gives nothing / read_failed.
+std::optional<ChannelParams> rawparams(const std::filesystem::path& path, int showdevs = 0);
+RawChannelData rawread(const std::filesystem::path& path, int channel);
+ChannelValues rawreadvalues(const std::filesystem::path& path, int channel);
+
+namespace detail {
+
+// Every 16-bit sample divided by 8, rounding toward minus infinity (the "PB=422p " rescale
+// rule).  A last odd byte is left as it is.
+std::string fixup(std::string_view samples);
+
+// How a walk along a data-block chain ended.
+enum class ChainEnd {
+  last_block,   // NEXTBLOCK 0
+  short_block,  // BLOCKLENGTH below 14 (the block carries nothing)
+  beyond_end,   // the block header is not wholly inside the file
+  revisit,      // NEXTBLOCK names a block the walk already visited
+};
+
+// Walks the chain from `first` (nonzero).  `on_block(offset, blocklength)` is called for
+// each block whose header lies in the file and whose BLOCKLENGTH is 14 or more.  Chains
+// normally move forward through the file; a backward step switches to remembering every
+// offset, so a chain that loops ends at its first revisit.
+template <typename OnBlock>
+ChainEnd walk_data_chain(common::ByteView file, std::uint32_t first, OnBlock&& on_block);
+
+// Sample count of every channel whose chain starts at firsts[k] (0: no chain), walking the
+// chains side by side so that their memory loads overlap.  Counts follow the listing's
+// rule: (BLOCKLENGTH - 14) / 2 per block, the chain ending at a short or missing header.
+void count_chain_samples(common::ByteView file, const std::uint32_t* firsts, std::uint64_t* counts,
+                         std::size_t channels);
+
+// ---- implementation of walk_data_chain
+
+std::vector<std::uint32_t> chain_prefix(common::ByteView file, std::uint32_t first, std::size_t count);
+
+template <typename OnBlock>
+ChainEnd walk_data_chain(common::ByteView file, std::uint32_t first, OnBlock&& on_block) {
+  std::uint32_t offset = first;
+  std::uint32_t last = 0;
+  std::size_t visited = 0;
+  bool remembering = false;
+  std::unordered_set<std::uint32_t> seen;
+  while (true) {
+    if (!remembering && visited > 0 && offset <= last) {
+      // First backward step: the offsets so far rose strictly, so none repeated; from
+      // here on every offset is remembered.
+      remembering = true;
+      for (auto o : chain_prefix(file, first, visited)) seen.insert(o);
+    }
+    if (remembering && !seen.insert(offset).second) return ChainEnd::revisit;
+    if (!common::fits(file, offset, 14)) return ChainEnd::beyond_end;
+    const std::byte* head = file.data() + offset;
+    const std::uint32_t length = common::load_u32(head);
+    if (length < 14) return ChainEnd::short_block;
+    on_block(offset, length);
+    const std::uint32_t next = common::load_u32(head + 10);
+    if (next == 0) return ChainEnd::last_block;
+    last = offset;
+    offset = next;
+    ++visited;
+  }
+}
+
+}  // namespace detail
+
+}  // namespace pravex::rawfile

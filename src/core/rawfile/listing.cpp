@@ -1,0 +1,156 @@
+#include "rawfile/listing.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "common/calendar.hpp"
+#include "common/mapped_file.hpp"
+#include "common/paths.hpp"
+#include "common/text.hpp"
+#include "rawfile/channel_data.hpp"
+#include "rawfile/control_records.hpp"
+
+namespace pravex::rawfile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last day the four-digit year of the date text can show: 31 December 9999.
+constexpr std::uint32_t kLastDay = 3652059;
+
+void trace(int why, const std::string& line) {
+  if (why) std::cout << line << '\n';
+}
+
+// The remote mark of the listing: "*" when the extension's LCODE is 2.  Nothing when the
+// extension the format calls for is not wholly in the file.
+std::optional<char> remote_mark(ByteView file, std::uint16_t version) {
+  if (version == 104) return ' ';
+  const auto extension = read_extension_header(file, version);
+  if (!extension) return std::nullopt;
+  return extension->LCODE == 2 ? '*' : ' ';
+}
+
+// One recording's line, or nothing when the file is to be left out.
+std::optional<std::string> listing_line(ByteView file, std::string_view folder, const std::string& file_name, int why,
+                                        int showpath) {
+  const auto header = read_recording_header(file);
+  if (!header) return std::nullopt;
+  const auto mark = remote_mark(file, header->VERSION);
+  if (!mark) return std::nullopt;
+  const auto info = detail::comn_info(file, *header, why);
+  if (!info) return std::nullopt;
+  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, why);
+  if (!length) return std::nullopt;
+  const auto date = date_text(header->DATECODE, header->TIMECODE);
+  if (!date) return std::nullopt;
+  std::string target;
+  if (showpath) {
+    target = "(" + std::string(cstring(header->FORMATSTRING, FORMATSTRING_WIDTH)) + ":" + file_name + ")";
+  }
+  const char mark_text[2] = {*mark, '\0'};
+  return common::format_c("%-4s %-16s%s %s%-16s %s %s", std::string(folder).c_str(), date->c_str(), length->c_str(),
+                          mark_text, info->sites.c_str(), info->first_text.c_str(), target.c_str());
+}
+
+}  // namespace
+
+std::optional<std::string> date_text(std::uint32_t datecode, std::uint32_t timecode) {
+  if (datecode == 0 || datecode > kLastDay || timecode >= 86400) return std::nullopt;
+  const auto date = common::civil_date(datecode);
+  return common::format_c("%04d-%02u-%02u %02u:%02u", date.year, date.month, date.day, timecode / 3600,
+                          (timecode % 3600) / 60);
+}
+
+namespace detail {
+
+std::string length_text(std::uint64_t seconds) {
+  return common::format_c(" {%2llu:%02llu}", static_cast<unsigned long long>(seconds / 60),
+                          static_cast<unsigned long long>(seconds % 60));
+}
+
+std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::size_t position, int adjust, int why) {
+  if (adjust && hd.VERSION == 110) {
+    if (!common::fits(file, position, FORMAT110_EXTENSION_SIZE)) return std::string("{err}");
+    position += FORMAT110_EXTENSION_SIZE;
+  }
+  const std::size_t channels = hd.NUMBERCHANNELS;
+  std::vector<std::uint32_t> firsts(channels, 0);
+  for (std::size_t k = 0; k < channels; ++k) {
+    const std::size_t at = position + CHANNEL_HEADER_SIZE * k;
+    if (!common::fits(file, at, CHANNEL_HEADER_SIZE)) return std::nullopt;
+    const bool counted = *common::read_u8(file, at + channel_offsets::NOLENGTH) == 0;
+    if (counted) firsts[k] = *common::read_u32(file, at + channel_offsets::FIRSTBLOCK);
+  }
+  std::vector<std::uint64_t> counts(channels, 0);
+  count_chain_samples(file, firsts.data(), counts.data(), channels);
+  const std::uint64_t longest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  if (hd.CLOCKRATE == 0) return std::nullopt;
+  const std::uint64_t seconds = (longest + hd.CLOCKRATE - 1) / hd.CLOCKRATE;
+  if (why) trace(why, common::format_c("length: %llu samples", static_cast<unsigned long long>(longest)));
+  return length_text(seconds);
+}
+
+}  // namespace detail
+
+std::optional<std::string> rawdatefromstring(ByteView data, int /*why*/) {
+  const auto header = read_recording_header(data);
+  if (!header) return std::nullopt;
+  return date_text(header->DATECODE, header->TIMECODE);
+}
+
+std::optional<std::string> rawdate(const fs::path& pathname, int why) {
+  const auto file = open_recording(pathname);
+  if (!file) return std::nullopt;
+  const auto header = read_recording_header(file->bytes());
+  if (!header) return std::nullopt;
+  const auto date = date_text(header->DATECODE, header->TIMECODE);
+  if (!date) return std::nullopt;
+  const auto length = detail::rawlength(file->bytes(), *header, RAW_HEADER_SIZE, 1, why);
+  if (!length) return std::nullopt;
+  return *date + *length;
+}
+
+RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int showpath, const RawListProgress& progress) {
+  RawList out;
+  // Protocol folders by lower-cased name in plain character order; the entry found on disk
+  // is kept for opening, since its spelling may differ from the listed one.
+  struct Folder {
+    std::string name;
+    fs::path on_disk;
+  };
+  std::vector<Folder> folders;
+  for (const auto& entry : common::list_matching(pathn, "*", common::EntryKind::folders)) {
+    const auto name = entry.filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    folders.push_back({common::lower_ascii(name), entry});
+  }
+  std::stable_sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) { return a.name < b.name; });
+
+  std::size_t seen = 0;
+  for (const auto& folder : folders) {
+    if (!pcode.empty() && !common::equal_nocase(folder.name, pcode)) continue;
+    const fs::path listed_folder = pathn / folder.name;
+    for (const auto& entry : common::list_matching(folder.on_disk, "*.RAW", common::EntryKind::files)) {
+      if (progress) progress(seen, entry);
+      ++seen;
+      const auto file_name = entry.filename().string();
+      const auto file = common::MappedFile::open(entry);
+      if (!file) {
+        trace(why, "cannot open " + entry.string());
+        continue;
+      }
+      auto line = listing_line(file->bytes(), folder.name, file_name, why, showpath);
+      if (!line) {
+        trace(why, "not listed: " + entry.string());
+        continue;
+      }
+      out.lines.push_back(std::move(*line));
+      out.paths.push_back(listed_folder / file_name);
+    }
+  }
+  return out;
+}
+
+}  // namespace pravex::rawfile
