@@ -1,0 +1,224 @@
+#include "actions/report.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+
+#include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+
+namespace pravex::actions {
+
+namespace {
+
+using rawfile::RecordView;
+
+constexpr std::uint32_t kTicksPerMinute = 60 * 256;
+constexpr std::size_t kLabelWidth = 18;
+constexpr std::size_t kValueWidth = 16;
+constexpr std::size_t kFlushAt = 1 << 16;
+constexpr std::string_view kReward = "reward";
+
+void append_padded(std::string& out, std::string_view text, std::size_t width) {
+  out.append(text);
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+ActionRef ref_of(std::uint32_t time, std::uint16_t code, std::string_view payload) {
+  const auto c = decode_action(code);
+  return ActionRef{time, c.group, c.action, c.stream, payload};
+}
+
+// Writes the lines of the listing in order, folding or dropping rewards.
+class ListingWriter {
+ public:
+  ListingWriter(bool show_rewards, std::string& out, std::ostream* sink)
+      : show_rewards_(show_rewards), out_(out), sink_(sink) {}
+
+  void add(const ActionRef& item) {
+    const ActionText text = decode_item(item);
+    if (text.label == kReward) {
+      if (!show_rewards_) return;
+      if (++rewards_ > 1) return;
+    } else if (show_rewards_ && rewards_ > 1) {
+      // The count of rewards since the last reward line written; a single one needs none.
+      out_ += summary_line(rewards_ - 1);
+      rewards_ = 0;
+    }
+    append_item_line(out_, item.time, text);
+    if (sink_ && out_.size() >= kFlushAt) flush();
+  }
+
+  void flush() {
+    if (!sink_) return;
+    sink_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    out_.clear();
+  }
+
+ private:
+  bool show_rewards_;
+  std::string& out_;
+  std::ostream* sink_;
+  std::uint64_t rewards_ = 0;
+};
+
+struct ChainScan {
+  bool complete = false;
+  std::size_t records = 0;
+  bool in_time_order = true;
+};
+
+ChainScan scan(common::ByteView file, std::uint32_t base) {
+  ChainScan s;
+  std::uint32_t last = 0;
+  s.complete = rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
+    if (r.time < last) s.in_time_order = false;
+    last = r.time;
+    ++s.records;
+  });
+  return s;
+}
+
+// Decodes the records of a scanned chain in time order (equal times in file order).
+template <typename Visit>
+void for_each_in_time_order(common::ByteView file, std::uint32_t base, const ChainScan& s, Visit&& visit) {
+  if (s.in_time_order) {
+    rawfile::walk_control_chain(file, base, [&](const RecordView& r) { visit(r.time, r.code, r.payload_text()); });
+    return;
+  }
+  struct Entry {
+    std::uint32_t time;
+    std::uint16_t code;
+    std::uint16_t length;
+    std::size_t offset;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(s.records);
+  rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
+    entries.push_back(Entry{r.time, r.code, static_cast<std::uint16_t>(r.payload.size()), r.position + 8});
+  });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  const auto chars = common::as_chars(file);
+  for (const auto& e : entries) visit(e.time, e.code, chars.substr(e.offset, e.length));
+}
+
+struct Prepared {
+  std::uint32_t base = 0;
+  ChainScan scan;
+};
+
+// The validity test of the listing: a recording header and a control chain that can be
+// walked to its end.  Nothing otherwise.
+std::optional<Prepared> prepare(common::ByteView file) {
+  const auto header = rawfile::read_recording_header(file);
+  if (!header) return std::nullopt;
+  Prepared p{header->CONTROLOFFSET, scan(file, header->CONTROLOFFSET)};
+  if (!p.scan.complete) return std::nullopt;
+  return p;
+}
+
+std::optional<std::string> write_listing(common::ByteView file, const Prepared& p, bool show_rewards,
+                                         std::ostream* sink) {
+  std::string out;
+  // Lines are at least 47 bytes; room for short purposes avoids regrowing the text.
+  out.reserve(sink ? kFlushAt + 4096 : p.scan.records * 64);
+  ListingWriter writer(show_rewards, out, sink);
+  for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+    writer.add(ref_of(time, code, payload));
+  });
+  writer.flush();
+  return out;
+}
+
+void console_line(std::ostream* console, std::string_view message, const std::filesystem::path& path) {
+  if (console) *console << message << ' ' << path.string() << '\n';
+}
+
+}  // namespace
+
+void append_time(std::string& out, std::uint32_t time) {
+  const std::uint32_t minutes = time / kTicksPerMinute;
+  const std::uint32_t rest = time - minutes * kTicksPerMinute;  // seconds = rest / 256, exact
+  // Hundredths = rest * 100 / 256 = rest * 25 / 64, rounded half to even as printf does.
+  const std::uint32_t q = rest * 25;
+  std::uint32_t cents = q >> 6;
+  const std::uint32_t remainder = q & 63;
+  if (remainder > 32 || (remainder == 32 && (cents & 1))) ++cents;
+  char buffer[32];
+  char* p = buffer;
+  if (minutes < 10) *p++ = ' ';
+  p = std::to_chars(p, buffer + 16, minutes).ptr;
+  *p++ = ':';
+  const std::uint32_t seconds = cents / 100;
+  const std::uint32_t hundredths = cents % 100;
+  *p++ = static_cast<char>('0' + seconds / 10);
+  *p++ = static_cast<char>('0' + seconds % 10);
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + hundredths / 10);
+  *p++ = static_cast<char>('0' + hundredths % 10);
+  out.append(buffer, p);
+}
+
+void append_item_line(std::string& out, std::uint32_t time, const ActionText& text) {
+  append_time(out, time);
+  out.append("  ");
+  append_padded(out, text.label, kLabelWidth);
+  out.push_back(' ');
+  append_padded(out, text.value, kValueWidth);
+  out.push_back(' ');
+  out.append(text.purpose);
+  out.push_back('\n');
+}
+
+std::string item_line(std::uint32_t time, const ActionText& text) {
+  std::string line;
+  append_item_line(line, time, text);
+  return line;
+}
+
+std::string summary_line(std::uint64_t more) {
+  std::string line = "          rewards                   ";
+  char digits[24];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, more).ptr);
+  line += " more\n";
+  return line;
+}
+
+std::vector<ActionItem> get_list(const std::filesystem::path& path, std::ostream* console) {
+  std::vector<ActionItem> items;
+  const auto file = rawfile::open_recording(path);
+  const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
+  if (!prepared) {
+    console_line(console, "failed to find ", path);
+    return items;
+  }
+  items.reserve(prepared->scan.records);
+  for_each_in_time_order(file->bytes(), prepared->base, prepared->scan,
+                         [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+                           const auto c = decode_action(code);
+                           items.push_back(ActionItem{time, c.group, c.action, c.stream, std::string(payload)});
+                         });
+  return items;
+}
+
+std::optional<std::string> listing_of(common::ByteView file, int rewards) {
+  const auto prepared = prepare(file);
+  if (!prepared || prepared->scan.records == 0) return std::nullopt;
+  return write_listing(file, *prepared, rewards != 0, nullptr);
+}
+
+std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,
+                                          std::ostream* console) {
+  const auto file = rawfile::open_recording(path);
+  const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
+  if (!prepared) console_line(console, "failed to find ", path);
+  if (!prepared || prepared->scan.records == 0) {
+    console_line(console, "No events??? ", path);
+    return std::nullopt;
+  }
+  if (ret) return write_listing(file->bytes(), *prepared, rewards != 0, nullptr);
+  write_listing(file->bytes(), *prepared, rewards != 0, dest ? dest : &std::cout);
+  return std::nullopt;
+}
+
+}  // namespace pravex::actions
