@@ -1,0 +1,309 @@
+// Reading the INI dialect: line classification, DEFAULT merging and "%(name)s" references.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/mapped_file.hpp"
+#include "common/paths.hpp"
+#include "common/text.hpp"
+#include "config/ini.hpp"
+
+namespace pravex::config {
+
+namespace {
+
+using common::is_space;
+using common::lower_ascii;
+using common::trim;
+
+constexpr int kMaxExpansionRounds = 10;
+
+struct Section {
+  std::string name;
+  OrderedDict<std::string> options;  // lower-cased option name to value as read
+};
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+namespace detail {
+
+// Reader rules 1 and 2: blank lines, '#' and ';' lines, and lines whose first word is "rem".
+bool is_comment_line(std::string_view line) {
+  if (trim(line).empty()) return true;
+  if (line[0] == '#' || line[0] == ';') return true;
+  if (line[0] == 'r' || line[0] == 'R') {
+    std::size_t end = 0;
+    while (end < line.size() && !is_space(line[end])) ++end;
+    if (end == 3 && lower_ascii(line.substr(0, 3)) == "rem") return true;
+  }
+  return false;
+}
+
+// Calls `fn(line)` for every line of the text, without its LF or CR LF.
+template <typename Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    fn(line);
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+// One round of "%(name)s" / "%%" replacement.  Names are looked up lower-cased in the
+// section's options, then DEFAULT's; "__name__" is the section's own name.
+bool expand_once(std::string_view value, const Section& section, const Section* defaults, std::string& out,
+                 std::string& error) {
+  out.clear();
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    if (i + 1 < value.size() && value[i + 1] == '%') {
+      out.push_back('%');
+      ++i;
+      continue;
+    }
+    if (i + 1 < value.size() && value[i + 1] == '(') {
+      std::size_t close = value.find(')', i + 2);
+      if (close == std::string_view::npos || close + 1 >= value.size() || value[close + 1] != 's') {
+        error = "bad interpolation syntax in \"" + std::string(value) + "\"";
+        return false;
+      }
+      std::string name = lower_ascii(value.substr(i + 2, close - i - 2));
+      const std::string* found = section.options.find(name);
+      if (!found && defaults) found = defaults->options.find(name);
+      if (found) {
+        out += *found;
+      } else if (name == "__name__") {
+        out += section.name;
+      } else {
+        error = "bad interpolation variable reference \"" + std::string(value) + "\": no option \"" + name +
+                "\" in section [" + section.name + "]";
+        return false;
+      }
+      i = close + 1;
+      continue;
+    }
+    error = "'%' must be followed by '%' or '(' in \"" + std::string(value) + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool expand(const std::string& raw, const Section& section, const Section* defaults, std::string& out,
+            std::string& error) {
+  out = raw;
+  std::string next;
+  for (int round = 0; round < kMaxExpansionRounds; ++round) {
+    if (out.find("%(") == std::string::npos) return true;
+    if (!expand_once(out, section, defaults, next, error)) return false;
+    out.swap(next);
+  }
+  if (out.find("%(") != std::string::npos) {
+    error = "references nested too deeply in \"" + raw + "\" of section [" + section.name + "]";
+    return false;
+  }
+  return true;
+}
+
+ConfigLoad failure(std::string message) {
+  ConfigLoad result;
+  result.error = std::move(message);
+  return result;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Parses the whole text; on success fills `out` (a copy of `start` plus the file's keys).
+ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string_view source) {
+  std::deque<Section> sections;  // stable addresses while sections are added
+  std::unordered_map<std::string, std::size_t> section_index;
+  Section defaults;
+  defaults.name = "DEFAULT";
+  bool have_defaults = false;
+
+  Section* current = nullptr;
+  std::string* current_value = nullptr;  // option that continuation lines extend
+  std::vector<BadLine> bad;
+  std::string missing_header;
+  int number = 0;
+
+  for_each_line(text, [&](std::string_view line) {
+    ++number;
+    if (!missing_header.empty()) return;
+    if (is_comment_line(line)) return;
+    if (is_blank_or_tab(line[0]) && current_value) {
+      std::string_view more = trim(line);
+      if (!more.empty()) {
+        current_value->push_back('\n');
+        current_value->append(more);
+      }
+      return;
+    }
+    if (line[0] == '[') {
+      std::size_t close = line.find(']', 1);
+      if (close != std::string_view::npos && close > 1) {
+        std::string name(line.substr(1, close - 1));
+        if (name == "DEFAULT") {
+          current = &defaults;
+          have_defaults = true;
+        } else {
+          auto it = section_index.find(name);
+          if (it == section_index.end()) {
+            it = section_index.emplace(name, sections.size()).first;
+            sections.push_back(Section{name, {}});
+          }
+          current = &sections[it->second];
+        }
+        current_value = nullptr;
+        return;
+      }
+    }
+    if (!current) {
+      missing_header = "File contains no section headers.\nfile: " + std::string(source) +
+                       ", line: " + std::to_string(number) + "\n" + std::string(line);
+      return;
+    }
+    if (line[0] != ':' && line[0] != '=' && !is_blank_or_tab(line[0])) {
+      std::size_t sep = line.find_first_of(":=");
+      if (sep != std::string_view::npos) {
+        std::string name = lower_ascii(common::trim_right(line.substr(0, sep)));
+        if (!name.empty()) {
+          std::string_view value = common::trim_left(line.substr(sep + 1));
+          std::size_t semi = value.find(';');
+          if (semi != std::string_view::npos && semi > 0 && is_blank_or_tab(value[semi - 1]))
+            value = value.substr(0, semi);
+          value = trim(value);
+          if (value == "\"\"") value = {};
+          current->options.set(name, std::string(value));
+          current_value = current->options.find(name);
+          return;
+        }
+      }
+    }
+    bad.push_back(BadLine{number, std::string(line)});
+  });
+
+  if (!missing_header.empty()) return failure(missing_header);
+  if (!bad.empty()) {
+    std::string message = "File contains parsing errors: " + std::string(source);
+    for (const auto& b : bad) message += "\n\t[line " + std::to_string(b.number) + "]: " + b.text;
+    ConfigLoad result = failure(std::move(message));
+    result.bad_lines = std::move(bad);
+    return result;
+  }
+
+  ConfigDict out = start;
+  std::string expanded;
+  std::string error;
+  const Section* dflt = have_defaults ? &defaults : nullptr;
+  for (const Section& section : sections) {
+    const std::string prefix = lower_ascii(section.name) + ".";
+    auto take = [&](const std::string& option, const std::string& raw) {
+      if (!expand(raw, section, dflt, expanded, error)) return false;
+      out.set(prefix + option, std::string(trim(expanded)));
+      return true;
+    };
+    for (const auto& [option, raw] : section.options)
+      if (!take(option, raw)) return failure(error);
+    if (dflt) {
+      for (const auto& [option, raw] : dflt->options)
+        if (!section.options.contains(option) && !take(option, raw)) return failure(error);
+    }
+  }
+  ConfigLoad result;
+  result.config = std::move(out);
+  return result;
+}
+
+}  // namespace detail
+
+ConfigLoad LoadConfigString(std::string_view text, const ConfigDict& start) {
+  return detail::parse_ini(text, start, "<string>");
+}
+
+ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start) {
+  auto resolved = common::resolve_nocase(path);
+  std::optional<std::string> bytes;
+  if (resolved) bytes = common::read_file(*resolved);
+  if (!bytes) return failure("no config file");
+  ConfigLoad result = detail::parse_ini(*bytes, start, resolved->string());
+  if (result) result->set(kFilenameKey, resolved->string());
+  return result;
+}
+
+ConfigDict LoadSingleConfig(const std::filesystem::path& path, const ConfigDict& start) {
+  constexpr std::size_t kMaxBytes = 100000;
+  auto resolved = common::resolve_nocase(path);
+  std::optional<std::string> bytes;
+  if (resolved) bytes = common::read_file(*resolved);
+  if (!bytes) return start;
+  if (bytes->size() > kMaxBytes) bytes->resize(kMaxBytes);
+  // A header name no file can hold stands before the first line.
+  const std::string hidden = "\x01single";
+  ConfigLoad loaded = detail::parse_ini("[" + hidden + "]\n" + *bytes, {}, resolved->string());
+  if (!loaded) return start;
+  ConfigDict out = start;
+  const std::string prefix = lower_ascii(hidden) + ".";
+  for (const auto& [key, value] : *loaded)
+    if (key.compare(0, prefix.size(), prefix) == 0) out.set(key.substr(prefix.size()), value);
+  return out;
+}
+
+Xdict MakesXdict(const ConfigDict& dict) {
+  Xdict groups;
+  for (const auto& [key, value] : dict) {
+    std::size_t dot = key.rfind('.');
+    if (dot == std::string::npos) continue;
+    groups[std::string_view(key).substr(0, dot)].push_back(key.substr(dot + 1));
+  }
+  return groups;
+}
+
+int numsort(std::string_view a, std::string_view b) {
+  auto leading = [](std::string_view s) {
+    std::size_t n = 0;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+    return s.substr(0, n);
+  };
+  std::string_view da = leading(a);
+  std::string_view db = leading(b);
+  if (!da.empty() && !db.empty()) {
+    auto strip = [](std::string_view d) {
+      std::size_t z = 0;
+      while (z + 1 < d.size() && d[z] == '0') ++z;
+      return d.substr(z);
+    };
+    da = strip(da);
+    db = strip(db);
+    if (da.size() != db.size()) return da.size() < db.size() ? -1 : 1;
+    int c = da.compare(db);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (!da.empty()) return -1;
+  if (!db.empty()) return 1;
+  int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace pravex::config

@@ -1,0 +1,702 @@
+// The object-stream reader: a bounded stack machine over plain data.
+//
+// Guards against hostile input: lengths are checked against the remaining bytes before
+// anything is allocated; containers record their nesting depth and expanded size, so a
+// stream that nests too deeply or multiplies shared parts beyond reason is refused; and a
+// container that already sits inside another may not change any more, which is the only
+// way a stream could build a value that contains itself.
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "config/object_stream.hpp"
+
+namespace pravex::config {
+
+namespace {
+
+constexpr std::uint64_t kMinWeightLimit = 64ull << 20;
+
+struct Failure {
+  const char* what;
+};
+
+int hex_digit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void put_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::uint32_t depth_of(const StreamValue& v) {
+  switch (v.kind()) {
+    case StreamKind::tuple:
+      return v.tuple()->shape.depth;
+    case StreamKind::list:
+      return v.list()->shape.depth;
+    case StreamKind::dictionary:
+      return v.dict()->shape.depth;
+    default:
+      return 0;
+  }
+}
+
+std::uint64_t weight_of(const StreamValue& v) {
+  switch (v.kind()) {
+    case StreamKind::byte_string:
+    case StreamKind::text_string:
+      return 1 + v.as_string()->size();
+    case StreamKind::tuple:
+      return v.tuple()->shape.weight;
+    case StreamKind::list:
+      return v.list()->shape.weight;
+    case StreamKind::dictionary:
+      return v.dict()->shape.weight;
+    default:
+      return 1;
+  }
+}
+
+detail::Shape* mutable_shape(const StreamValue& v) {
+  if (auto* l = v.list()) return &l->shape;
+  if (auto* d = v.dict()) return &d->shape;
+  return nullptr;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view data)
+      : p_(reinterpret_cast<const unsigned char*>(data.data())),
+        n_(data.size()),
+        weight_limit_(std::max<std::uint64_t>(kMinWeightLimit, 4 * static_cast<std::uint64_t>(data.size()))),
+        memo_limit_(std::max<std::size_t>(1024, data.size())) {
+    stack_.reserve(64);
+  }
+
+  StreamRead run() {
+    StreamRead result;
+    try {
+      result.value = loop();
+    } catch (const Failure& f) {
+      result.error = f.what;
+    } catch (const std::bad_alloc&) {
+      result.error = "out of memory";
+    }
+    result.offset = pos_;
+    return result;
+  }
+
+ private:
+  [[noreturn]] static void fail(const char* what) { throw Failure{what}; }
+
+  // ---- input ----
+  std::size_t remaining() const { return n_ - pos_; }
+  unsigned char byte() {
+    if (pos_ >= n_) fail("data ends inside an argument");
+    return p_[pos_++];
+  }
+  const unsigned char* take(std::size_t count) {
+    if (count > remaining()) fail("length runs past the end of the data");
+    const unsigned char* at = p_ + pos_;
+    pos_ += count;
+    return at;
+  }
+  std::uint32_t u32() {
+    const unsigned char* b = take(4);
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  }
+  std::int32_t s32() { return static_cast<std::int32_t>(u32()); }
+  std::size_t length32() {
+    std::int32_t n = s32();
+    if (n < 0) fail("negative length");
+    if (static_cast<std::size_t>(n) > remaining()) fail("length runs past the end of the data");
+    return static_cast<std::size_t>(n);
+  }
+  std::string_view line() {
+    const void* nl = std::memchr(p_ + pos_, '\n', remaining());
+    if (!nl) fail("data ends before the line feed of a text argument");
+    const auto* end = static_cast<const unsigned char*>(nl);
+    std::string_view text(reinterpret_cast<const char*>(p_ + pos_), static_cast<std::size_t>(end - (p_ + pos_)));
+    pos_ = static_cast<std::size_t>(end - p_) + 1;
+    return text;
+  }
+
+  // ---- stack ----
+  std::size_t floor() const { return marks_.empty() ? 0 : marks_.back(); }
+  void need(std::size_t count) const {
+    if (stack_.size() - floor() < count) fail("too few values on the stack");
+  }
+  void push(StreamValue v) { stack_.push_back(std::move(v)); }
+  StreamValue pop() {
+    need(1);
+    StreamValue v = std::move(stack_.back());
+    stack_.pop_back();
+    return v;
+  }
+  std::size_t pop_mark() {
+    if (marks_.empty()) fail("no mark");
+    std::size_t m = marks_.back();
+    marks_.pop_back();
+    return m;
+  }
+
+  // A value goes into a container: from now on a list or dictionary may not change.
+  void nest(const StreamValue& child, detail::Shape& parent) {
+    if (auto* s = mutable_shape(child)) s->nested = true;
+    parent.depth = std::max(parent.depth, depth_of(child) + 1);
+    parent.weight += weight_of(child);
+    if (parent.depth > kMaxStreamDepth) fail("values nested too deeply");
+    if (parent.weight > weight_limit_) fail("value too large when expanded");
+  }
+
+  void make_tuple_from(std::size_t first) {
+    auto t = std::make_shared<StreamTuple>();
+    t->items.reserve(stack_.size() - first);
+    for (std::size_t i = first; i < stack_.size(); ++i) {
+      nest(stack_[i], t->shape);
+      t->items.push_back(std::move(stack_[i]));
+    }
+    stack_.resize(first);
+    push(StreamValue(TuplePtr(std::move(t))));
+  }
+
+  // The container an opcode changes: on top of the stack, or (after a pop to mark)
+  // directly below the popped values.
+  StreamList& target_list() { return target_list_at(stack_.size()); }
+  StreamList& target_list_at(std::size_t end) {
+    if (end <= floor()) fail("too few values on the stack");
+    StreamList* l = stack_[end - 1].list();
+    if (!l) fail("append onto a value that is not a list");
+    if (l->shape.nested) fail("list changed after it was nested (self-containing value)");
+    return *l;
+  }
+  StreamDict& target_dict() { return target_dict_at(stack_.size()); }
+  StreamDict& target_dict_at(std::size_t end) {
+    if (end <= floor()) fail("too few values on the stack");
+    StreamDict* d = stack_[end - 1].dict();
+    if (!d) fail("set item on a value that is not a dictionary");
+    if (d->shape.nested) fail("dictionary changed after it was nested (self-containing value)");
+    return *d;
+  }
+
+  void set_item(StreamDict& d, StreamValue& key, StreamValue& value) {
+    nest(key, d.shape);
+    nest(value, d.shape);
+    if (!d.set(std::move(key), std::move(value))) fail("a list or dictionary used as a dictionary key");
+  }
+
+  // ---- memo ----
+  void memo_put(std::int64_t index) {
+    if (stack_.empty()) fail("memo put with an empty stack");
+    if (index < 0 || static_cast<std::uint64_t>(index) >= memo_limit_) fail("memo index out of bounds");
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= memo_.size()) {
+      memo_.resize(i + 1);
+      memo_set_.resize(i + 1, false);
+    }
+    memo_[i] = stack_.back();
+    memo_set_[i] = true;
+  }
+  void memo_get(std::int64_t index) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= memo_.size() || !memo_set_[static_cast<std::size_t>(index)])
+      fail("memo get of an empty index");
+    const StreamValue& v = memo_[static_cast<std::size_t>(index)];
+    // Strings are copied; keep the sum of copies bounded.
+    if (const std::string* s = v.as_string()) {
+      copied_ += s->size();
+      if (copied_ > weight_limit_) fail("value too large when expanded");
+    }
+    push(v);
+  }
+  static std::int64_t decimal_index(std::string_view text) {
+    if (text.empty() || text.size() > 18) fail("bad memo index");
+    std::int64_t v = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') fail("bad memo index");
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
+
+  // ---- text arguments ----
+  static bool ctl_only(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+  }
+
+  // Sign and digits (base by prefix when `prefixes`); returns the digits' end.
+  static std::size_t parse_whole(std::string_view s, bool prefixes, std::int64_t& out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int base = 10;
+    if (prefixes && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      base = 16;
+      i += 2;
+    } else if (prefixes && i + 1 < s.size() && s[i] == '0' && s[i + 1] >= '0' && s[i + 1] <= '9') {
+      base = 8;
+      ++i;
+    }
+    const std::size_t start = i;
+    constexpr std::uint64_t kLimit = 1ull << 63;  // magnitude of the most negative 64-bit number
+    std::uint64_t mag = 0;
+    for (; i < s.size(); ++i) {
+      int d = hex_digit(static_cast<unsigned char>(s[i]));
+      if (d < 0 || d >= base) break;
+      const auto ud = static_cast<std::uint64_t>(d);
+      if (mag > (kLimit - ud) / static_cast<std::uint64_t>(base)) fail("whole number beyond 64 bits");
+      mag = mag * static_cast<std::uint64_t>(base) + ud;
+    }
+    if (i == start) fail("no digits in a whole-number argument");
+    if (!negative && mag > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      fail("whole number beyond 64 bits");
+    out = negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+    return i;
+  }
+
+  void op_int(std::string_view s) {
+    if (s == "00") return push(StreamValue(false));
+    if (s == "01") return push(StreamValue(true));
+    std::int64_t v;
+    std::size_t end = parse_whole(s, true, v);
+    std::string_view rest = s.substr(end);
+    if (!ctl_only(rest)) fail("bad INT argument");
+    if (rest.empty() && v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+      push(StreamValue(v));
+    else
+      push(StreamValue(LongInteger{v}));
+  }
+
+  void op_long(std::string_view s) {
+    std::int64_t v;
+    std::size_t end = parse_whole(s, false, v);
+    if (end < s.size() && (s[end] == 'L' || s[end] == 'l')) ++end;
+    if (!ctl_only(s.substr(end))) fail("bad LONG argument");
+    push(StreamValue(LongInteger{v}));
+  }
+
+  void op_float(std::string_view s) {
+    std::size_t i = 0;
+    bool plus = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) plus = s[i++] == '+';
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) fail("bad FLOAT argument");
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+      ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      std::size_t exp_digits = 0;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+      if (exp_digits == 0) fail("bad FLOAT argument");
+    }
+    if (i != s.size()) fail("bad FLOAT argument");
+    const char* first = s.data() + (plus ? 1 : 0);
+    double d = 0;
+    auto res = std::from_chars(first, s.data() + s.size(), d);
+    if (res.ec == std::errc::invalid_argument || res.ptr != s.data() + s.size()) fail("bad FLOAT argument");
+    if (res.ec == std::errc::result_out_of_range) d = std::strtod(std::string(s).c_str(), nullptr);
+    push(StreamValue(d));
+  }
+
+  void op_string(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+    if (s.size() < 2 || (s[0] != '\'' && s[0] != '"') || s.back() != s[0]) fail("STRING argument not quoted");
+    s = s.substr(1, s.size() - 2);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      char c = s[i];
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (++i >= s.size()) fail("STRING argument ends with a backslash");
+      char e = s[i];
+      switch (e) {
+        case '\\':
+        case '\'':
+        case '"':
+          out.push_back(e);
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'a':
+          out.push_back('\x07');
+          break;
+        case 'b':
+          out.push_back('\x08');
+          break;
+        case 'f':
+          out.push_back('\x0c');
+          break;
+        case 'v':
+          out.push_back('\x0b');
+          break;
+        case 'x': {
+          int h1 = i + 1 < s.size() ? hex_digit(static_cast<unsigned char>(s[i + 1])) : -1;
+          int h2 = i + 2 < s.size() ? hex_digit(static_cast<unsigned char>(s[i + 2])) : -1;
+          if (h1 < 0 || h2 < 0) fail("bad \\x escape in STRING argument");
+          out.push_back(static_cast<char>(h1 * 16 + h2));
+          i += 2;
+          break;
+        }
+        default:
+          if (e >= '0' && e <= '7') {
+            unsigned v = static_cast<unsigned>(e - '0');
+            for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
+              v = v * 8 + static_cast<unsigned>(s[++i] - '0');
+            out.push_back(static_cast<char>(v & 0xFF));
+          } else {
+            out.push_back('\\');
+            out.push_back(e);
+          }
+      }
+    }
+    push(StreamValue(ByteString{std::move(out)}));
+  }
+
+  void op_unicode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c != '\\') {
+        put_utf8(out, c);
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < s.size() && s[j] == '\\') ++j;
+      const std::size_t run = j - i;
+      if (run % 2 == 1 && j < s.size() && (s[j] == 'u' || s[j] == 'U')) {
+        out.append(run - 1, '\\');
+        const std::size_t count = s[j] == 'u' ? 4 : 8;
+        if (s.size() - (j + 1) < count) fail("short \\u escape in UNICODE argument");
+        std::uint32_t cp = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+          int d = hex_digit(static_cast<unsigned char>(s[j + 1 + k]));
+          if (d < 0) fail("bad \\u escape in UNICODE argument");
+          cp = (cp << 4) | static_cast<std::uint32_t>(d);
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("code point not representable");
+        put_utf8(out, cp);
+        i = j + 1 + count;
+      } else {
+        out.append(run, '\\');
+        i = j;
+      }
+    }
+    push(StreamValue(TextString{std::move(out)}));
+  }
+
+  void op_long_bytes(std::size_t count) {
+    const unsigned char* b = take(count);
+    if (count == 0) return push(StreamValue(LongInteger{0}));
+    const bool negative = (b[count - 1] & 0x80) != 0;
+    // Bytes beyond the eighth may only repeat the sign.
+    for (std::size_t k = 8; k < count; ++k)
+      if (b[k] != (negative ? 0xFF : 0x00)) fail("whole number beyond 64 bits");
+    if (count > 8 && ((b[7] & 0x80) != 0) != negative) fail("whole number beyond 64 bits");
+    std::uint64_t v = negative ? ~0ull : 0;
+    const std::size_t used = std::min<std::size_t>(count, 8);
+    for (std::size_t k = 0; k < used; ++k) {
+      v &= ~(0xFFull << (8 * k));
+      v |= static_cast<std::uint64_t>(b[k]) << (8 * k);
+    }
+    push(StreamValue(LongInteger{static_cast<std::int64_t>(v)}));
+  }
+
+  // ---- the machine ----
+  StreamValue loop() {
+    for (;;) {
+      if (pos_ >= n_) fail("data ends before STOP");
+      const unsigned char op = p_[pos_++];
+      switch (op) {
+        case '(':
+          marks_.push_back(stack_.size());
+          break;
+        case '.':
+          if (stack_.empty()) fail("STOP with an empty stack");
+          return std::move(stack_.back());
+        case 'N':
+          push(StreamValue());
+          break;
+        case 'I':
+          op_int(line());
+          break;
+        case 'L':
+          op_long(line());
+          break;
+        case 'F':
+          op_float(line());
+          break;
+        case 'S':
+          op_string(line());
+          break;
+        case 'V':
+          op_unicode(line());
+          break;
+        case 't':
+          make_tuple_from(pop_mark());
+          break;
+        case 'l': {
+          std::size_t first = pop_mark();
+          auto l = std::make_shared<StreamList>();
+          l->items.reserve(stack_.size() - first);
+          for (std::size_t i = first; i < stack_.size(); ++i) {
+            nest(stack_[i], l->shape);
+            l->items.push_back(std::move(stack_[i]));
+          }
+          stack_.resize(first);
+          push(StreamValue(std::move(l)));
+          break;
+        }
+        case 'd': {
+          std::size_t first = pop_mark();
+          auto d = std::make_shared<StreamDict>();
+          d->reserve((stack_.size() - first) / 2);
+          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(*d, stack_[i], stack_[i + 1]);
+          stack_.resize(first);
+          push(StreamValue(std::move(d)));
+          break;
+        }
+        case 'a': {
+          StreamValue v = pop();
+          StreamList& l = target_list();
+          nest(v, l.shape);
+          l.items.push_back(std::move(v));
+          break;
+        }
+        case 's': {
+          need(3);
+          StreamValue value = pop();
+          StreamValue key = pop();
+          StreamDict& d = target_dict();
+          set_item(d, key, value);
+          break;
+        }
+        case 'g':
+          memo_get(decimal_index(line()));
+          break;
+        case 'p':
+          memo_put(decimal_index(line()));
+          break;
+        case 'J':
+          push(StreamValue(static_cast<std::int64_t>(s32())));
+          break;
+        case 'K':
+          push(StreamValue(static_cast<std::int64_t>(byte())));
+          break;
+        case 'M': {
+          const unsigned char* b = take(2);
+          push(StreamValue(static_cast<std::int64_t>(b[0] | (b[1] << 8))));
+          break;
+        }
+        case 'G': {
+          const unsigned char* b = take(8);
+          std::uint64_t bits = 0;
+          for (int k = 0; k < 8; ++k) bits = (bits << 8) | b[k];
+          double d;
+          std::memcpy(&d, &bits, sizeof d);
+          push(StreamValue(d));
+          break;
+        }
+        case 'T': {
+          std::size_t count = length32();
+          const unsigned char* b = take(count);
+          push(StreamValue(ByteString{std::string(reinterpret_cast<const char*>(b), count)}));
+          break;
+        }
+        case 'U': {
+          std::size_t count = byte();
+          const unsigned char* b = take(count);
+          push(StreamValue(ByteString{std::string(reinterpret_cast<const char*>(b), count)}));
+          break;
+        }
+        case 'X': {
+          std::size_t count = length32();
+          const unsigned char* b = take(count);
+          if (!valid_utf8(b, count)) fail("BINUNICODE argument is not UTF-8");
+          push(StreamValue(TextString{std::string(reinterpret_cast<const char*>(b), count)}));
+          break;
+        }
+        case ')':
+          push(StreamValue(TuplePtr(std::make_shared<StreamTuple>())));
+          break;
+        case ']':
+          push(StreamValue(std::make_shared<StreamList>()));
+          break;
+        case '}':
+          push(StreamValue(std::make_shared<StreamDict>()));
+          break;
+        case 'e': {
+          std::size_t first = pop_mark();
+          StreamList& l = target_list_at(first);
+          l.items.reserve(l.items.size() + (stack_.size() - first));
+          for (std::size_t i = first; i < stack_.size(); ++i) {
+            nest(stack_[i], l.shape);
+            l.items.push_back(std::move(stack_[i]));
+          }
+          stack_.resize(first);
+          break;
+        }
+        case 'u': {
+          std::size_t first = pop_mark();
+          StreamDict& d = target_dict_at(first);
+          d.reserve(d.size() + (stack_.size() - first) / 2);
+          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(d, stack_[i], stack_[i + 1]);
+          stack_.resize(first);
+          break;
+        }
+        case 'h':
+          memo_get(byte());
+          break;
+        case 'j':
+          memo_get(s32());
+          break;
+        case 'q':
+          memo_put(byte());
+          break;
+        case 'r':
+          memo_put(s32());
+          break;
+        case 0x80:
+          if (byte() > 2) fail("protocol level above 2");
+          break;
+        case 0x85:
+          need(1);
+          make_tuple_from(stack_.size() - 1);
+          break;
+        case 0x86:
+          need(2);
+          make_tuple_from(stack_.size() - 2);
+          break;
+        case 0x87:
+          need(3);
+          make_tuple_from(stack_.size() - 3);
+          break;
+        case 0x88:
+          push(StreamValue(true));
+          break;
+        case 0x89:
+          push(StreamValue(false));
+          break;
+        case 0x8A:
+          op_long_bytes(byte());
+          break;
+        case 0x8B:
+          op_long_bytes(length32());
+          break;
+        default:
+          --pos_;
+          fail("opcode outside the plain-data set");
+      }
+    }
+  }
+
+  const unsigned char* p_;
+  std::size_t n_;
+  std::size_t pos_ = 0;
+  std::uint64_t weight_limit_;
+  std::size_t memo_limit_;
+  std::uint64_t copied_ = 0;
+  std::vector<StreamValue> stack_;
+  std::vector<std::size_t> marks_;
+  std::vector<StreamValue> memo_;
+  std::vector<bool> memo_set_;
+};
+
+}  // namespace
+
+StreamRead readObjectStream(std::string_view bytes) { return Reader(bytes).run(); }
+
+StreamRead readObjectStream(common::ByteView bytes) { return readObjectStream(common::as_chars(bytes)); }
+
+std::string text_mode_bytes(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '\x1a') break;
+    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+StreamRead readObjectStreamTextMode(std::string_view raw) {
+  if (!raw.empty() && static_cast<unsigned char>(raw[0]) == 0x80) return readObjectStream(raw);
+  StreamRead first = readObjectStream(text_mode_bytes(raw));
+  if (first) return first;
+  StreamRead second = readObjectStream(raw);
+  return second ? std::move(second) : std::move(first);
+}
+
+}  // namespace pravex::config
