@@ -1,0 +1,84 @@
+#pragma once
+// Where a preference set keeps its values: a value file, or (for a set without a file
+// path) the user's registry on Windows and an INI file in the user's configuration
+// folder elsewhere.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pravex::config {
+
+// A failure passed to the caller of the preference code: the fixed message, and the
+// converter's own message where there is one.
+struct PrefsError {
+  std::string message;
+  std::string detail;
+};
+
+// One preference as the storage holds it.
+struct StoredEntry {
+  std::string name;     // preference name (blanks, not underscores)
+  std::string text;     // stored text
+  std::string comment;  // the preference's comment (may hold LF)
+};
+
+struct StorageRead {
+  std::vector<std::pair<std::string, std::string>> entries;  // name (blanks restored), text, in stored order
+  std::optional<PrefsError> error;                           // a line that cannot be parsed
+};
+
+class PrefStorage {
+ public:
+  virtual ~PrefStorage() = default;
+  // Nothing read (no error) when the storage cannot be opened.
+  virtual StorageRead read() const = 0;
+  // Writes every entry, replacing what was stored.
+  virtual std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const = 0;
+  virtual std::string describe() const = 0;
+  // A value file passes over names it does not know; the registry refuses them.
+  virtual bool skips_unknown_names() const { return false; }
+};
+
+// A preference value file: "# Last updated" header, a comment block per entry,
+// "Name_with_underscores = text" lines, CR LF line ends; replaced atomically.
+class ValueFileStorage : public PrefStorage {
+ public:
+  explicit ValueFileStorage(std::filesystem::path path) : path_(std::move(path)) {}
+  StorageRead read() const override;
+  std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override;
+  std::string describe() const override { return path_.string(); }
+  bool skips_unknown_names() const override { return true; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The bytes of a value file for the entries, written at the time text `when`
+// (the 24-character local time form).
+std::string value_file_text(const std::vector<StoredEntry>& entries, std::string_view when);
+
+// The storage of a set without a file path: HKEY_CURRENT_USER\Software\Vantor\Preferences
+// on Windows; elsewhere the INI file "Vantor/preferences.ini" in $XDG_CONFIG_HOME or
+// ~/.config.
+std::unique_ptr<PrefStorage> user_storage();
+
+// The INI file that stands in for the registry (exposed for tests).
+class UserIniStorage : public PrefStorage {
+ public:
+  explicit UserIniStorage(std::filesystem::path path) : path_(std::move(path)) {}
+  StorageRead read() const override;
+  std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override;
+  std::string describe() const override { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::filesystem::path user_config_folder();
+
+}  // namespace pravex::config

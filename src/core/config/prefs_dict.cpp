@@ -1,0 +1,150 @@
+#include "config/prefs_dict.hpp"
+
+#include <algorithm>
+
+#include "common/mapped_file.hpp"
+#include "common/paths.hpp"
+
+namespace pravex::config {
+
+namespace {
+
+std::string bytes_of(const StreamValue& v) { return v.as_bytes().value_or(std::string()); }
+
+PrefsError shape_error(std::string_view why) { return PrefsError{"Invalid preference definition", std::string(why)}; }
+
+// Appends the extra items to the enumeration, keeping the enumeration's sequence kind.
+// A list grows in place (as every holder of it sees); a tuple is replaced by a longer one.
+void extend_enumeration(StreamDict& enums, const StreamValue& name, const StreamValue& extra_items) {
+  StreamValue* current = enums.find(name);
+  const auto* more = extra_items.as_sequence();
+  if (!current || !more) return;
+  if (StreamList* list = current->list()) {
+    list->items.insert(list->items.end(), more->begin(), more->end());
+  } else if (const auto* items = current->as_sequence()) {
+    std::vector<StreamValue> joined = *items;
+    joined.insert(joined.end(), more->begin(), more->end());
+    *current = make_tuple(std::move(joined));
+  }
+}
+
+}  // namespace
+
+std::filesystem::path value_file_path(const std::filesystem::path& basepath, std::string_view filename) {
+  const auto name = common::from_suite_text(filename);
+  return basepath.empty() ? name : basepath / name;
+}
+
+PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value) {
+  const auto* items = value.as_sequence();
+  if (!items || items->size() < 5 || items->size() > 7)
+    return {std::nullopt, shape_error("not a 5-, 6- or 7-element sequence")};
+  const auto& e = *items;
+  PrefDefinition d;
+  d.elements = e.size();
+  if (!e[0].is_string() || !e[1].is_string()) return {std::nullopt, shape_error("file or tab name is not a string")};
+  d.filename = bytes_of(e[0]);
+  d.tabname = bytes_of(e[1]);
+  if (!e[2].is_sequence()) return {std::nullopt, shape_error("order is not a sequence")};
+  d.order = e[2];
+  if (!e[3].is_dict() || !e[4].is_dict()) return {std::nullopt, shape_error("tables are not dictionaries")};
+  d.enumerations = std::get<DictPtr>(e[3].v);
+  d.allowed = std::get<DictPtr>(e[4].v);
+  if (e.size() >= 6) {
+    if (!e[5].is_null() && !e[5].is_sequence()) return {std::nullopt, shape_error("deprecated names")};
+    d.deprecated = e[5];
+  }
+  if (e.size() == 7) {
+    if (!e[6].is_dict()) return {std::nullopt, shape_error("extra enumerations are not a dictionary")};
+    d.extra = std::get<DictPtr>(e[6].v);
+  }
+  return {std::move(d), std::nullopt};
+}
+
+PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
+  auto resolved = common::resolve_nocase(file);
+  if (!resolved) return {};
+  auto raw = common::read_file(*resolved);
+  if (!raw) return {};
+  StreamRead read = readObjectStreamTextMode(*raw);
+  if (!read || !read.value->is_dict()) return {};
+  StreamDict& dict = *read.value->dict();
+  dict.erase("VERSION");
+  Definitions defs;
+  for (const auto& [key, value] : dict) {
+    auto def = to_definition(value);
+    if (!def) {
+      def.error->detail = bytes_of(key) + ": " + def.error->detail;
+      return {std::nullopt, def.error};
+    }
+    defs.emplace_back(bytes_of(key), std::move(*def.value));
+  }
+  std::stable_sort(defs.begin(), defs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return {std::move(defs), std::nullopt};
+}
+
+PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options) {
+  const std::filesystem::path& values = options.basepath;
+  const std::filesystem::path defbase =
+      options.deffilebase && !options.deffilebase->empty() ? *options.deffilebase : values;
+  auto defs = read_definitions(value_file_path(defbase, deffile));
+  if (!defs) return {std::nullopt, defs.error};
+
+  StreamDict merged;
+  std::optional<PrefDefinition> device;
+  for (const auto& [key, def] : *defs.value) {
+    if (options.mergeold != 0 && def.filename == "devs.nin") device = def;
+    const std::string name = key.size() > 2 ? key.substr(2) : std::string();
+    if (const auto* locked = options.limitations.find(name)) {
+      for (const auto& pref : *locked) {
+        StreamValue* entry = def.allowed->find(pref);
+        const auto* parts = entry ? entry->as_sequence() : nullptr;
+        if (!parts || parts->size() < 3) continue;
+        *entry = make_tuple({(*parts)[0], (*parts)[1], (*parts)[2], StreamValue(1)});
+      }
+    }
+    if (options.allowextra != 0 && def.elements == 7 && def.extra) {
+      for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
+    }
+    auto set = UserPrefs::open(value_file_path(values, def.filename), def.order, def.allowed, def.enumerations,
+                               def.deprecated, options.saywhy);
+    if (!set) return {std::nullopt, set.error};
+    for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
+  }
+
+  if (device) {
+    auto fresh = UserPrefs::open(value_file_path(values, "devs.nin"), device->order, device->allowed,
+                                 device->enumerations, device->deprecated, options.saywhy);
+    if (!fresh) return {std::nullopt, fresh.error};
+    UserPrefs& target = *fresh.value;
+    if (options.mergeold == 2) {
+      auto second = UserPrefs::open(value_file_path(values, "devs.ninx"), device->order, device->allowed,
+                                    device->enumerations, device->deprecated, nullptr);
+      if (!second) return {std::nullopt, second.error};
+      if (target.contains("DisplayMode")) {
+        if (auto error = target.set("DisplayMode", *second.value->get("DisplayMode"))) return {std::nullopt, error};
+      }
+    } else {
+      auto old = UserPrefs::open(value_file_path(defbase, "devs.nin"), device->order, device->allowed,
+                                 device->enumerations, device->deprecated, options.saywhy);
+      if (!old) return {std::nullopt, old.error};
+      for (const char* pref : {"Game comm", "ProComp", "ProCompProtocol", "Input Source"}) {
+        if (!target.contains(pref)) continue;
+        const StreamValue value = *old.value->get(pref);
+        merged.set(bytes_value(pref), value);
+        if (auto error = target.set(pref, value)) return {std::nullopt, error};
+      }
+    }
+    if (auto error = target.store()) return {std::nullopt, error};
+  }
+
+  if (options.bridgewords != 0) return {BridgeWords(merged), std::nullopt};
+  return {std::move(merged), std::nullopt};
+}
+
+PrefsOutcome<StreamDict> TransferOld(std::string_view deffile, PrefsDictOptions options) {
+  options.mergeold = 1;
+  return PrefsDict(deffile, options);
+}
+
+}  // namespace pravex::config

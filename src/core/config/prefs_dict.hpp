@@ -1,0 +1,63 @@
+#pragma once
+// Preference definitions and the merged dictionary of a whole definitions file
+// (PrefsDict, TransferOld).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/object_stream.hpp"
+#include "config/ordered_dict.hpp"
+#include "config/user_prefs.hpp"
+
+namespace pravex::config {
+
+// One definition of a definitions file.  The tables are the decoded dictionaries
+// themselves (shared with the decoded file), so changes made in place reach every
+// place that holds them.
+struct PrefDefinition {
+  std::string filename;    // value-file name, relative to the value folder
+  std::string tabname;     // page title in the preferences editor
+  StreamValue order;       // list or tuple of names
+  DictPtr enumerations;    // name -> list/tuple of items
+  DictPtr allowed;         // name -> (type, default, comment[, locked])
+  StreamValue deprecated;  // list/tuple of names, or null
+  DictPtr extra;           // name -> further items (7-element definitions), or null
+  std::size_t elements = 5;
+};
+
+// The definition in a decoded value; an error for anything but a 5-, 6- or 7-element
+// tuple or list of the documented shapes.
+PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value);
+
+// Definition key to definition, without "VERSION", in sorted key order.
+using Definitions = std::vector<std::pair<std::string, PrefDefinition>>;
+// Reads a definitions file in text mode.  Nothing (and no error) when the file cannot
+// be opened or is unreadable; an error for a definition of the wrong shape.
+PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file);
+
+struct PrefsDictOptions {
+  std::filesystem::path basepath;                     // value folder (empty: names used as they are)
+  int bridgewords = 1;                                // nonzero: keys through BridgeWords
+  OrderedDict<std::vector<std::string>> limitations;  // definition name -> names to lock
+  std::optional<std::filesystem::path> deffilebase;   // definitions folder (empty: the value folder)
+  int mergeold = 0;                                   // 1: old device values; 2: display mode
+  int allowextra = 0;                                 // nonzero: append extra enumeration items
+  SayWhy saywhy = default_saywhy();
+};
+
+// The merged values of every set a definitions file defines.  `value` empty and no
+// error: the definitions file is missing or unreadable (no value file is touched).
+// An error: a failure passed on from a set (unparsable line, invalid default, write
+// failure, a definition of the wrong shape).
+PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options = {});
+
+// PrefsDict with the old device values carried forward (mergeold 1).
+PrefsOutcome<StreamDict> TransferOld(std::string_view deffile, PrefsDictOptions options = {});
+
+// The value file of a definition under a value folder.
+std::filesystem::path value_file_path(const std::filesystem::path& basepath, std::string_view filename);
+
+}  // namespace pravex::config

@@ -1,0 +1,48 @@
+#pragma once
+// Start-up's settings step: the environment dictionary with the suite's settings and
+// folder overrides, and the sequence database's layout table.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/edict.hpp"
+#include "config/ini.hpp"
+#include "config/user_prefs.hpp"
+
+namespace pravex::config {
+
+inline constexpr const char* kInvalidFoldersMessage = "Error: Some user datapaths invalid and set to local directories";
+
+struct EnvSettings {
+  Edict edict;
+  // Folder settings (e.g. "ExportDir") whose value names no existing folder; when not
+  // empty the shell shows kInvalidFoldersMessage once.
+  std::vector<std::string> invalid_folders;
+  // Failures the preference code passed on while the settings were read (the settings
+  // then stay empty, or the configuration set is left out).
+  std::vector<PrefsError> problems;
+};
+
+// Defaults for the installation folder, then "SETTINGS" from prefdict.pkl (and
+// configdict.pkl when present), then the folder overrides.  Invalid values are reported
+// through `saywhy`.
+EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy saywhy = default_saywhy());
+
+// Layout code -> title, from the "layouts" section of the sequence database.
+using LayoutTitles = OrderedDict<std::string>;
+
+// The sequence database, loaded at most once per run and kept by the caller.
+struct SequenceDatabase {
+  std::optional<ConfigDict> dbasedict;
+};
+
+// Loads the database into `db` when not loaded yet (-3 when it cannot be read), then
+// hands the "layouts" section, when there is one, to `make_layout_lists` (the clients
+// module's MakeLayoutLists).  0 on success.
+int fixup_lookups(SequenceDatabase& db, const std::filesystem::path& seqdb,
+                  const std::function<void(const LayoutTitles&)>& make_layout_lists);
+
+}  // namespace pravex::config

@@ -1,0 +1,102 @@
+#pragma once
+// One preference set in memory (UserPrefs): defaults from its definition, values read
+// from its storage and checked by type, and the storage written back.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/object_stream.hpp"
+#include "config/ordered_dict.hpp"
+#include "config/pref_storage.hpp"
+
+namespace pravex::config {
+
+// Reports an invalid value: the value text, the preference's comment, the allowed items
+// (the enumeration for "enum", else the allowed-value entry) and the type name.  The GUI
+// shows the "Configuration Error" box; the default writes the same text to stderr.
+using SayWhy = std::function<void(std::string_view value_text, std::string_view comment, const StreamValue& allowed,
+                                  std::string_view type)>;
+
+// "Error in configuration\n<value> is invalid for <comment>\nPlease fix"
+std::string saywhy_message(std::string_view value_text, std::string_view comment);
+// Writes "Configuration Error: " and the message to standard error.
+SayWhy default_saywhy();
+// Nonzero: invalid values are not reported (the callbacks are not called).
+void IgnoreErrors(int ignore);
+bool errors_ignored();
+
+template <typename T>
+struct PrefsOutcome {
+  std::optional<T> value;
+  std::optional<PrefsError> error;
+  explicit operator bool() const { return value.has_value(); }
+};
+
+class UserPrefs {
+ public:
+  // The set for a value file (or, without a path, the user storage), with the tables of
+  // its definition (null pointers for absent tables).  Reads the storage and writes it
+  // with the defaults when nothing could be taken from it.  Fails with the messages of
+  // the value-file reader, convert_on_read and the writer.
+  static PrefsOutcome<UserPrefs> open(const std::optional<std::filesystem::path>& filename,
+                                      const StreamValue& withorder, DictPtr withallowedValues, DictPtr withenumValues,
+                                      const StreamValue& withdeprecated, SayWhy saywhy);
+  // The same over any storage.
+  static PrefsOutcome<UserPrefs> open(std::shared_ptr<const PrefStorage> storage, const StreamValue& withorder,
+                                      DictPtr withallowedValues, DictPtr withenumValues,
+                                      const StreamValue& withdeprecated, SayWhy saywhy);
+
+  // The value of a name, or nothing.
+  const StreamValue* get(std::string_view name) const { return values_.find(name); }
+  // Puts the value in place; with storeOnChange on, writes the whole storage.
+  std::optional<PrefsError> set(std::string_view name, StreamValue value);
+
+  const std::vector<std::string>& keys() const { return order_; }
+  const OrderedDict<StreamValue>& items() const { return values_; }
+  // True for every allowed name.
+  bool contains(std::string_view name) const { return values_.contains(name); }
+
+  std::optional<PrefsError> store() const { return writeValuesToStorage(); }
+  std::optional<PrefsError> writeValuesToStorage() const;
+  // Reads the storage into the set; the number of entries taken.
+  PrefsOutcome<int> readValuesFromStorage();
+
+  PrefsOutcome<StreamValue> convert_on_read(std::string_view name, const StreamValue& text) const;
+  // The stored text of a value by the storage converter of the name's type.
+  PrefsOutcome<std::string> convert_for_storage(std::string_view name, const StreamValue& value) const;
+  PrefsOutcome<StreamValue> valueToBoolean(std::string_view name, const StreamValue& value) const;
+  PrefsOutcome<StreamValue> valueToEnum(std::string_view name, const StreamValue& value, bool allow) const;
+
+  // The allowed-value entry of a name (type, default, comment[, locked]), or nothing.
+  const StreamValue* allowed_entry(std::string_view name) const;
+  std::string type_of(std::string_view name) const;
+  std::string comment_of(std::string_view name) const;
+  bool locked(std::string_view name) const;
+  const DictPtr& allowedValues() const { return allowed_; }
+  const DictPtr& enumValues() const { return enums_; }
+  const std::vector<std::string>& deprecated() const { return deprecated_; }
+  const PrefStorage& storage() const { return *storage_; }
+
+  bool storeOnChange = true;
+
+ private:
+  UserPrefs() = default;
+
+  DictPtr allowed_;
+  DictPtr enums_;
+  std::vector<std::string> order_;
+  std::vector<std::string> deprecated_;
+  OrderedDict<StreamValue> values_;
+  std::shared_ptr<const PrefStorage> storage_;
+  SayWhy saywhy_;
+};
+
+// Every blank in every key becomes an underscore; values unchanged.
+StreamDict BridgeWords(const StreamDict& dict);
+
+}  // namespace pravex::config
