@@ -43,6 +43,13 @@ std::string HIPAAstring(std::string_view fullname, std::string_view guid, std::s
   return result;
 }
 
+std::string HIPAA(const config::ConfigDict& client, std::string_view mode) {
+  const auto* name = client.find("client.fullname");
+  if (!name) return {};
+  const auto* guid = client.find("client.xguid");
+  return HIPAAstring(*name, guid ? std::string_view(*guid) : std::string_view("UnknownGuid"), mode);
+}
+
 namespace {
 
 std::optional<long> whole_number(std::string_view text) {

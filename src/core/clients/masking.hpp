@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/ini.hpp"
+
 namespace pravex::clients {
 
 // Month abbreviations by month number; 0 is the unknown month.
@@ -22,6 +24,10 @@ std::string mask_word(std::string_view word);
 // (The variant without a mode, which reads "HipTitle" from the module environment, is
 // in clients/environment.hpp.)
 std::string HIPAAstring(std::string_view fullname, std::string_view guid, std::string_view mode);
+
+// The display text of a client record's "client.fullname" under `mode`, with its
+// "client.xguid" (or "UnknownGuid") for GUID mode; "" when the record has no name.
+std::string HIPAA(const config::ConfigDict& client, std::string_view mode);
 
 // "<month abbreviation> <day>" of a month/day/year text, or "" when the text has fewer
 // than two "/" parts, a part is not a whole number, or the month is outside 0..12.

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "config/ini.hpp"
+
 namespace pravex::clients {
 
 // Class codes (`vals`) and their display names (`choices`), in the suite's order.
@@ -36,10 +38,15 @@ struct LayoutLists {
 // The default tables, as a fresh value (for resetting a LayoutLists).
 LayoutLists DefaultLayoutLists();
 
-// Rebuilds both lists from (code, title) pairs given in the order of the layouts
-// section: codes sorted stably by leading number (numsort), then "5", "6i", "6r" moved
-// to the front in that order.  An empty input leaves the lists as they are.
-void MakeLayoutLists(LayoutLists& lists, const std::vector<std::pair<std::string, std::string>>& layouts);
+// Rebuilds both lists from a layout code -> title dictionary, whose order is the order
+// of the layouts section: codes sorted stably by leading number (numsort), then "5",
+// "6i", "6r" moved to the front in that order.  An empty dictionary leaves the lists as
+// they are.  Start-up builds the dictionary from the sequence database's "layouts"
+// section (LayoutsFromDatabase).
+void MakeLayoutLists(LayoutLists& lists, const config::ConfigDict& layouts);
+
+// The "layouts" section of a loaded sequence database as code -> title, in file order.
+config::ConfigDict LayoutsFromDatabase(const config::ConfigDict& database);
 
 // The code of the layout at `position` (0-based; negative counts from the end; beyond
 // either end gives the first layout's code).  Empty when the list is empty.

@@ -1,0 +1,115 @@
+#include "clients/records.hpp"
+
+#include <system_error>
+
+#include "clients/client_index.hpp"
+#include "clients/guid.hpp"
+#include "common/paths.hpp"
+
+namespace pravex::clients {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// LoadConfig on a path that is not a regular file (a folder named CLIENT, say) would
+// throw from the shared file reader; such a path is simply no record.
+config::ConfigLoad load_record(const fs::path& path) {
+  const auto found = common::resolve_nocase(path);
+  std::error_code ec;
+  if (!found || !fs::is_regular_file(*found, ec)) return {};
+  try {
+    return config::LoadConfig(*found);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool usable_record(const config::ConfigDict& dict) {
+  const auto* code = dict.find("client.clientid");
+  return code && common::is_plain_name(*code);
+}
+
+std::string record_text(config::ConfigDict dict) {
+  dict.erase(config::kFilenameKey);
+  dict.erase("pcode");
+  return config::ConfigText(dict);
+}
+
+common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict) {
+  const auto out = common::resolve_nocase_for_write(path);
+  if (!out) return {false, "no folder for " + path.string()};
+  return common::replace_file_atomically(*out, record_text(dict));
+}
+
+}  // namespace
+
+std::optional<config::ConfigDict> GetClientFile(const fs::path& folder) { return ReadClientFile(folder / "Client."); }
+
+std::optional<config::ConfigDict> ReadClientFile(const fs::path& path) {
+  auto loaded = load_record(path);
+  if (!loaded || !usable_record(*loaded)) return std::nullopt;
+  return std::move(*loaded.config);
+}
+
+common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
+                                     const std::optional<fs::path>& target) {
+  client.erase("pcode");
+  if (target) return store(*target, client);
+  const auto* code = client.find("client.clientid");
+  if (!code || !common::is_plain_name(*code)) return {false, "the record has no plain client code"};
+  return store(env.DATAPATH / *code / std::string(kRecordFile), client);
+}
+
+std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
+                                                       std::string_view dateofbirth, std::string_view biologicalsex,
+                                                       const config::Edict& env, std::string_view remark) {
+  if (!common::is_plain_name(code)) return std::nullopt;
+  const fs::path wanted = env.DATAPATH / std::string(code);
+  fs::path folder = common::resolve_nocase(wanted).value_or(wanted);
+  std::error_code ec;
+  fs::create_directory(folder, ec);  // an existing folder is fine
+
+  config::ConfigDict dict;
+  dict.set("client.clientid", std::string(code));
+  dict.set("client.fullname", std::string(fullname));
+  dict.set("client.dateofbirth", std::string(dateofbirth));
+  dict.set("client.biologicalsex", std::string(biologicalsex));
+  dict.set("Info.OriginDate", "yyyymmdd");
+  if (!remark.empty()) dict.set("Info.Remark", std::string(remark));
+  if (auto guid = xconvert(getGUID())) dict.set("client.xguid", std::move(*guid));
+  if (!store(folder / std::string(kRecordFile), dict)) return std::nullopt;
+  return dict;
+}
+
+namespace detail {
+
+GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, bool rebuild_index, bool* added) {
+  if (added) *added = false;
+  auto loaded = load_record(record);
+  if (!loaded) return GuidUpdate::unreadable;
+  const auto* code = loaded->find("client.clientid");
+  if (!code) return GuidUpdate::no_clientid;
+  if (!common::is_plain_name(*code)) return GuidUpdate::unreadable;
+  if (loaded->contains("client.xguid")) return GuidUpdate::done;
+  auto guid = xconvert(getGUID());
+  if (!guid) return GuidUpdate::done;  // nothing to store
+  loaded->set("client.xguid", std::move(*guid));
+  const fs::path path = common::resolve_nocase(record).value_or(record);
+  if (!common::replace_file_atomically(path, record_text(*loaded))) return GuidUpdate::write_failed;
+  if (added) *added = true;
+  if (rebuild_index) NewClientIndexNeeded(nullptr, env, 1);
+  return GuidUpdate::done;
+}
+
+}  // namespace detail
+
+GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env) {
+  if (!common::is_plain_name(code)) return GuidUpdate::no_record;
+  const auto record = common::resolve_nocase(env.DATAPATH / std::string(code) / std::string(kRecordFile));
+  std::error_code ec;
+  if (!record || !fs::is_regular_file(*record, ec)) return GuidUpdate::no_record;
+  return detail::updateGUIDentry(*record, env);
+}
+
+}  // namespace pravex::clients

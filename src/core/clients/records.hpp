@@ -1,0 +1,67 @@
+#pragma once
+// Client record files: "<DATAPATH>/<code>/CLIENT.", INI text with the client's code,
+// name, date of birth, sex and compressed GUID.
+//
+// A record names its client by "client.clientid", and that code becomes part of paths
+// (the client folder).  A code that is not a plain folder name (a path separator, "..",
+// a drive, a NUL byte) would lead outside the client data, so a record with such a code
+// is treated as unreadable everywhere in this module.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "clients/busy.hpp"
+#include "common/atomic_write.hpp"
+#include "config/edict.hpp"
+#include "config/ini.hpp"
+
+namespace pravex::clients {
+
+inline constexpr std::string_view kRecordFile = "CLIENT.";
+
+// The record of a client folder ("<folder>/Client.", any case).  Nothing when the file
+// cannot be read, breaks the dialect, or has no usable "client.clientid".
+std::optional<config::ConfigDict> GetClientFile(const std::filesystem::path& folder);
+
+// The record in a file.  Nothing on any failure, as GetClientFile.
+std::optional<config::ConfigDict> ReadClientFile(const std::filesystem::path& path);
+
+// Writes the record to `target`, or else to "<DATAPATH>/<client.clientid>/CLIENT.",
+// replacing the file atomically.  Removes "pcode" from `client` (it is never stored).
+// Fails without a target when the record has no plain client code or its folder is missing.
+common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
+                                     const std::optional<std::filesystem::path>& target = {});
+
+// Creates "<DATAPATH>/<code>" (an existing folder is fine) and its record file with a
+// fresh GUID.  Returns the dictionary written, or nothing when the code is not a plain
+// folder name or the file could not be written.
+std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
+                                                       std::string_view dateofbirth, std::string_view biologicalsex,
+                                                       const config::Edict& env, std::string_view remark = {});
+
+// Results of the GUID back-fill.  0 and 2 (and 1 for UpdateClientGUIDEntry) are the
+// suite's; 3 and 4 name failures it left as plain errors of the operation.
+enum class GuidUpdate : int {
+  done = 0,          // the file has a GUID now (or no GUID could be made)
+  no_record = 1,     // no record file for that code
+  no_clientid = 2,   // the file has no "client.clientid"
+  unreadable = 3,    // the file cannot be read, breaks the dialect, or its code is not plain
+  write_failed = 4,  // the rewritten file could not be stored
+};
+
+namespace detail {
+// Adds "client.xguid" to a record file that lacks one and rewrites the file (all other
+// keys kept).  With `rebuild_index` the client index is then rebuilt from a fresh scan;
+// a scan that back-fills passes false and rebuilds once at its end.  `added` reports
+// whether the file was rewritten.
+GuidUpdate updateGUIDentry(const std::filesystem::path& record, const config::Edict& env, bool rebuild_index = true,
+                           bool* added = nullptr);
+}  // namespace detail
+
+// The back-fill for "<DATAPATH>/<code>/CLIENT.": no_record when the code is not plain or
+// the file does not exist.
+GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env);
+
+}  // namespace pravex::clients
