@@ -1,0 +1,80 @@
+#pragma once
+// Pieces of the demo installation, one file each: the random source, the settings files,
+// the training sessions and the client folders.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rawfile/recording_builder.hpp"
+
+namespace pravex::demo::detail {
+
+// A small random source whose sequence is the same on every platform (the standard
+// distributions are not), so a seed always gives the same installation.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Whole number in [lo, hi].
+  int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+  // Number in [0, 1).
+  double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+  double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
+  bool chance(double p) { return unit() < p; }
+  template <typename T>
+  const T& pick(const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(next() % items.size())];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Writes bytes to a file, creating its folders; false with `error` set on failure.
+bool write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+// BIN/SETTINGS/prefdict.pkl, Preferences/Settings/*.nin, BIN/Protocol/seqdb.dat and the
+// installation's stage files.
+bool write_settings(const std::filesystem::path& dir, std::string& error);
+
+// Layout codes and titles of the sequence database, in its order.
+struct LayoutEntry {
+  const char* code;
+  const char* title;
+};
+const std::vector<LayoutEntry>& demo_layouts();
+
+// Text of a stage file: one section per training stage.
+std::string stage_text(std::string_view protocol, std::string_view layout, int stages);
+
+// What one recorded training session looks like.
+struct SessionPlan {
+  std::string client_code;
+  std::string client_name;
+  std::string protocol;            // "SMR", "AT" or "EXP"
+  std::uint32_t day = 0;           // absolute day number of the session
+  std::uint32_t start = 0;         // seconds since midnight
+  std::uint32_t seconds = 0;       // length of the recording
+  std::vector<std::string> sites;  // one per channel (2 to 4)
+  std::uint16_t format = 110;
+  std::uint32_t date_of_birth = 0;
+  char sex = 'M';
+  std::string guid;        // compressed GUID for XGUID (formats 108, 110)
+  bool remote = false;     // LCODE 2
+  bool amplified = false;  // "PB=422p " recording: device-type-1 samples stored 8 times too large
+  int stage = 1;           // training stage at the start
+};
+
+// The recording of a session: header, EEG-like samples in 256-sample blocks, and the
+// control records of the clinician's actions in time order.
+rawfile::BuiltRecording make_session(const SessionPlan& plan, Rng& rng);
+
+}  // namespace pravex::demo::detail
