@@ -1,6 +1,58 @@
+// pravex [--install-dir DIR]: the desktop tool on the suite installation in DIR
+// (default "C:\Vantor" on Windows, ~/Vantor elsewhere).
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "config/edict.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/shell/shell_services.hpp"
+#include "gui/shell/startup.hpp"
+
+namespace {
+
+void usage(std::FILE* out) { std::fputs("usage: pravex [--install-dir DIR]\n", out); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
+  std::filesystem::path install_dir = pravex::config::default_install_dir();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--install-dir") {
+      if (i + 1 >= argc) {
+        usage(stderr);
+        return 2;
+      }
+      install_dir = argv[++i];
+    } else if (arg.rfind("--install-dir=", 0) == 0) {
+      install_dir = arg.substr(std::strlen("--install-dir="));
+    } else if (arg == "-h" || arg == "--help") {
+      usage(stdout);
+      return 0;
+    } else if (arg.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "pravex: unknown option %s\n", arg.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (install_dir.empty()) {
+    usage(stderr);
+    return 2;
+  }
+
   QApplication app(argc, argv);
+  // The tool's windows come and go between passes of the menu; the run ends when the
+  // menu loop returns, not when the last window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  auto* root = new pravex::gui::RootWindow();
+  root->setWindowTitle(QStringLiteral("Pravex"));
+  pravex::gui::pravex_main(*root, std::filesystem::absolute(install_dir), std::nullopt,
+                           pravex::gui::default_services());
+  delete root;
   return 0;
 }

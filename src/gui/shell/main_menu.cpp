@@ -1,0 +1,29 @@
+#include "gui/shell/main_menu.hpp"
+
+#include "gui/common/fixed_geometry.hpp"
+#include "gui/common/geometry.hpp"
+#include "gui/common/message_dialog.hpp"
+
+namespace pravex::gui {
+
+MenuChoice run_main_menu(QWidget* root) {
+  if (root == nullptr) return MenuChoice::closed;
+  MessageDialog menu(
+      root, QString::fromLatin1(kMenuTitle), QString(),
+      {QString::fromLatin1(kMenuSeeActions), QString::fromLatin1(kMenuOptions), QString::fromLatin1(kMenuDone)},
+      ButtonSide::right, 0);
+  menu.setObjectName(QStringLiteral("main_menu"));
+  hold_geometry(&menu, current_geometry_text(root));
+  switch (menu.run()) {
+    case 0:
+      return MenuChoice::see_actions;
+    case 1:
+      return MenuChoice::change_options;
+    case 2:
+      return MenuChoice::done;
+    default:
+      return MenuChoice::closed;
+  }
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,38 @@
+#pragma once
+// The steps of the listing flow that other parts of the tool provide, as replaceable
+// calls: client and recording selection, the folder chooser, the action report and the
+// windows that show results.  default_services() wires the real dialogs and the real
+// report; tests and the screenshot mode replace single entries.
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/ini.hpp"
+#include "gui/common/message_dialog.hpp"
+#include "gui/shell/shell_state.hpp"
+
+namespace pravex::gui {
+
+struct ShellServices {
+  // The chosen client's record with the protocol code under "pcode", or nothing.
+  std::function<std::optional<config::ConfigDict>(QWidget* root, ShellState& state)> select_client;
+  // The chosen recording in `folder` for protocol `pcode`, or an empty path.
+  std::function<std::filesystem::path(QWidget* root, ShellState& state, const std::filesystem::path& folder,
+                                      const std::string& pcode)>
+      select_file;
+  // An existing folder to write the listing into, or nothing.
+  std::function<std::optional<std::filesystem::path>(QWidget* root, ShellState& state)> select_destination;
+  // The action listing of a recording, or nothing when it has no events.
+  std::function<std::optional<std::string>(const std::filesystem::path& recording, int rewards)> report;
+  std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
+  std::function<void(QWidget* root, const std::string& listing, const QString& title)> show_viewer;
+  std::function<void(QWidget* root, ShellState& state)> set_options;
+};
+
+ShellServices default_services();
+
+}  // namespace pravex::gui

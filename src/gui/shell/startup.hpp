@@ -1,0 +1,44 @@
+#pragma once
+// The tool's start-up and main menu loop, in the order the tool has always used:
+// root attributes, environment dictionary (with the one folder error message), fixed
+// font, sequence database and layout lists, the clients module's environment, the
+// options, the root at "800x600+0+0", then the menu until the user leaves.
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/edict.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/shell/shell_services.hpp"
+#include "gui/shell/shell_state.hpp"
+
+namespace pravex::gui {
+
+inline constexpr const char* kInvalidFoldersText = "Error: Some user datapaths invalid and set to local directories";
+inline constexpr const char* kConfigErrorTitle = "Configuration Error";
+
+// The preference code's report of an invalid value: an error box "Configuration Error"
+// with "Error in configuration\n<value> is invalid for <comment>\nPlease fix".
+void saywhy(QWidget* root, std::string_view value, std::string_view comment);
+
+// Start-up steps 2 to 4: the environment dictionary for the installation folder (the
+// folder error shown once over `root`), "FIXFONT", the sequence database's layouts into
+// the state's layout lists, and the clients module's environment.
+void prepare_environment(RootWindow& root, const std::filesystem::path& install_dir, ShellState& state);
+
+// The root at maxw x maxh +0+0, shown (it stays empty behind the menu).
+void show_root(RootWindow& root);
+
+// The menu loop; returns when the user leaves or the root window is gone.
+void run_menu_loop(RootWindow& root, ShellState& state, const ShellServices& services);
+
+// `main` of the tool: with `given` the environment steps are skipped and that dictionary
+// is used unchanged.  `state_out`, when given, receives the final state (tests).
+void pravex_main(RootWindow& root, const std::filesystem::path& install_dir, const std::optional<config::Edict>& given,
+                 const ShellServices& services, ShellState* state_out = nullptr);
+
+}  // namespace pravex::gui
