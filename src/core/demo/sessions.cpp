@@ -213,9 +213,10 @@ void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& 
         s.key(at(r), VK_F9);
         s.real(at(r + 0.5), code(kScaleGroup, kSet, k), rng.chance(0.5) ? 30.0 : 50.0);
       } else if (what == 9) {  // move the reward band
-        s.key(at(r), rng.chance(0.5) ? VK_UP : VK_DOWN, CONTROL);
-        bands[k].lo += 0.5;
-        bands[k].hi += 0.5;
+        const double shift = rng.chance(0.5) ? 0.5 : -0.5;
+        s.key(at(r), shift > 0 ? VK_UP : VK_DOWN, CONTROL);
+        bands[k].lo += shift;
+        bands[k].hi += shift;
         s.real(at(r + 0.3), code(kLoFrGroup, kSet, k), bands[k].lo);
         s.real(at(r + 0.3), code(kHiFrGroup, kSet, k), bands[k].hi);
       } else if (what == 10) {
