@@ -1,16 +1,30 @@
-// Placeholder until the subcommand lands.
+// pravex-cli actions [--rewards] FILE: the action listing of a raw recording on standard
+// output, exactly as the listing text is (LF line ends).
 #include <iostream>
+#include <memory>
+#include <string>
 
+#include "actions/report.hpp"
 #include "cli/commands.hpp"
 
 namespace pravex::cli {
 
 void add_actions_command(CLI::App& app, CommandContext& ctx) {
-  auto* sub = app.add_subcommand("actions", "(not available yet)");
-  sub->allow_extras();
-  sub->callback([&ctx] {
-    std::cerr << "actions: not available yet\n";
-    ctx.exit_code = 1;
+  auto* sub = app.add_subcommand("actions", "Print the action listing of a raw recording");
+  auto rewards = std::make_shared<bool>(false);
+  auto file = std::make_shared<std::string>();
+  sub->add_flag("--rewards", *rewards, "List rewards, runs of them folded into summary lines");
+  sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
+  sub->callback([&ctx, rewards, file] {
+    const auto listing = actions::report_actions(*file, *rewards ? 1 : 0, true, nullptr, nullptr);
+    if (!listing) {
+      std::cerr << "File has no events recorded!!! (" << *file << ")\n";
+      ctx.exit_code = 1;
+      return;
+    }
+    std::cout.write(listing->data(), static_cast<std::streamsize>(listing->size()));
+    std::cout.flush();
+    ctx.exit_code = 0;
   });
 }
 
