@@ -1,0 +1,101 @@
+#include "gui/clients/select_client.hpp"
+
+#include <QStringList>
+
+#include "clients/archives.hpp"
+#include "clients/client_index.hpp"
+#include "clients/environment.hpp"
+#include "gui/clients/busy_adapter.hpp"
+#include "gui/common/fonts.hpp"
+#include "gui/common/geometry.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr int kClientListTop = 25;
+constexpr int kClientListChars = 80;
+
+QStringList to_qt(const std::vector<std::string>& lines) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines)
+    out.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  return out;
+}
+
+// The row the dialog ended on with "OK", if any.
+std::optional<std::size_t> chosen_row(const ListDialog& dialog, std::size_t count) {
+  if (dialog.endedWith() != QStringLiteral("OK") || dialog.selectedRows().empty()) return std::nullopt;
+  const int row = dialog.selectedRows().front();
+  if (row < 0 || static_cast<std::size_t>(row) >= count) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
+ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title) {
+  ListDialogSpec spec;
+  spec.title = title;
+  spec.buttons = {{QStringLiteral("OK"), QString()}, {QStringLiteral("Cancel"), QString()}};
+  spec.default_button = 0;
+  spec.double_click = QStringLiteral("OK");
+  spec.width_chars = kClientListChars;
+  spec.font = fixed_font(QString::fromLatin1(env.FIXFONT.family.c_str()), env.FIXFONT.size);
+  spec.geometry = QStringLiteral("=") + selection_geometry_text(root, kClientListTop);
+  spec.freeze = true;
+  return spec;
+}
+
+std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, const config::Edict* edict,
+                                               bool /*new_client*/, const SelectClientExtras& extras) {
+  if (edict != nullptr) clients::SetEdict(*edict);
+  const config::Edict& env = clients::localedict();
+
+  std::vector<std::string> lines;
+  {
+    BusyAdapter busy(root);
+    lines = clients::makeClist(busy.busy(), env, protocol, extras.pattern, extras.sham);
+  }
+  const std::filesystem::path base = clients::list_base_folder(env, extras.pattern);
+
+  ListDialog dialog(root, client_list_spec(root, env, extras.title), to_qt(lines));
+  if (extras.previous) {
+    const std::string wanted = clients::PreselectLine(env, *extras.previous, extras.previous_class, protocol);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == wanted) {
+        dialog.preselect(static_cast<int>(i));
+        break;
+      }
+    }
+  }
+  dialog.activate();
+
+  const auto row = chosen_row(dialog, lines.size());
+  if (!row) return std::nullopt;
+  return clients::ChosenClient(env, lines[*row], protocol, base);
+}
+
+std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool /*protocol*/, const config::Edict* edict,
+                                                      bool /*new_client*/) {
+  if (edict != nullptr) clients::SetEdict(*edict);
+  const config::Edict& env = clients::localedict();
+
+  std::vector<clients::ArchiveLine> archives;
+  {
+    BusyAdapter busy(root);
+    archives = clients::ArchiveClientLines(env.ARCHIVES, clients::select_mode(env), busy.busy());
+  }
+  std::vector<std::string> lines;
+  lines.reserve(archives.size());
+  for (const clients::ArchiveLine& a : archives) lines.push_back(a.line);
+
+  ListDialog dialog(root, client_list_spec(root, env, QString::fromLatin1(kSelectClientTitle)), to_qt(lines));
+  dialog.activate();
+
+  const auto row = chosen_row(dialog, lines.size());
+  if (!row) return std::nullopt;
+  return clients::ArchiveChoice(lines[*row]);
+}
+
+}  // namespace pravex::gui

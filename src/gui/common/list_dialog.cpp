@@ -1,0 +1,144 @@
+#include "gui/common/list_dialog.hpp"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "gui/common/fixed_geometry.hpp"
+#include "gui/common/geometry.hpp"
+
+namespace pravex::gui {
+
+CharWidthList::CharWidthList(int width_chars, QWidget* parent) : QListWidget(parent), width_chars_(width_chars) {}
+
+QSize CharWidthList::sizeHint() const {
+  QSize hint = QListWidget::sizeHint();
+  const int text = fontMetrics().horizontalAdvance(QLatin1Char('0')) * width_chars_;
+  hint.setWidth(text + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 4);
+  return hint;
+}
+
+namespace {
+
+QString button_style(const QString& background) {
+  return QStringLiteral("QPushButton { background-color: %1; padding: 4px 12px; }").arg(background);
+}
+
+}  // namespace
+
+ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& spec, const QStringList& lines)
+    : QDialog(parent), default_button_(spec.default_button), geometry_(spec.geometry) {
+  setWindowTitle(spec.title);
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(spec.list_margin, spec.list_margin, spec.list_margin, spec.list_margin);
+
+  list_ = new CharWidthList(spec.width_chars, this);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setUniformItemSizes(true);  // lets long lists lay out without measuring every line
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  if (spec.font) list_->setFont(*spec.font);
+  list_->addItems(lines);
+  layout->addWidget(list_, 1);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+    const ListDialogButton& b = spec.buttons[i];
+    auto* button = new QPushButton(b.name, this);
+    button->setObjectName(b.name);
+    // Return is handled by the dialog itself, so no button may take it over.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    if (!b.background.isEmpty()) {
+      QPalette palette = button->palette();
+      palette.setColor(QPalette::Button, QColor(b.background));
+      button->setPalette(palette);
+      button->setStyleSheet(button_style(b.background));
+    }
+    const QString name = b.name;
+    connect(button, &QPushButton::clicked, this, [this, name] { finish(name); });
+    row->addWidget(button);
+    row->addStretch(1);
+    buttons_.push_back(button);
+  }
+  layout->addLayout(row);
+
+  if (spec.double_click) {
+    const QString name = *spec.double_click;
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this, name](QListWidgetItem* item) {
+      if (item != nullptr) list_->setCurrentItem(item);
+      finish(name);
+    });
+  }
+  list_->setFocus();
+
+  if (!geometry_.isEmpty()) {
+    if (spec.freeze) {
+      hold_geometry(this, geometry_);
+    } else {
+      apply_geometry(this, geometry_);
+    }
+  }
+}
+
+void ListDialog::preselect(int row) {
+  list_->clearSelection();
+  if (row < 0 || row >= list_->count()) return;
+  list_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+  list_->scrollToItem(list_->item(row), QAbstractItemView::PositionAtCenter);
+}
+
+void ListDialog::activate() {
+  finished_ = false;
+  list_->setFocus();
+  exec();
+}
+
+QPushButton* ListDialog::button(const QString& name) const {
+  for (QPushButton* b : buttons_) {
+    if (b->text() == name) return b;
+  }
+  return nullptr;
+}
+
+void ListDialog::finish(const std::optional<QString>& button) {
+  if (finished_) return;
+  finished_ = true;
+  ended_with_ = button;
+  selected_rows_.clear();
+  for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) selected_rows_.push_back(index.row());
+  done(button ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void ListDialog::closeEvent(QCloseEvent* event) {
+  finish(std::nullopt);
+  event->accept();
+}
+
+void ListDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size()) {
+        buttons_[static_cast<std::size_t>(*default_button_)]->click();
+      }
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      // Escape closes the window, as the close box does.
+      finish(std::nullopt);
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,69 @@
+#pragma once
+// The recording selection dialog: the listing lines of a client's recordings in a list
+// above a row of buttons.  In the entire-file mode the buttons are "Entire file" and
+// "Cancel"; the full mode (part of a recording) has four, and its extra choices are
+// handled by the caller from the button name, so the dialog itself only needs the row.
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/edict.hpp"
+#include "gui/common/list_dialog.hpp"
+
+class QWidget;
+
+namespace pravex::gui {
+
+inline constexpr const char* kEntireFile = "Entire file";
+inline constexpr const char* kPartialFile = "Partial file";
+inline constexpr const char* kPartialDetails = "Partial file with Details";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kCancelColour = "#add8e6";  // lightblue
+inline constexpr const char* kChoiceColour = "#c1ffc1";  // DarkSeaGreen1
+inline constexpr int kSelDlgTop = 30;
+inline constexpr int kSelDlgChars = 70;
+
+// The button row, left to right, for the mode: the last button ("Cancel") lightblue,
+// every other one DarkSeaGreen1.
+std::vector<ListDialogButton> seldlg_buttons(bool entire);
+
+class SelDlg {
+ public:
+  SelDlg(QWidget* root, const QString& title, const std::vector<std::string>& clist,
+         const config::Edict* edict = nullptr, int freeze = 1, int entire = 0);
+  ~SelDlg();
+  SelDlg(const SelDlg&) = delete;
+  SelDlg& operator=(const SelDlg&) = delete;
+
+  // Shows the dialog modally at its geometry and returns when it has ended.
+  void Activate();
+
+  // The button that ended the dialog: "Cancel" until it ends, nothing when the window
+  // was closed.
+  const std::optional<QString>& button() const { return button_; }
+  // The selected lines when it ended (none or one).
+  const std::vector<std::string>& selection() const { return selection_; }
+  const QString& geometry() const { return geometry_; }
+  const std::vector<std::string>& lines() const { return clist_; }
+  ListDialog* dialog() const { return dialog_; }
+
+  // A button was pressed (its name) or the window was closed (nothing): records the
+  // button and the selection and ends the modal wait.
+  void execute(const std::optional<QString>& button);
+  // A line was double-clicked: as the "Entire file" button.
+  void sayok();
+
+ private:
+  void take_result();
+
+  std::vector<std::string> clist_;
+  QString geometry_;
+  QPointer<ListDialog> dialog_;  // a child of the root, which may go first
+  std::optional<QString> button_ = QString::fromLatin1(kCancel);
+  std::vector<std::string> selection_;
+};
+
+}  // namespace pravex::gui

@@ -1,0 +1,89 @@
+#include "gui/seselect/select_file.hpp"
+
+#include <QElapsedTimer>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "common/text.hpp"
+#include "gui/common/busy_box.hpp"
+#include "gui/seselect/sel_dlg.hpp"
+#include "rawfile/listing.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+// A whole number in text form: blanks around it and a leading sign allowed.
+std::optional<long long> whole_number(std::string_view text) {
+  text = common::trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+// How often the busy window's status line is redrawn while files are examined.
+constexpr qint64 kStatusIntervalMs = 40;
+
+}  // namespace
+
+bool show_filenames(const config::Edict& edict) {
+  const config::StreamValue* value = config::find_setting(edict, "ShowFilenames");
+  if (value == nullptr) return false;
+  if (auto n = value->as_integer()) return *n != 0;
+  if (value->is_float()) {
+    const double d = *value->as_number();
+    return std::isfinite(d) && std::trunc(d) == d && d != 0.0;
+  }
+  if (auto text = value->as_bytes()) {
+    if (auto n = whole_number(*text)) return *n != 0;
+  }
+  return false;
+}
+
+SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Edict& edict,
+                            const std::filesystem::path& pathn, const std::optional<std::string>& pcode,
+                            const QString& title, int freeze, int entire, const RangeStep& range) {
+  rawfile::RawList listing;
+  {
+    BusyBox busy(root, QStringLiteral("Busy examining %1 files...").arg(kind));
+    QElapsedTimer since_status;
+    since_status.start();
+    const rawfile::RawListProgress progress = [&](std::size_t seen, const std::filesystem::path& file) {
+      if (since_status.elapsed() < kStatusIntervalMs) return;
+      since_status.restart();
+      busy.set_status(QStringLiteral("%1  %2").arg(seen + 1).arg(QString::fromStdString(file.filename().string())));
+    };
+    listing = rawfile::rawlist(pathn, pcode.value_or(std::string()), 0, show_filenames(edict) ? 1 : 0, progress);
+  }
+  if (listing.lines.empty()) return {};
+
+  SelDlg dialog(root, title, listing.lines, &edict, freeze, entire);
+  dialog.Activate();
+
+  const std::optional<QString>& button = dialog.button();
+  if (!button || *button == QString::fromLatin1(kCancel) || dialog.selection().empty()) return {};
+  const std::string& chosen = dialog.selection().front();
+  std::size_t index = 0;
+  while (index < listing.lines.size() && listing.lines[index] != chosen) ++index;
+  if (index >= listing.paths.size()) return {};
+  const std::filesystem::path& path = listing.paths[index];
+
+  if (entire != 0) {
+    if (*button != QString::fromLatin1(kEntireFile)) return {};
+    return {path, 0, 0, 0};
+  }
+  int part = -1;
+  if (*button == QString::fromLatin1(kEntireFile)) part = 0;
+  if (*button == QString::fromLatin1(kPartialFile)) part = 1;
+  if (*button == QString::fromLatin1(kPartialDetails)) part = 2;
+  if (part < 0 || !range) return {};
+  SelectFileResult result = range(root, path, part, freeze);
+  if (!result.path) return {};
+  return result;
+}
+
+}  // namespace pravex::gui
