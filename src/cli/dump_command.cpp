@@ -1,16 +1,46 @@
-// Placeholder until the subcommand lands.
+// pravex-cli dump [FILE] [--folder DIR]
+// The diagnostic dump: with --folder, the folder's listing with its trace lines (and,
+// without FILE, the summary and control records of its first recording); with FILE, the
+// headers, summary and first data blocks of that recording.
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "cli/commands.hpp"
+#include "rawfile/dump.hpp"
 
 namespace pravex::cli {
 
+namespace {
+struct DumpArgs {
+  std::string file;
+  std::string folder;
+};
+}  // namespace
+
 void add_dump_command(CLI::App& app, CommandContext& ctx) {
-  auto* sub = app.add_subcommand("dump", "(not available yet)");
-  sub->allow_extras();
-  sub->callback([&ctx] {
-    std::cerr << "dump: not available yet\n";
-    ctx.exit_code = 1;
+  auto* sub = app.add_subcommand("dump", "Diagnostic dump of raw recordings");
+  auto args = std::make_shared<DumpArgs>();
+  sub->add_option("FILE", args->file, "Raw recording to dump");
+  sub->add_option("--folder", args->folder, "Client folder to list (one folder per protocol class)");
+  sub->callback([&ctx, args] {
+    if (args->file.empty() && args->folder.empty()) {
+      std::cerr << "dump: give a FILE or --folder DIR\n";
+      ctx.exit_code = 2;
+      return;
+    }
+    ctx.exit_code = 0;
+    if (!args->folder.empty()) {
+      const auto listed = rawfile::dump_folder(std::cout, args->folder, args->file.empty());
+      if (listed == 0 && args->file.empty()) {
+        std::cerr << "dump: no readable recordings in " << args->folder << '\n';
+        ctx.exit_code = 1;
+      }
+    }
+    if (!args->file.empty() && !rawfile::dump_file(std::cout, args->file)) {
+      std::cerr << "dump: " << args->file << " is no readable recording\n";
+      ctx.exit_code = 1;
+    }
   });
 }
 

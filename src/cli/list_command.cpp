@@ -1,16 +1,46 @@
-// Placeholder until the subcommand lands.
+// pravex-cli list [--pcode CODE] [--showpath] [--paths] CLIENT_FOLDER
+// One recording-listing line per recording, in listing order; with --paths each line is
+// followed by a TAB and the recording's path.
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "cli/commands.hpp"
+#include "rawfile/listing.hpp"
 
 namespace pravex::cli {
 
+namespace {
+struct ListArgs {
+  std::string folder;
+  std::string pcode;
+  bool showpath = false;
+  bool paths = false;
+};
+}  // namespace
+
 void add_list_command(CLI::App& app, CommandContext& ctx) {
-  auto* sub = app.add_subcommand("list", "(not available yet)");
-  sub->allow_extras();
-  sub->callback([&ctx] {
-    std::cerr << "list: not available yet\n";
-    ctx.exit_code = 1;
+  auto* sub = app.add_subcommand("list", "List a client folder's raw recordings, one line each");
+  auto args = std::make_shared<ListArgs>();
+  sub->add_option("CLIENT_FOLDER", args->folder, "Client folder holding one folder per protocol class")->required();
+  sub->add_option("--pcode", args->pcode, "Only the protocol folder of this name (any case)");
+  sub->add_flag("--showpath", args->showpath, "End each line with the data-format text and file name");
+  sub->add_flag("--paths", args->paths, "Follow each line with a TAB and the recording's path");
+  sub->callback([&ctx, args] {
+    const auto list = rawfile::rawlist(args->folder, args->pcode, 0, args->showpath ? 1 : 0);
+    if (list.lines.empty()) {
+      std::cerr << "list: no readable recordings in " << args->folder << '\n';
+      ctx.exit_code = 1;
+      return;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+      out += list.lines[i];
+      if (args->paths) out += '\t' + list.paths[i].string();
+      out += '\n';
+    }
+    std::cout << out;
+    ctx.exit_code = 0;
   });
 }
 

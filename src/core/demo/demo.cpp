@@ -157,7 +157,7 @@ std::string record_text(const ClientSpec& c, const std::string& guid) {
 
 // Session lengths in seconds: mostly short (5 to 12 minutes), now and then a long one.
 std::uint32_t session_seconds(Rng& rng, bool long_one) {
-  if (long_one) return static_cast<std::uint32_t>(rng.between(15, 40) * 60 + rng.between(0, 59));
+  if (long_one) return static_cast<std::uint32_t>(rng.between(15, 39) * 60 + rng.between(0, 59));
   return static_cast<std::uint32_t>(rng.between(5, 11) * 60 + rng.between(0, 59));
 }
 

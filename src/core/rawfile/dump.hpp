@@ -1,0 +1,24 @@
+#pragma once
+// The diagnostic dump of raw recordings: a folder's listing with its trace lines, and the
+// headers, summary and control records of single recordings.  Everything goes to `out`
+// except the readers' own trace lines, which go to standard output.
+
+#include <filesystem>
+#include <ostream>
+
+namespace pravex::rawfile {
+
+// Lists the client folder `folder` with rawlist (trace lines on) and prints the lines, the
+// number of paths and the paths.  With `first_details`, then prints the summary of the
+// first listed recording and each of its control records.  Returns the number listed.
+std::size_t dump_folder(std::ostream& out, const std::filesystem::path& folder, bool first_details = true);
+
+// One recording: its summary, channel parameters, decoded RawHeader, and for each channel
+// its ChannelHeader and the DataBlockHeader of its first block.  False when the file
+// cannot be opened or is no recording.
+bool dump_file(std::ostream& out, const std::filesystem::path& file);
+
+// The summary of a recording and every control record: size, code ("%4x"), time, payload.
+bool dump_records(std::ostream& out, const std::filesystem::path& file);
+
+}  // namespace pravex::rawfile
