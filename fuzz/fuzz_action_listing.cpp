@@ -1,0 +1,40 @@
+// The action listing must take any bytes, and agree with the record reader: a listing
+// exactly when the control chain reads and holds records, and with rewards hidden one
+// line for every record that is no reward and no summary line.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "actions/report.hpp"
+#include "raw_fuzz_input.hpp"
+#include "rawfile/control_records.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pravex;
+  const std::string text = fuzz::recording_from(data, size);
+  auto owned = std::make_unique<char[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), owned.get());
+  const rawfile::ByteView file(reinterpret_cast<const std::byte*>(owned.get()), text.size());
+
+  const auto records = rawfile::rawcb(file);
+  const auto shown = actions::listing_of(file, 1);
+  const auto hidden = actions::listing_of(file, 0);
+  const bool expected = records.status == rawfile::RAW_OK && !records.records.empty();
+  fuzz::check(shown.has_value() == expected);
+  fuzz::check(hidden.has_value() == expected);
+  if (!expected) return 0;
+  std::size_t rewards = 0;
+  for (const auto& r : records.records) {
+    const unsigned group = r.code >> 12, action = (r.code >> 4) & 255u;
+    if (action == 15 && (group < 10 || group >= 14)) ++rewards;  // groups 10..13 are undefined
+  }
+  const auto lines = [](const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+  };
+  // Texts from payloads may hold line ends of their own, so lines can only be more.
+  fuzz::check(lines(*hidden) >= records.records.size() - rewards);
+  fuzz::check(hidden->find("          rewards ") == std::string::npos);
+  fuzz::check(shown->empty() || shown->back() == '\n');
+  return 0;
+}

@@ -1,0 +1,37 @@
+// The control-chain walk and the recording summary must take any bytes: no crash, no
+// endless loop, no read outside the file, and results that agree with each other.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "raw_fuzz_input.hpp"
+#include "rawfile/control_records.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pravex;
+  const std::string text = fuzz::recording_from(data, size);
+  // An exactly sized copy, so that a sanitizer sees any read past the end.
+  auto owned = std::make_unique<char[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), owned.get());
+  const rawfile::ByteView file(reinterpret_cast<const std::byte*>(owned.get()), text.size());
+
+  const auto records = rawfile::rawcb(file);
+  const auto info = rawfile::rawinfofd(file);
+  const auto header = rawfile::read_recording_header(file);
+  // Both readers walk the same chain: they fail together.
+  fuzz::check((records.status == rawfile::RAW_OK) == info.has_value());
+  fuzz::check(records.status == rawfile::RAW_OK || records.records.empty());
+  fuzz::check(header.has_value() || records.status == rawfile::RAW_FAILURE);
+  std::size_t events = 0;
+  for (const auto& r : records.records) {
+    fuzz::check(r.payload.size() == (r.size > 16 ? r.size - 8u : 8u));
+    if (rawfile::is_event_code(r.code)) ++events;
+  }
+  if (info) {
+    fuzz::check(info->events.size() == events);
+    fuzz::check(info->sites.count >= 0 && info->sites.count <= 4);
+    const auto common = rawfile::detail::comn_info(file, *header);
+    fuzz::check(common.has_value() && common->sites.size() >= 4);
+  }
+  return 0;
+}
