@@ -4,6 +4,7 @@
 
 #include "clients/client_index.hpp"
 #include "clients/guid.hpp"
+#include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 
 namespace pravex::clients {
@@ -12,17 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// LoadConfig on a path that is not a regular file (a folder named CLIENT, say) would
-// throw from the shared file reader; such a path is simply no record.
+// LoadConfig for a record: the file is read through MappedFile, which refuses anything
+// but a regular file (the shared whole-file reader throws on a folder named CLIENT).
 config::ConfigLoad load_record(const fs::path& path) {
   const auto found = common::resolve_nocase(path);
-  std::error_code ec;
-  if (!found || !fs::is_regular_file(*found, ec)) return {};
-  try {
-    return config::LoadConfig(*found);
-  } catch (const std::exception&) {
-    return {};
-  }
+  if (!found) return {};
+  const auto file = common::MappedFile::open(*found);
+  if (!file) return {};
+  auto loaded = config::LoadConfigString(file->text());
+  if (loaded) loaded->set(config::kFilenameKey, found->string());
+  return loaded;
 }
 
 bool usable_record(const config::ConfigDict& dict) {
