@@ -1,5 +1,8 @@
 #include "gui/shell/shell_services.hpp"
 
+#include "actions/report.hpp"
+#include "gui/clients/select_client.hpp"
+#include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "gui/shell/viewer.hpp"
@@ -8,12 +11,19 @@ namespace pravex::gui {
 
 ShellServices default_services() {
   ShellServices s;
-  s.select_client = [](QWidget*, ShellState&) -> std::optional<config::ConfigDict> { return std::nullopt; };
-  s.select_file = [](QWidget*, ShellState&, const std::filesystem::path&, const std::string&) {
-    return std::filesystem::path();
+  s.select_client = [](QWidget* root, ShellState& state) {
+    return SelectClient(root, /*protocol=*/true, &state.edict, /*new_client=*/true);
+  };
+  s.select_file = [](QWidget* root, ShellState& state, const std::filesystem::path& folder, const std::string& pcode) {
+    const auto chosen = SelectFile(root, QStringLiteral("raw"), state.edict, folder,
+                                   pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
+                                   QString::fromLatin1(kSelectFileTitle), /*freeze=*/0, /*entire=*/1);
+    return chosen.path.value_or(std::filesystem::path());
   };
   s.select_destination = [](QWidget* root, ShellState& state) { return SelectDestination(root, state.edict); };
-  s.report = [](const std::filesystem::path&, int) -> std::optional<std::string> { return std::nullopt; };
+  s.report = [](const std::filesystem::path& recording, int rewards) {
+    return actions::report_actions(recording, rewards, true);
+  };
   s.show_message = [](QWidget* root, MessageKind kind, const QString& title, const QString& text) {
     show_message(root, kind, title, text);
   };

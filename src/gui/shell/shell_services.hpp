@@ -17,6 +17,8 @@
 
 namespace pravex::gui {
 
+inline constexpr const char* kSelectFileTitle = "Select file to replay";
+
 struct ShellServices {
   // The chosen client's record with the protocol code under "pcode", or nothing.
   std::function<std::optional<config::ConfigDict>(QWidget* root, ShellState& state)> select_client;

@@ -8,6 +8,7 @@
 #include "clients/protocols.hpp"
 #include "config/edict.hpp"
 #include "config/ini.hpp"
+#include "config/startup.hpp"
 
 namespace pravex::gui {
 
@@ -16,6 +17,7 @@ struct ShellState {
   config::ConfigDict popts;
   std::filesystem::path options_path;
   clients::LayoutLists layouts;
+  config::SequenceDatabase database;
 };
 
 }  // namespace pravex::gui

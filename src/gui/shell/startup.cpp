@@ -1,8 +1,13 @@
 #include "gui/shell/startup.hpp"
 
+#include <QPointer>
+#include <iostream>
+
 #include "clients/environment.hpp"
 #include "clients/protocols.hpp"
 #include "config/ini.hpp"
+#include "config/startup.hpp"
+#include "config/user_prefs.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/shell/listing_flow.hpp"
@@ -14,28 +19,30 @@ namespace pravex::gui {
 namespace fs = std::filesystem;
 
 void saywhy(QWidget* root, std::string_view value, std::string_view comment) {
+  const std::string text = config::saywhy_message(value, comment);
   show_message(root, MessageKind::error, QString::fromLatin1(kConfigErrorTitle),
-               QStringLiteral("Error in configuration\n%1 is invalid for %2\nPlease fix")
-                   .arg(QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())),
-                        QString::fromLatin1(comment.data(), static_cast<qsizetype>(comment.size()))));
+               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-namespace {
-
-void load_layouts(const fs::path& database, clients::LayoutLists& layouts) {
-  auto loaded = config::LoadConfig(database);
-  if (!loaded) return;  // no sequence database: the default layouts stay, silently
-  loaded->erase(config::kFilenameKey);
-  clients::MakeLayoutLists(layouts, clients::LayoutsFromDatabase(*loaded));
+config::SayWhy saywhy_for(QWidget* root) {
+  QPointer<QWidget> guard(root);
+  return [guard](std::string_view value, std::string_view comment, const config::StreamValue&, std::string_view) {
+    saywhy(guard.data(), value, comment);
+  };
 }
-
-}  // namespace
 
 void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
-  (void)root;
-  state.edict = config::default_edict(install_dir);
+  auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
+  // Failures the preference code passes on leave the settings empty and every default
+  // folder in place; the later readers of the settings all cope with an empty dictionary.
+  for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.message << "\n";
+  if (!env.invalid_folders.empty())
+    show_message(&root, MessageKind::error, QStringLiteral("Pravex"), QString::fromLatin1(kInvalidFoldersText));
+  state.edict = std::move(env.edict);
   state.edict.FIXFONT = config::FixedFont{"Lucida Console", 10};
-  load_layouts(state.edict.PROGRAMPATH / "BIN" / "Protocol" / "seqdb.dat", state.layouts);
+  config::fixup_lookups(
+      state.database, state.edict.PROGRAMPATH / "BIN" / "Protocol" / "seqdb.dat",
+      [&state](const config::LayoutTitles& titles) { clients::MakeLayoutLists(state.layouts, titles); });
   clients::SetEdict(state.edict);
 }
 

@@ -12,18 +12,22 @@
 #include <string_view>
 
 #include "config/edict.hpp"
+#include "config/startup.hpp"
+#include "config/user_prefs.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/shell_state.hpp"
 
 namespace pravex::gui {
 
-inline constexpr const char* kInvalidFoldersText = "Error: Some user datapaths invalid and set to local directories";
+inline constexpr const char* kInvalidFoldersText = config::kInvalidFoldersMessage;
 inline constexpr const char* kConfigErrorTitle = "Configuration Error";
 
 // The preference code's report of an invalid value: an error box "Configuration Error"
 // with "Error in configuration\n<value> is invalid for <comment>\nPlease fix".
 void saywhy(QWidget* root, std::string_view value, std::string_view comment);
+// The same as the preference code's report callback.
+config::SayWhy saywhy_for(QWidget* root);
 
 // Start-up steps 2 to 4: the environment dictionary for the installation folder (the
 // folder error shown once over `root`), "FIXFONT", the sequence database's layouts into
