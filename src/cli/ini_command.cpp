@@ -1,16 +1,36 @@
-// Placeholder until the subcommand lands.
+// pravex-cli ini FILE: the INI file as the JSON object of its ConfigDict
+//   {"section.option": "value", ..., "__filename": "path"}
+// Texts from the file are bytes, shown as ISO 8859-1.  A file that cannot be read or
+// breaks the dialect: exit 1 with the reason on stderr.
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "cli/commands.hpp"
+#include "common/text.hpp"
+#include "config/ini.hpp"
 
 namespace pravex::cli {
 
 void add_ini_command(CLI::App& app, CommandContext& ctx) {
-  auto* sub = app.add_subcommand("ini", "(not available yet)");
-  sub->allow_extras();
-  sub->callback([&ctx] {
-    std::cerr << "ini: not available yet\n";
-    ctx.exit_code = 1;
+  auto* sub = app.add_subcommand("ini", "Print an INI file of the suite as a JSON object");
+  auto file = std::make_shared<std::string>();
+  sub->add_option("FILE", *file, "INI file (client record, seqdb.dat, options file)")->required();
+  sub->callback([&ctx, file] {
+    auto loaded = config::LoadConfig(*file);
+    if (!loaded) {
+      std::string reason = loaded.error;
+      for (char& c : reason)
+        if (c == '\n' || c == '\t') c = ' ';
+      std::cerr << "ini: " << common::latin1_to_utf8(reason) << '\n';
+      ctx.exit_code = 1;
+      return;
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : *loaded) out[common::latin1_to_utf8(key)] = common::latin1_to_utf8(value);
+    std::cout << out.dump() << '\n';
+    ctx.exit_code = 0;
   });
 }
 

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "config/object_stream.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pravex {
+namespace {
+
+using config::bytes_value;
+using config::make_dict;
+using config::make_list;
+using config::make_tuple;
+using config::StreamValue;
+using test::run_cli;
+using test::TempDir;
+using test::write_bytes;
+
+TEST(IniCli, PrintsTheConfigDict) {
+  TempDir dir;
+  write_bytes(dir / "CLIENT", "[Client]\r\nClientID = demo1\r\nFullName = Ren\xe9\r\n[info]\r\nnote=a\r\n b\r\n");
+  auto r = run_cli({"ini", (dir / "client.").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  auto json = nlohmann::ordered_json::parse(r.out);
+  EXPECT_EQ(json.dump(), nlohmann::ordered_json({{"client.clientid", "demo1"},
+                                                 {"client.fullname", "Ren\xc3\xa9"},
+                                                 {"info.note", "a\nb"},
+                                                 {"__filename", (dir / "CLIENT").string()}})
+                             .dump());
+}
+
+TEST(IniCli, LoadFailuresExitWithTheReason) {
+  TempDir dir;
+  auto missing = run_cli({"ini", (dir / "none.ini").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "ini: no config file\n");
+  EXPECT_TRUE(missing.out.empty());
+
+  write_bytes(dir / "bad.ini", "[s]\nnovalue\n");
+  auto bad = run_cli({"ini", (dir / "bad.ini").string()});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("[line 2]: novalue"), std::string::npos) << bad.err;
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
+
+  EXPECT_EQ(run_cli({"ini"}).exit_code, 2);
+}
+
+TEST(SettingsCli, PrintsTheMergedSettings) {
+  TempDir dir;
+  const auto root = dir / "Vantor";
+  std::filesystem::create_directories(root / "Preferences" / "Settings");
+  std::filesystem::create_directories(dir / "export");
+  auto entry = [](const char* type, StreamValue dflt) {
+    return make_tuple({bytes_value(type), dflt, bytes_value("c")});
+  };
+  StreamValue def =
+      make_tuple({bytes_value("main.nin"), bytes_value("Main"),
+                  make_list({bytes_value("ExportDir"), bytes_value("Flag"), bytes_value("Font"), bytes_value("Ratio"),
+                             bytes_value("Name"), bytes_value("Nothing")}),
+                  make_dict(),
+                  make_dict({{bytes_value("ExportDir"), entry("string", bytes_value(""))},
+                             {bytes_value("Flag"), entry("boolean", StreamValue(false))},
+                             {bytes_value("Font"), entry("font", make_tuple({bytes_value("Arial"), StreamValue(10)}))},
+                             {bytes_value("Ratio"), entry("float", StreamValue(0.5))},
+                             {bytes_value("Name"), entry("string", bytes_value("Ren\xe9"))},
+                             {bytes_value("Nothing"), entry("string", StreamValue())}})});
+  write_bytes(root / "BIN" / "SETTINGS" / "prefdict.pkl",
+              config::writeObjectStream(make_dict({{bytes_value("01main"), def}})));
+  write_bytes(root / "Preferences" / "Settings" / "main.nin",
+              "ExportDir = " + (dir / "export").string() + "\nFlag = yes\nFont = ('Courier', 9)\n");
+  auto r = run_cli({"settings", "--install-dir", root.string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_EQ(nlohmann::ordered_json::parse(r.out).dump(),
+            nlohmann::ordered_json({{"ExportDir", (dir / "export").string()},
+                                    {"Flag", 1},
+                                    {"Font", {"Courier", 9}},
+                                    {"Ratio", 0.5},
+                                    {"Name", "Ren\xc3\xa9"},
+                                    {"Nothing", nullptr}})
+                .dump());
+
+  // A folder setting that names no folder is reported once; the settings still print.
+  write_bytes(root / "Preferences" / "Settings" / "main.nin", "ExportDir = " + (dir / "gone").string() + "\n");
+  auto invalid = run_cli({"settings", "--install-dir", root.string()});
+  EXPECT_EQ(invalid.exit_code, 0);
+  EXPECT_EQ(invalid.err, "settings: Error: Some user datapaths invalid and set to local directories\n");
+
+  // No definitions: an empty object.
+  auto empty = run_cli({"settings", "--install-dir", (dir / "elsewhere").string()});
+  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_EQ(empty.out, "{}\n");
+}
+
+}  // namespace
+}  // namespace pravex
