@@ -136,7 +136,10 @@ void console_line(std::ostream* console, std::string_view message, const std::fi
 
 }  // namespace
 
-void append_time(std::string& out, std::uint32_t time) {
+namespace {
+
+// Writes "%2d:%05.2f" of the time (at most 12 characters) and returns the end.
+char* put_time(char* p, std::uint32_t time) {
   const std::uint32_t minutes = time / kTicksPerMinute;
   const std::uint32_t rest = time - minutes * kTicksPerMinute;  // seconds = rest / 256, exact
   // Hundredths = rest * 100 / 256 = rest * 25 / 64, rounded half to even as printf does.
@@ -144,10 +147,8 @@ void append_time(std::string& out, std::uint32_t time) {
   std::uint32_t cents = q >> 6;
   const std::uint32_t remainder = q & 63;
   if (remainder > 32 || (remainder == 32 && (cents & 1))) ++cents;
-  char buffer[32];
-  char* p = buffer;
   if (minutes < 10) *p++ = ' ';
-  p = std::to_chars(p, buffer + 16, minutes).ptr;
+  p = std::to_chars(p, p + 10, minutes).ptr;
   *p++ = ':';
   const std::uint32_t seconds = cents / 100;
   const std::uint32_t hundredths = cents % 100;
@@ -156,10 +157,42 @@ void append_time(std::string& out, std::uint32_t time) {
   *p++ = '.';
   *p++ = static_cast<char>('0' + hundredths / 10);
   *p++ = static_cast<char>('0' + hundredths % 10);
-  out.append(buffer, p);
+  return p;
+}
+
+constexpr std::size_t kTimeMax = 12;
+
+char* put_padded(char* p, std::string_view text, std::size_t width) {
+  p = std::copy(text.begin(), text.end(), p);
+  if (text.size() < width) p = std::fill_n(p, width - text.size(), ' ');
+  return p;
+}
+
+}  // namespace
+
+void append_time(std::string& out, std::uint32_t time) {
+  char buffer[kTimeMax + 4];
+  out.append(buffer, put_time(buffer, time));
 }
 
 void append_item_line(std::string& out, std::uint32_t time, const ActionText& text) {
+  // Most lines fit a small buffer and go into the text with one copy.
+  char buffer[256];
+  const std::size_t longest = kTimeMax + 2 + std::max(kLabelWidth, text.label.size()) + 1 +
+                              std::max(kValueWidth, text.value.size()) + 1 + text.purpose.size() + 1;
+  if (longest <= sizeof buffer) {
+    char* p = put_time(buffer, time);
+    *p++ = ' ';
+    *p++ = ' ';
+    p = put_padded(p, text.label, kLabelWidth);
+    *p++ = ' ';
+    p = put_padded(p, text.value, kValueWidth);
+    *p++ = ' ';
+    p = std::copy(text.purpose.begin(), text.purpose.end(), p);
+    *p++ = '\n';
+    out.append(buffer, p);
+    return;
+  }
   append_time(out, time);
   out.append("  ");
   append_padded(out, text.label, kLabelWidth);
