@@ -32,8 +32,11 @@ std::optional<char> remote_mark(ByteView file, std::uint16_t version) {
   return extension->LCODE == 2 ? '*' : ' ';
 }
 
-// One recording's line, or nothing when the file is to be left out.
-std::optional<std::string> listing_line(ByteView file, std::string_view folder, const std::string& file_name, int why,
+}  // namespace
+
+namespace detail {
+
+std::optional<std::string> listing_line(ByteView file, std::string_view folder, std::string_view file_name, int why,
                                         int showpath) {
   const auto header = read_recording_header(file);
   if (!header) return std::nullopt;
@@ -47,14 +50,14 @@ std::optional<std::string> listing_line(ByteView file, std::string_view folder, 
   if (!date) return std::nullopt;
   std::string target;
   if (showpath) {
-    target = "(" + std::string(cstring(header->FORMATSTRING, FORMATSTRING_WIDTH)) + ":" + file_name + ")";
+    target = "(" + std::string(cstring(header->FORMATSTRING, FORMATSTRING_WIDTH)) + ":" + std::string(file_name) + ")";
   }
   const char mark_text[2] = {*mark, '\0'};
   return common::format_c("%-4s %-16s%s %s%-16s %s %s", std::string(folder).c_str(), date->c_str(), length->c_str(),
                           mark_text, info->sites.c_str(), info->first_text.c_str(), target.c_str());
 }
 
-}  // namespace
+}  // namespace detail
 
 std::optional<std::string> date_text(std::uint32_t datecode, std::uint32_t timecode) {
   if (datecode == 0 || datecode > kLastDay || timecode >= 86400) return std::nullopt;
@@ -141,7 +144,7 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
         trace(why, "cannot open " + entry.string());
         continue;
       }
-      auto line = listing_line(file->bytes(), folder.name, file_name, why, showpath);
+      auto line = detail::listing_line(file->bytes(), folder.name, file_name, why, showpath);
       if (!line) {
         trace(why, "not listed: " + entry.string());
         continue;

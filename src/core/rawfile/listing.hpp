@@ -50,6 +50,11 @@ std::optional<std::string> date_text(std::uint32_t datecode, std::uint32_t timec
 
 namespace detail {
 
+// The listing line of one recording found as `file_name` in the protocol folder `folder`
+// (lower case), or nothing when the recording is to be left out.
+std::optional<std::string> listing_line(common::ByteView file, std::string_view folder, std::string_view file_name,
+                                        int why = 0, int showpath = 0);
+
 // The length text " {%2d:%02d}" of the longest counted channel.  `position` is where the
 // file is positioned: the first channel header (adjust 0), or just after the RawHeader
 // (adjust nonzero; a format-110 extension is then passed over, "{err}" when it is not
