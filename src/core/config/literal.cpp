@@ -1,6 +1,7 @@
 #include "config/literal.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -277,7 +278,12 @@ class LiteralParser {
       if (exp_digits == 0) return std::nullopt;
     }
     const std::string text(s_.substr(start, i_ - start));
-    if (is_float) return StreamValue(std::strtod(text.c_str(), nullptr));
+    if (is_float) {
+      // A number beyond the range of doubles has no literal form to write back.
+      const double d = std::strtod(text.c_str(), nullptr);
+      if (!std::isfinite(d)) return std::nullopt;
+      return StreamValue(d);
+    }
     std::int64_t v = 0;
     const char* first = s_.data() + digits_start;
     auto res = std::from_chars(first, s_.data() + i_, v);

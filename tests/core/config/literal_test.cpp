@@ -64,6 +64,7 @@ TEST(Literal, ReaderAcceptsOnlyTheNotation) {
       {"Truex", std::nullopt},
       {"", std::nullopt},
       {"'\\x4'", std::nullopt},
+      {"1e400", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

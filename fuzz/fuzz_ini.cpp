@@ -1,0 +1,54 @@
+// The INI reader and writer on untrusted text.  The first byte chooses the shape: the
+// bytes as the whole text, or patches of them spliced into a well-formed file (sections,
+// DEFAULT, references, continuation lines) so that mutations reach the expansion and the
+// writer.  Whatever reads must write and read again without failing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/ini.hpp"
+
+namespace {
+
+using namespace pravex;
+
+const std::string kBase =
+    "# comment\r\n[DEFAULT]\r\nbase=%(__name__)s/x\r\n[Client]\r\nClientID = demo1 ; note\r\nFullName = Pat\r\n"
+    "  continued\r\npath=%(base)s/%(clientid)s\r\n[layouts]\r\n5=Five\r\n6i=Six\r\nrem=1\r\nREM comment\r\n";
+
+std::string spliced(std::string_view data) {
+  std::string text = kBase;
+  for (std::size_t i = 0; i + 2 <= data.size(); i += 2) {
+    const std::size_t at = static_cast<unsigned char>(data[i]) * text.size() / 256;
+    text.insert(at, 1, data[i + 1]);
+  }
+  return text;
+}
+
+void exercise(std::string_view text) {
+  auto loaded = config::LoadConfigString(text);
+  if (!loaded) {
+    if (loaded.error.empty()) __builtin_trap();
+    return;
+  }
+  (void)config::MakesXdict(*loaded);
+  int misnamed = -1;
+  for (const char* sort : {"", "n", "s"}) {
+    const std::string written = config::ConfigText(*loaded, sort, &misnamed);
+    if (misnamed != 0) __builtin_trap();  // every key read has a dot
+    (void)config::LoadConfigString(written);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1)
+    exercise(spliced(bytes));
+  else
+    exercise(bytes);
+  return 0;
+}
