@@ -195,8 +195,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
             value = value.substr(0, semi);
           value = trim(value);
           if (value == "\"\"") value = {};
-          current->options.set(name, std::string(value));
-          current_value = current->options.find(name);
+          current_value = &(current->options[name] = std::string(value));
           return;
         }
       }
@@ -214,14 +213,25 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   }
 
   ConfigDict out = start;
+  std::size_t total = start.size();
+  for (const Section& section : sections)
+    total += section.options.size() + (have_defaults ? defaults.options.size() : 0);
+  out.reserve(total);
   std::string expanded;
   std::string error;
   const Section* dflt = have_defaults ? &defaults : nullptr;
   for (const Section& section : sections) {
     const std::string prefix = lower_ascii(section.name) + ".";
     auto take = [&](const std::string& option, const std::string& raw) {
-      if (!expand(raw, section, dflt, expanded, error)) return false;
-      out.set(prefix + option, std::string(trim(expanded)));
+      std::string_view value = raw;
+      if (raw.find("%(") != std::string::npos) {
+        if (!expand(raw, section, dflt, expanded, error)) return false;
+        value = expanded;
+      }
+      std::string key;
+      key.reserve(prefix.size() + option.size());
+      key.append(prefix).append(option);
+      out.set(std::move(key), std::string(trim(value)));
       return true;
     };
     for (const auto& [option, raw] : section.options)

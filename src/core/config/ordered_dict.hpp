@@ -64,6 +64,17 @@ class OrderedDict {
     entries_.emplace_back(std::string(key), std::move(value));
   }
 
+  void set(std::string&& key, V value) {
+    auto it = index_.find(std::string_view(key));
+    if (it != index_.end()) {
+      entries_[it->second].second = std::move(value);
+      return;
+    }
+    index_.emplace(key, entries_.size());
+    entries_.emplace_back(std::move(key), std::move(value));
+  }
+  void set(const char* key, V value) { set(std::string_view(key), std::move(value)); }
+
   V& operator[](std::string_view key) {
     auto it = index_.find(key);
     if (it != index_.end()) return entries_[it->second].second;
