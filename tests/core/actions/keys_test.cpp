@@ -44,6 +44,7 @@ TEST(GetKeysym, NamesKeysByRuleTableAndFallback) {
 TEST(Ksymdict, HoldsEveryNameOnceAndNoLettersOrDigits) {
   std::set<std::uint32_t> codes;
   for (const auto& key : VIRTUALKEYNAMES) {
+    EXPECT_FALSE(key.name.empty());  // the table is full: no row left default
     EXPECT_TRUE(codes.insert(key.code).second) << key.name;
     EXPECT_EQ(ksymdict[key.code], key.name);
   }
@@ -65,6 +66,8 @@ TEST(KeyPurpose, LooksUpExactKeys) {
   EXPECT_EQ(key_purpose(""), "");
   std::set<std::string_view> keys;
   for (const auto& [key, purpose] : VantorKeyPurpose) {
+    EXPECT_FALSE(key.empty());
+    EXPECT_FALSE(purpose.empty());
     EXPECT_TRUE(keys.insert(key).second) << key;
     EXPECT_EQ(key_purpose(key), purpose) << key;
   }
