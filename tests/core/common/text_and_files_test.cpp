@@ -70,5 +70,14 @@ TEST(MappedFile, ReadsWholeFileAndEmptyFile) {
   EXPECT_FALSE(MappedFile::open(dir.path()));
 }
 
+TEST(ReadFile, FolderOrMissingFileGivesNothing) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "CLIENT");
+  EXPECT_FALSE(read_file(dir / "CLIENT"));
+  EXPECT_FALSE(read_file(dir / "missing"));
+  test::write_bytes(dir / "f", "abc");
+  EXPECT_EQ(read_file(dir / "f"), "abc");
+}
+
 }  // namespace
 }  // namespace pravex::common
