@@ -35,11 +35,16 @@ void UiScript::stop() { timer_.stop(); }
 
 void UiScript::fail(const QString& why) {
   failure_ = why;
-  timer_.stop();
   close_all_windows();
 }
 
 void UiScript::poll() {
+  if (failed()) {
+    // Whatever the code under test opens next (the menu coming back, say) is closed too,
+    // until the code returns and the test stops the script or drops it.
+    close_all_windows();
+    return;
+  }
   if (next_ >= steps_.size()) {
     timer_.stop();
     return;

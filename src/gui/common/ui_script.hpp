@@ -2,8 +2,9 @@
 // Drives the tool's windows from inside its own event loops: a list of steps, each
 // waiting for a window (by title or by a test) to be shown and then acting on it.  Tests
 // answer modal dialogs with it, and the screenshot mode walks the main road with it.
-// Every step has a time limit; when one runs out the script records why, closes the
-// windows that are up (so a nested event loop ends) and stops, so nothing waits on a human.
+// Every step has a time limit; when one runs out the script records why and from then on
+// closes every window that is up or comes up (so the nested event loops end) until it is
+// stopped or destroyed, so nothing waits on a human.
 //
 //   UiScript script;
 //   script.on_window("Vantor Pravex Tool 1.0", [](QWidget* w) { click_button(w, "Done"); });

@@ -112,3 +112,25 @@ TEST(UiScript, TimesOutInsteadOfHanging) {
 
 }  // namespace
 }  // namespace pravex::gui
+
+namespace pravex::gui {
+namespace {
+
+// A failed script keeps closing what comes up, so code that opens window after window
+// (a menu loop) still returns.
+TEST(UiScript, AfterAFailureLaterWindowsAreClosedToo) {
+  UiScript script(100);
+  script.on_window(QStringLiteral("Never shown"), [](QWidget*) {});
+  script.start();
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    MessageDialog d(nullptr, QStringLiteral("Loop"), QString(), kButtons);
+    d.run();
+    ++shown;
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_TRUE(script.failed());
+}
+
+}  // namespace
+}  // namespace pravex::gui
