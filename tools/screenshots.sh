@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Saves PNGs of the tool's windows along the main road into docs/screenshots/: main menu,
+# client list, recording list, viewer and options dialog.  The tool runs on the demo
+# installation (made once in demo/) under xvfb-run and walks the road by itself.
+#   tools/screenshots.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if [ ! -x "$build/bin/pravex-screenshots" ] || [ ! -x "$build/bin/pravex-cli" ]; then
+  cmake --build "$build" --target pravex-screenshots pravex-cli
+fi
+if [ ! -d demo ]; then
+  "$build/bin/pravex-cli" demo demo/
+fi
+mkdir -p docs/screenshots
+if command -v xvfb-run >/dev/null; then
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/pravex-screenshots" demo docs/screenshots
+else
+  echo "xvfb-run not found: drawing offscreen instead"
+  QT_QPA_PLATFORM=offscreen "$build/bin/pravex-screenshots" demo docs/screenshots
+fi
