@@ -1,5 +1,6 @@
 #include "common/mapped_file.hpp"
 
+#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <system_error>
@@ -14,6 +15,35 @@
 #endif
 
 namespace pravex::common {
+
+#if !defined(_WIN32)
+namespace {
+// Files up to this size are read whole with one read(); larger ones are mapped.  Readers
+// walk chains of blocks spread over the whole file, so every page is touched: a copy into
+// memory the process already owns is cheaper than setting up and tearing down a mapping
+// page by page (several times cheaper on virtual machines, where each newly mapped page
+// costs a hidden fault in the hypervisor).
+constexpr off_t kReadWholeLimit = off_t{64} << 20;
+#if defined(MAP_POPULATE)
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
+bool read_exactly(int fd, std::string& out, std::size_t size) {
+  out.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, out.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return got == size;
+}
+}  // namespace
+#endif
 
 MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
 
@@ -65,8 +95,16 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
     ::close(fd);
     return std::nullopt;
   }
+  if (st.st_size > 0 && st.st_size <= kReadWholeLimit) {
+    const bool whole = read_exactly(fd, file.fallback_, static_cast<std::size_t>(st.st_size));
+    ::close(fd);
+    if (!whole) return std::nullopt;
+    file.size_ = file.fallback_.size();
+    file.data_ = reinterpret_cast<const std::byte*>(file.fallback_.data());
+    return file;
+  }
   if (st.st_size > 0) {
-    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
     if (p != MAP_FAILED) {
       ::close(fd);
       file.mapping_ = p;

@@ -1,6 +1,6 @@
 #pragma once
-// A read-only view of a whole file: memory-mapped where the platform allows, one
-// buffered read otherwise.  Opening is a separate step so construction does no I/O.
+// A read-only view of a whole file: read with one system call, or memory-mapped when it
+// is very large.  Opening is a separate step so construction does no I/O.
 
 #include <filesystem>
 #include <memory>

@@ -116,6 +116,12 @@ void count_chain_samples(ByteView file, const std::uint32_t* firsts, std::uint64
       counts[c.channel] += (length - kBlockHeaderSize) / 2;
       const std::uint32_t next = common::load_u32(base + c.offset + 10);
       if (next == 0) continue;
+      // Chains usually advance by a fixed stride; asking for the block after next now
+      // hides most of the latency of the next round's load.
+      if (next > c.offset) {
+        const std::uint64_t ahead = std::uint64_t{next} + (next - c.offset);
+        if (ahead < size) __builtin_prefetch(base + ahead);
+      }
       c.last = c.offset;
       c.offset = next;
       active[kept++] = c;
