@@ -8,7 +8,10 @@ install_missing_packages
 configure_and_build
 
 if [ ! -d demo ]; then
-  build/bin/pravex-cli demo demo/
+  # Made aside and moved into place, so an interrupted run is made again next time.
+  rm -rf demo.partial
+  build/bin/pravex-cli demo demo.partial
+  mv demo.partial demo
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
