@@ -26,10 +26,6 @@ std::optional<std::string> lookup(std::string_view key, const std::array<std::st
   return std::nullopt;
 }
 
-struct DefaultLayout {
-  std::string_view code;
-  std::string_view title;
-};
 constexpr std::array<DefaultLayout, 18> kDefaults = {{{"5", "5-trace"},
                                                       {"6i", "6-trace,inhibit"},
                                                       {"6r", "6-trace,reward"},
@@ -75,6 +71,8 @@ LayoutLists::LayoutLists() {
 }
 
 LayoutLists DefaultLayoutLists() { return LayoutLists(); }
+
+std::span<const DefaultLayout> default_layouts() { return kDefaults; }
 
 std::string GetLayoutCode(const LayoutLists& lists, long position) {
   const auto size = static_cast<long>(lists.layout_list.size());

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,14 @@ std::optional<std::string> ProtocolCode(std::string_view name);
 
 // `layout_list` holds "<code> <title>" entries, `stagefile_list` the parallel
 // "stages.<code>" names.  A default-constructed value holds the default tables.
+// One row of the built-in layout table: layout code and title.
+struct DefaultLayout {
+  std::string_view code;
+  std::string_view title;
+};
+// The built-in layouts, in the order the lists start with.
+std::span<const DefaultLayout> default_layouts();
+
 struct LayoutLists {
   std::vector<std::string> layout_list;
   std::vector<std::string> stagefile_list;

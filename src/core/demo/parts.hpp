@@ -45,13 +45,6 @@ bool write_file(const std::filesystem::path& path, std::string_view bytes, std::
 // installation's stage files.
 bool write_settings(const std::filesystem::path& dir, std::string& error);
 
-// Layout codes and titles of the sequence database, in its order.
-struct LayoutEntry {
-  const char* code;
-  const char* title;
-};
-const std::vector<LayoutEntry>& demo_layouts();
-
 // Text of a stage file: one section per training stage.
 std::string stage_text(std::string_view protocol, std::string_view layout, int stages);
 

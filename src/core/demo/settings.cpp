@@ -5,6 +5,7 @@
 
 #include "common/paths.hpp"
 #include "common/text.hpp"
+#include "clients/protocols.hpp"
 #include "config/object_stream.hpp"
 #include "demo/parts.hpp"
 
@@ -144,7 +145,7 @@ std::vector<Definition> definitions(const fs::path& dir) {
 
 std::string seqdb_text() {
   std::string text = "; Sequence database of the demo installation\n[info]\nversion = 3\n\n[layouts]\n";
-  for (const auto& l : demo_layouts()) text += std::string(l.code) + " = " + l.title + "\n";
+  for (const auto& l : clients::default_layouts()) text += std::string(l.code) + " = " + std::string(l.title) + "\n";
   text +=
       "\n[sequences]\n"
       "smr1 = 5 6r 8\n"
@@ -166,29 +167,6 @@ std::string stage_text(std::string_view protocol, std::string_view layout, int s
   return common::with_crlf(text);
 }
 
-const std::vector<LayoutEntry>& demo_layouts() {
-  static const std::vector<LayoutEntry> layouts{
-      {"5", "5-trace"},
-      {"6i", "6-trace,inhibit"},
-      {"6r", "6-trace,reward"},
-      {"8", "8-trace"},
-      {"14", "14-trace"},
-      {"14m", "14-trace,monitor"},
-      {"7", "7-trace,2monitor"},
-      {"14a", "ChanA,screen"},
-      {"14ab", "2-chan,screen"},
-      {"14b", "ChanB,screen"},
-      {"5r", "Reward-only"},
-      {"8x", "Four-channel"},
-      {"6m", "6-trace,monitor"},
-      {"7m", "7-trace,monitor"},
-      {"8z", "8-trace-4zcomp"},
-      {"8p", "8-trace-2-rewards"},
-      {"10c", "10-trace,coherences"},
-      {"10r", "10-trace,ratios"},
-  };
-  return layouts;
-}
 
 bool write_file(const fs::path& path, std::string_view bytes, std::string& error) {
   std::error_code ec;
