@@ -3,9 +3,9 @@
 
 #include <fstream>
 
+#include "clients/protocols.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
-#include "clients/protocols.hpp"
 #include "config/object_stream.hpp"
 #include "demo/parts.hpp"
 
@@ -166,7 +166,6 @@ std::string stage_text(std::string_view protocol, std::string_view layout, int s
   }
   return common::with_crlf(text);
 }
-
 
 bool write_file(const fs::path& path, std::string_view bytes, std::string& error) {
   std::error_code ec;
