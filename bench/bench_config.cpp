@@ -5,6 +5,8 @@
 //  - LoadConfig of a 10,000-line INI file (target: under 10 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +81,12 @@ void BM_ReadClientIndex(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadClientIndex)->Unit(benchmark::kMillisecond);
+// Best of seven beside the mean, to compare like with like with the Python figure
+// (timeit's best of seven).
+BENCHMARK(BM_ReadClientIndex)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 void BM_WriteClientIndex(benchmark::State& state) {
   auto value = *config::readObjectStream(client_index()).value;
