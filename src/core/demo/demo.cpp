@@ -42,7 +42,7 @@ struct ClientSpec {
 };
 
 const std::vector<ClientSpec>& client_specs() {
-  static const std::vector<ClientSpec> specs{
+  static const std::vector<ClientSpec> plans{
       {"JDOE",
        "JDOE",
        "John Doe",
@@ -121,7 +121,7 @@ const std::vector<ClientSpec>& client_specs() {
        {{"AT", 4, {"Stages.5", "Stages.14a"}}},
        nullptr},
   };
-  return specs;
+  return plans;
 }
 
 const std::vector<std::string>& sites_for(const std::string& protocol) {
@@ -288,8 +288,8 @@ DemoResult make_demo_installation(const fs::path& dir, unsigned seed) {
   }
   if (!detail::write_settings(root, result.error)) return result;
   Rng rng(seed);
-  for (const auto& spec : client_specs()) {
-    if (!write_client(root, spec, rng, result, result.error)) return result;
+  for (const auto& client_plan : client_specs()) {
+    if (!write_client(root, client_plan, rng, result, result.error)) return result;
   }
   if (!write_archive(root, rng, result.error)) return result;
   result.ok = true;

@@ -35,16 +35,16 @@ std::optional<std::size_t> chosen_row(const ListDialog& dialog, std::size_t coun
 }  // namespace
 
 ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title) {
-  ListDialogSpec spec;
-  spec.title = title;
-  spec.buttons = {{QStringLiteral("OK"), QString()}, {QStringLiteral("Cancel"), QString()}};
-  spec.default_button = 0;
-  spec.double_click = QStringLiteral("OK");
-  spec.width_chars = kClientListChars;
-  spec.font = fixed_font(QString::fromLatin1(env.FIXFONT.family.c_str()), env.FIXFONT.size);
-  spec.geometry = QStringLiteral("=") + selection_geometry_text(root, kClientListTop);
-  spec.freeze = true;
-  return spec;
+  ListDialogSpec setup;
+  setup.title = title;
+  setup.buttons = {{QStringLiteral("OK"), QString()}, {QStringLiteral("Cancel"), QString()}};
+  setup.default_button = 0;
+  setup.double_click = QStringLiteral("OK");
+  setup.width_chars = kClientListChars;
+  setup.font = fixed_font(QString::fromLatin1(env.FIXFONT.family.c_str()), env.FIXFONT.size);
+  setup.geometry = QStringLiteral("=") + selection_geometry_text(root, kClientListTop);
+  setup.freeze = true;
+  return setup;
 }
 
 std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, const config::Edict* edict,

@@ -30,27 +30,27 @@ QString button_style(const QString& background) {
 
 }  // namespace
 
-ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& spec, const QStringList& lines)
-    : QDialog(parent), default_button_(spec.default_button), geometry_(spec.geometry) {
-  setWindowTitle(spec.title);
+ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStringList& lines)
+    : QDialog(parent), default_button_(setup.default_button), geometry_(setup.geometry) {
+  setWindowTitle(setup.title);
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(spec.list_margin, spec.list_margin, spec.list_margin, spec.list_margin);
+  layout->setContentsMargins(setup.list_margin, setup.list_margin, setup.list_margin, setup.list_margin);
 
-  list_ = new CharWidthList(spec.width_chars, this);
+  list_ = new CharWidthList(setup.width_chars, this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setUniformItemSizes(true);  // lets long lists lay out without measuring every line
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  if (spec.font) list_->setFont(*spec.font);
+  if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
   layout->addWidget(list_, 1);
 
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
-    const ListDialogButton& b = spec.buttons[i];
+  for (std::size_t i = 0; i < setup.buttons.size(); ++i) {
+    const ListDialogButton& b = setup.buttons[i];
     auto* button = new QPushButton(b.name, this);
     button->setObjectName(b.name);
     // Return is handled by the dialog itself, so no button may take it over.
@@ -70,8 +70,8 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& spec, const QStrin
   }
   layout->addLayout(row);
 
-  if (spec.double_click) {
-    const QString name = *spec.double_click;
+  if (setup.double_click) {
+    const QString name = *setup.double_click;
     connect(list_, &QListWidget::itemDoubleClicked, this, [this, name](QListWidgetItem* item) {
       if (item != nullptr) list_->setCurrentItem(item);
       finish(name);
@@ -80,7 +80,7 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& spec, const QStrin
   list_->setFocus();
 
   if (!geometry_.isEmpty()) {
-    if (spec.freeze) {
+    if (setup.freeze) {
       hold_geometry(this, geometry_);
     } else {
       apply_geometry(this, geometry_);

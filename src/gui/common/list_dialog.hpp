@@ -49,7 +49,7 @@ class ListDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ListDialog(QWidget* parent, const ListDialogSpec& spec, const QStringList& lines);
+  ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStringList& lines);
 
   // Selects `row` and scrolls it into view; a row outside the list selects nothing.
   void preselect(int row);

@@ -26,22 +26,23 @@ std::vector<ListDialogButton> seldlg_buttons(bool entire) {
 SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::string>& clist, const config::Edict* edict,
                int freeze, int entire)
     : clist_(clist), geometry_(selection_geometry_text(root, kSelDlgTop)) {
-  ListDialogSpec spec;
-  spec.title = title;
-  spec.buttons = seldlg_buttons(entire != 0);
-  spec.default_button = std::nullopt;  // Return chooses nothing here
-  spec.double_click = QString::fromLatin1(kEntireFile);
-  spec.width_chars = kSelDlgChars;
-  if (edict != nullptr) spec.font = fixed_font(QString::fromLatin1(edict->FIXFONT.family.c_str()), edict->FIXFONT.size);
-  spec.list_margin = 10;
-  spec.geometry = geometry_;
-  spec.freeze = freeze != 0;
+  ListDialogSpec setup;
+  setup.title = title;
+  setup.buttons = seldlg_buttons(entire != 0);
+  setup.default_button = std::nullopt;  // Return chooses nothing here
+  setup.double_click = QString::fromLatin1(kEntireFile);
+  setup.width_chars = kSelDlgChars;
+  if (edict != nullptr)
+    setup.font = fixed_font(QString::fromLatin1(edict->FIXFONT.family.c_str()), edict->FIXFONT.size);
+  setup.list_margin = 10;
+  setup.geometry = geometry_;
+  setup.freeze = freeze != 0;
 
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(clist_.size()));
   for (const std::string& line : clist_)
     lines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-  dialog_ = new ListDialog(root, spec, lines);
+  dialog_ = new ListDialog(root, setup, lines);
 }
 
 SelDlg::~SelDlg() { delete dialog_.data(); }

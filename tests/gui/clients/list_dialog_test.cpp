@@ -15,13 +15,13 @@ namespace {
 using test::answer;
 
 ListDialogSpec two_buttons(std::optional<int> default_button) {
-  ListDialogSpec spec;
-  spec.title = "Pick";
-  spec.buttons = {{"OK", ""}, {"Cancel", "lightblue"}};
-  spec.default_button = default_button;
-  spec.double_click = QString("OK");
-  spec.geometry = "=800x510+0+25";
-  return spec;
+  ListDialogSpec setup;
+  setup.title = "Pick";
+  setup.buttons = {{"OK", ""}, {"Cancel", "lightblue"}};
+  setup.default_button = default_button;
+  setup.double_click = QString("OK");
+  setup.geometry = "=800x510+0+25";
+  return setup;
 }
 
 const QStringList kLines = {"alpha", "beta", "gamma", "delta"};
@@ -132,9 +132,9 @@ TEST(ListDialog, PreselectionSelectsAndShowsTheLine) {
 TEST(ListDialog, FrozenDialogSnapsBackAndUnfrozenMoves) {
   for (bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "frozen" : "free");
-    ListDialogSpec spec = two_buttons(0);
-    spec.freeze = freeze;
-    ListDialog dialog(nullptr, spec, kLines);
+    ListDialogSpec setup = two_buttons(0);
+    setup.freeze = freeze;
+    ListDialog dialog(nullptr, setup, kLines);
     QString placed, after_move;
     auto a = answer<ListDialog>([&](ListDialog* d) {
       QTest::qWait(20);
@@ -152,9 +152,9 @@ TEST(ListDialog, FrozenDialogSnapsBackAndUnfrozenMoves) {
 }
 
 TEST(ListDialog, ButtonColoursAndListWidth) {
-  ListDialogSpec spec = two_buttons(0);
-  spec.width_chars = 70;
-  ListDialog dialog(nullptr, spec, kLines);
+  ListDialogSpec setup = two_buttons(0);
+  setup.width_chars = 70;
+  ListDialog dialog(nullptr, setup, kLines);
   EXPECT_EQ(dialog.button("Cancel")->palette().color(QPalette::Button), QColor("lightblue"));
   EXPECT_EQ(dialog.list()->widthChars(), 70);
   const int char_width = dialog.list()->fontMetrics().horizontalAdvance(QLatin1Char('0'));
