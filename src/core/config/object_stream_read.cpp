@@ -83,41 +83,6 @@ bool valid_utf8(const unsigned char* s, std::size_t n) {
   return true;
 }
 
-std::uint32_t depth_of(const StreamValue& v) {
-  switch (v.kind()) {
-    case StreamKind::tuple:
-      return v.tuple()->shape.depth;
-    case StreamKind::list:
-      return v.list()->shape.depth;
-    case StreamKind::dictionary:
-      return v.dict()->shape.depth;
-    default:
-      return 0;
-  }
-}
-
-std::uint64_t weight_of(const StreamValue& v) {
-  switch (v.kind()) {
-    case StreamKind::byte_string:
-    case StreamKind::text_string:
-      return 1 + v.as_string()->size();
-    case StreamKind::tuple:
-      return v.tuple()->shape.weight;
-    case StreamKind::list:
-      return v.list()->shape.weight;
-    case StreamKind::dictionary:
-      return v.dict()->shape.weight;
-    default:
-      return 1;
-  }
-}
-
-detail::Shape* mutable_shape(const StreamValue& v) {
-  if (auto* l = v.list()) return &l->shape;
-  if (auto* d = v.dict()) return &d->shape;
-  return nullptr;
-}
-
 class Reader {
  public:
   explicit Reader(std::string_view data)
@@ -198,9 +163,41 @@ class Reader {
 
   // A value goes into a container: from now on a list or dictionary may not change.
   void nest(const StreamValue& child, detail::Shape& parent) {
-    if (auto* s = mutable_shape(child)) s->nested = true;
-    parent.depth = std::max(parent.depth, depth_of(child) + 1);
-    parent.weight += weight_of(child);
+    // One look at the child's kind: this runs for every value the stream holds.
+    std::uint32_t depth = 0;
+    std::uint64_t weight = 1;
+    switch (child.kind()) {
+      case StreamKind::byte_string:
+        weight += std::get<ByteString>(child.v).bytes.size();
+        break;
+      case StreamKind::text_string:
+        weight += std::get<TextString>(child.v).utf8.size();
+        break;
+      case StreamKind::tuple: {
+        const auto& shape = std::get<TuplePtr>(child.v)->shape;
+        depth = shape.depth;
+        weight = shape.weight;
+        break;
+      }
+      case StreamKind::list: {
+        auto& shape = std::get<ListPtr>(child.v)->shape;
+        shape.nested = true;
+        depth = shape.depth;
+        weight = shape.weight;
+        break;
+      }
+      case StreamKind::dictionary: {
+        auto& shape = std::get<DictPtr>(child.v)->shape;
+        shape.nested = true;
+        depth = shape.depth;
+        weight = shape.weight;
+        break;
+      }
+      default:
+        break;
+    }
+    parent.depth = std::max(parent.depth, depth + 1);
+    parent.weight += weight;
     if (parent.depth > kMaxStreamDepth) fail("values nested too deeply");
     if (parent.weight > weight_limit_) fail("value too large when expanded");
   }
