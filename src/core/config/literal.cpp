@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/text.hpp"
+#include "config/escapes.hpp"
 
 namespace pravex::config {
 
@@ -195,61 +196,9 @@ class LiteralParser {
         out.push_back(ch);
         continue;
       }
-      if (i_ >= s_.size()) return std::nullopt;
-      char e = s_[i_++];
-      switch (e) {
-        case '\\':
-        case '\'':
-        case '"':
-          out.push_back(e);
-          break;
-        case 'n':
-          out.push_back('\n');
-          break;
-        case 'r':
-          out.push_back('\r');
-          break;
-        case 't':
-          out.push_back('\t');
-          break;
-        case 'a':
-          out.push_back('\x07');
-          break;
-        case 'b':
-          out.push_back('\x08');
-          break;
-        case 'f':
-          out.push_back('\x0c');
-          break;
-        case 'v':
-          out.push_back('\x0b');
-          break;
-        case 'x': {
-          auto hex = [](char h) -> int {
-            if (h >= '0' && h <= '9') return h - '0';
-            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-            return -1;
-          };
-          if (i_ + 2 > s_.size()) return std::nullopt;
-          int h1 = hex(s_[i_]);
-          int h2 = hex(s_[i_ + 1]);
-          if (h1 < 0 || h2 < 0) return std::nullopt;
-          out.push_back(static_cast<char>(h1 * 16 + h2));
-          i_ += 2;
-          break;
-        }
-        default:
-          if (e >= '0' && e <= '7') {
-            unsigned v = static_cast<unsigned>(e - '0');
-            for (int k = 0; k < 2 && i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '7'; ++k)
-              v = v * 8 + static_cast<unsigned>(s_[i_++] - '0');
-            out.push_back(static_cast<char>(v & 0xFF));
-          } else {
-            out.push_back('\\');
-            out.push_back(e);
-          }
-      }
+      const auto used = detail::decode_escape(s_.substr(i_), out);
+      if (!used) return std::nullopt;
+      i_ += *used;
     }
     if (i_ >= s_.size()) return std::nullopt;
     ++i_;

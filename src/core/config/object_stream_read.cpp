@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "config/escapes.hpp"
 #include "config/object_stream.hpp"
 
 namespace pravex::config {
@@ -367,53 +368,9 @@ class Reader {
         continue;
       }
       if (++i >= s.size()) fail("STRING argument ends with a backslash");
-      char e = s[i];
-      switch (e) {
-        case '\\':
-        case '\'':
-        case '"':
-          out.push_back(e);
-          break;
-        case 'n':
-          out.push_back('\n');
-          break;
-        case 'r':
-          out.push_back('\r');
-          break;
-        case 't':
-          out.push_back('\t');
-          break;
-        case 'a':
-          out.push_back('\x07');
-          break;
-        case 'b':
-          out.push_back('\x08');
-          break;
-        case 'f':
-          out.push_back('\x0c');
-          break;
-        case 'v':
-          out.push_back('\x0b');
-          break;
-        case 'x': {
-          int h1 = i + 1 < s.size() ? hex_digit(static_cast<unsigned char>(s[i + 1])) : -1;
-          int h2 = i + 2 < s.size() ? hex_digit(static_cast<unsigned char>(s[i + 2])) : -1;
-          if (h1 < 0 || h2 < 0) fail("bad \\x escape in STRING argument");
-          out.push_back(static_cast<char>(h1 * 16 + h2));
-          i += 2;
-          break;
-        }
-        default:
-          if (e >= '0' && e <= '7') {
-            unsigned v = static_cast<unsigned>(e - '0');
-            for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
-              v = v * 8 + static_cast<unsigned>(s[++i] - '0');
-            out.push_back(static_cast<char>(v & 0xFF));
-          } else {
-            out.push_back('\\');
-            out.push_back(e);
-          }
-      }
+      const auto used = detail::decode_escape(s.substr(i), out);
+      if (!used) fail("bad \\x escape in STRING argument");
+      i += *used - 1;
     }
     push(StreamValue(ByteString{std::move(out)}));
   }
