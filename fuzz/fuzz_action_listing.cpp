@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "actions/report.hpp"
 #include "raw_fuzz_input.hpp"
@@ -13,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;
   const std::string text = fuzz::recording_from(data, size);
-  auto owned = std::make_unique<char[]>(text.size() + 1);
-  std::copy(text.begin(), text.end(), owned.get());
-  const rawfile::ByteView file(reinterpret_cast<const std::byte*>(owned.get()), text.size());
+  const fuzz::ExactRecording exact(text);
+  const rawfile::ByteView file = exact.view();
 
   const auto records = rawfile::rawcb(file);
   const auto shown = actions::listing_of(file, 1);

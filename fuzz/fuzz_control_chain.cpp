@@ -2,7 +2,6 @@
 // endless loop, no read outside the file, and results that agree with each other.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "raw_fuzz_input.hpp"
 #include "rawfile/control_records.hpp"
@@ -10,10 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;
   const std::string text = fuzz::recording_from(data, size);
-  // An exactly sized copy, so that a sanitizer sees any read past the end.
-  auto owned = std::make_unique<char[]>(text.size() + 1);
-  std::copy(text.begin(), text.end(), owned.get());
-  const rawfile::ByteView file(reinterpret_cast<const std::byte*>(owned.get()), text.size());
+  const fuzz::ExactRecording exact(text);
+  const rawfile::ByteView file = exact.view();
 
   const auto records = rawfile::rawcb(file);
   const auto info = rawfile::rawinfofd(file);

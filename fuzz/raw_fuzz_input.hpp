@@ -5,14 +5,31 @@
 // control blocks, records of every kind, two channels), so that most inputs get past the
 // header and into the chains.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "rawfile/recording_builder.hpp"
 
 namespace pravex::fuzz {
+
+// The recording in a buffer of exactly its size, so that a sanitizer sees any read past
+// the end (a std::string's spare capacity would hide it).
+class ExactRecording {
+ public:
+  explicit ExactRecording(const std::string& text)
+      : bytes_(std::make_unique<char[]>(text.size() + 1)), size_(text.size()) {
+    std::copy(text.begin(), text.end(), bytes_.get());
+  }
+  rawfile::ByteView view() const { return {reinterpret_cast<const std::byte*>(bytes_.get()), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
 
 inline const rawfile::BuiltRecording& base_recording(std::uint8_t format_choice) {
   static const auto make = [](std::uint16_t format) {
