@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "rawfile/recording_builder.hpp"
 
 namespace {

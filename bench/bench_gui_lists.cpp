@@ -27,7 +27,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "gui/seselect/select_file.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 #include "rawfile/recording_builder.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <vector>
 
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 #include "rawfile/recording_builder.hpp"
 
 namespace {

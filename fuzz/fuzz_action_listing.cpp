@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "raw_fuzz_input.hpp"
 #include "rawfile/control_records.hpp"
 

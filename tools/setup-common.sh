@@ -22,6 +22,8 @@ install_missing_packages() {
 configure_and_build() {
   local generator=()
   command -v ninja >/dev/null && [ ! -f build/Makefile ] && generator=(-G Ninja)
+  # ccache, when a developer has it, makes rebuilds in several work trees cheap; CI does without.
+  command -v ccache >/dev/null && generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVEX_WERROR=ON
   fi

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "cli/commands.hpp"
 
 namespace pravex::cli {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace pravex::cli {
 

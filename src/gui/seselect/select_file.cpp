@@ -8,7 +8,7 @@
 #include "common/text.hpp"
 #include "gui/common/busy_box.hpp"
 #include "gui/seselect/sel_dlg.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace pravex::gui {
 

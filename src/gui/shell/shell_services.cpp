@@ -1,6 +1,6 @@
 #include "gui/shell/shell_services.hpp"
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"

@@ -10,7 +10,7 @@
 #include "config/user_prefs.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
-#include "gui/shell/listing_flow.hpp"
+#include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 
@@ -55,7 +55,7 @@ void run_menu_loop(RootWindow& root, ShellState& state, const ShellServices& ser
   while (root.isVisible()) {
     switch (run_main_menu(&root)) {
       case MenuChoice::see_actions:
-        run_listing_flow(&root, state, services);
+        run_action_listing_flow(&root, state, services);
         break;
       case MenuChoice::change_options:
         services.set_options(&root, state);

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "clients/archives.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
@@ -12,7 +12,7 @@
 #include "config/object_stream.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/header_fields.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::demo {

@@ -12,7 +12,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 

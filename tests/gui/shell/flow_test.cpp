@@ -9,7 +9,7 @@
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/ui_script.hpp"
-#include "gui/shell/listing_flow.hpp"
+#include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -93,7 +93,7 @@ struct FlowFixture : ::testing::Test {
 
 TEST_F(FlowFixture, ViewerGetsTheListingOfTheChosenRecording) {
   state.popts.set(kShowRewards, "1");
-  EXPECT_EQ(run_listing_flow(nullptr, state, road.services()), FlowEnd::viewed);
+  EXPECT_EQ(run_action_listing_flow(nullptr, state, road.services()), FlowEnd::viewed);
   EXPECT_EQ(road.calls.file_folder, state.edict.RAWPATH / "demo1");
   EXPECT_EQ(road.calls.pcode, "SMR");
   EXPECT_EQ(road.calls.rewards, 1);
@@ -105,20 +105,20 @@ TEST_F(FlowFixture, EachCancelReturnsWithoutLaterSteps) {
   {
     FakeRoad r = road;
     r.client.reset();
-    EXPECT_EQ(run_listing_flow(nullptr, state, r.services()), FlowEnd::no_client);
+    EXPECT_EQ(run_action_listing_flow(nullptr, state, r.services()), FlowEnd::no_client);
     EXPECT_EQ(r.calls.file, 0);
   }
   {
     FakeRoad r = road;
     r.recording.clear();
-    EXPECT_EQ(run_listing_flow(nullptr, state, r.services()), FlowEnd::no_recording);
+    EXPECT_EQ(run_action_listing_flow(nullptr, state, r.services()), FlowEnd::no_recording);
     EXPECT_EQ(r.calls.report, 0);
   }
   {
     view_only("1");
     FakeRoad r = road;
     r.folder.reset();
-    EXPECT_EQ(run_listing_flow(nullptr, state, r.services()), FlowEnd::no_folder);
+    EXPECT_EQ(run_action_listing_flow(nullptr, state, r.services()), FlowEnd::no_folder);
     EXPECT_EQ(r.calls.report, 0);  // the folder is asked for before the listing is made
     EXPECT_TRUE(r.calls.messages.isEmpty());
   }
@@ -128,14 +128,14 @@ TEST_F(FlowFixture, ClientCodeThatLeavesTheRawFolderOffersNoRecordings) {
   for (const char* id : {"..", "../other", "", "a/b"}) {
     FakeRoad r = road;
     r.client = client_record(id, "SMR");
-    EXPECT_EQ(run_listing_flow(nullptr, state, r.services()), FlowEnd::no_recording) << id;
+    EXPECT_EQ(run_action_listing_flow(nullptr, state, r.services()), FlowEnd::no_recording) << id;
     EXPECT_EQ(r.calls.file, 0) << id;
   }
 }
 
 TEST_F(FlowFixture, NoEventsGivesTheMessage) {
   road.listing.reset();
-  EXPECT_EQ(run_listing_flow(nullptr, state, road.services()), FlowEnd::no_events);
+  EXPECT_EQ(run_action_listing_flow(nullptr, state, road.services()), FlowEnd::no_events);
   EXPECT_EQ(road.calls.messages, QStringList{QStringLiteral("File contents|File has no events recorded!!!")});
   EXPECT_EQ(road.calls.viewer, 0);
 }
@@ -144,7 +144,7 @@ TEST_F(FlowFixture, ViewOnlyOtherThanOneShowsTheViewer) {
   for (const char* v : {"0", "2", "x"}) {
     view_only(v);
     FakeRoad r = road;
-    EXPECT_EQ(run_listing_flow(nullptr, state, r.services()), FlowEnd::viewed) << v;
+    EXPECT_EQ(run_action_listing_flow(nullptr, state, r.services()), FlowEnd::viewed) << v;
     EXPECT_EQ(r.calls.folder, 0);
   }
 }
@@ -154,7 +154,7 @@ TEST_F(FlowFixture, SaveWritesCrLfFileNamedAfterTheRecordingReplacingAnOldOne) {
   road.folder = dir / "out";
   fs::create_directories(*road.folder);
   test::write_bytes(dir / "out/S1_acts.txt", "old content that is longer than the new one......\n");
-  EXPECT_EQ(run_listing_flow(nullptr, state, road.services()), FlowEnd::written);
+  EXPECT_EQ(run_action_listing_flow(nullptr, state, road.services()), FlowEnd::written);
   EXPECT_EQ(test::read_bytes(dir / "out/S1_acts.txt"), "  0:01 Start\r\n  0:05 Key F2\r\n");
   EXPECT_EQ(road.calls.viewer, 0);
   EXPECT_TRUE(road.calls.messages.isEmpty());
@@ -164,7 +164,7 @@ TEST_F(FlowFixture, UnwritableListingFileGivesAMessageNamingIt) {
   view_only("1");
   road.folder = dir / "out";
   fs::create_directories(dir / "out/S1_acts.txt/blocker");  // a folder where the file should go
-  EXPECT_EQ(run_listing_flow(nullptr, state, road.services()), FlowEnd::write_failed);
+  EXPECT_EQ(run_action_listing_flow(nullptr, state, road.services()), FlowEnd::write_failed);
   ASSERT_EQ(road.calls.messages.size(), 1);
   EXPECT_TRUE(road.calls.messages[0].contains(QStringLiteral("S1_acts.txt"))) << road.calls.messages[0].toStdString();
 }

@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 #include "clients/environment.hpp"
 #include "common/text.hpp"
 #include "demo/demo.hpp"

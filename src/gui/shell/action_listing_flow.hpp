@@ -22,6 +22,6 @@ enum class FlowEnd { no_client, no_recording, no_folder, no_events, written, wri
 // "<name>_acts.txt" for a recording "<name>.RAW".
 std::string listing_file_name(const std::filesystem::path& recording);
 
-FlowEnd run_listing_flow(QWidget* root, ShellState& state, const ShellServices& services);
+FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellServices& services);
 
 }  // namespace pravex::gui

@@ -1,4 +1,4 @@
-#include "gui/shell/listing_flow.hpp"
+#include "gui/shell/action_listing_flow.hpp"
 
 #include "common/atomic_write.hpp"
 #include "common/paths.hpp"
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 std::string listing_file_name(const fs::path& recording) { return recording.stem().string() + "_acts.txt"; }
 
-FlowEnd run_listing_flow(QWidget* root, ShellState& state, const ShellServices& services) {
+FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellServices& services) {
   auto client = services.select_client(root, state);
   if (!client) return FlowEnd::no_client;
   const std::string clientid = client->value_or("client.clientid", "");

@@ -1,4 +1,4 @@
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "raw_fuzz_input.hpp"
-#include "rawfile/listing.hpp"
+#include "rawfile/recording_list.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;

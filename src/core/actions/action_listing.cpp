@@ -1,4 +1,4 @@
-#include "actions/report.hpp"
+#include "actions/action_listing.hpp"
 
 #include <algorithm>
 #include <charconv>
