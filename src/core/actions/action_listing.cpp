@@ -6,6 +6,7 @@
 
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 
 namespace pravex::actions {
@@ -109,7 +110,24 @@ struct Prepared {
 };
 
 // The validity test of the listing: a recording header and a control chain that can be
-// walked to its end.  Nothing otherwise.
+// walked to its end.  Otherwise why not, and where.
+common::Checked<Prepared> prepare_checked(common::ByteView file) {
+  common::Checked<Prepared> result;
+  if (auto check = rawfile::recording_header_outcome(file); !check) {
+    result.outcome = std::move(check);
+    return result;
+  }
+  const auto header = rawfile::read_recording_header(file);
+  Prepared p{header->CONTROLOFFSET, scan(file, header->CONTROLOFFSET)};
+  if (!p.scan.complete) {
+    // Walked again only on this failure path, for the place.
+    result.outcome = rawfile::walk_control_chain_checked(file, p.base, [](const RecordView&) {});
+    return result;
+  }
+  result.value = p;
+  return result;
+}
+
 std::optional<Prepared> prepare(common::ByteView file) {
   const auto header = rawfile::read_recording_header(file);
   if (!header) return std::nullopt;
@@ -131,8 +149,13 @@ std::optional<std::string> write_listing(common::ByteView file, const Prepared& 
   return out;
 }
 
-void console_line(std::ostream* console, std::string_view message, const std::filesystem::path& path) {
-  if (console) *console << message << ' ' << path.string() << '\n';
+void console_line(const common::Trace& console, std::string_view message, const std::filesystem::path& path) {
+  if (console) console(std::string(message) + ' ' + path.string());
+}
+
+common::Trace stream_console(std::ostream* console) {
+  if (!console) return {};
+  return [console](std::string_view line) { *console << line << '\n'; };
 }
 
 }  // namespace
@@ -219,6 +242,10 @@ std::string summary_line(std::uint64_t more) {
 }
 
 std::vector<ActionItem> get_list(const std::filesystem::path& path, std::ostream* console) {
+  return get_list(path, stream_console(console));
+}
+
+std::vector<ActionItem> get_list(const std::filesystem::path& path, const common::Trace& console) {
   std::vector<ActionItem> items;
   const auto file = rawfile::open_recording(path);
   const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
@@ -241,8 +268,37 @@ std::optional<std::string> listing_of(common::ByteView file, int rewards) {
   return write_listing(file, *prepared, rewards != 0, nullptr);
 }
 
+ActionListing action_listing_of(common::ByteView file, int rewards) {
+  ActionListing result;
+  auto prepared = prepare_checked(file);
+  if (!prepared) {
+    result.status = ListingStatus::unreadable;
+    result.outcome = std::move(prepared.outcome);
+    return result;
+  }
+  if (prepared->scan.records == 0) {
+    result.status = ListingStatus::no_events;
+    return result;
+  }
+  result.text = *write_listing(file, *prepared, rewards != 0, nullptr);
+  return result;
+}
+
+ActionListing action_listing(const std::filesystem::path& path, int rewards) {
+  const auto file = rawfile::open_recording_checked(path);
+  if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
+  ActionListing result = action_listing_of(file->bytes(), rewards);
+  if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);
+  return result;
+}
+
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,
                                           std::ostream* console) {
+  return report_actions(path, rewards, ret, dest, stream_console(console));
+}
+
+std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,
+                                          const common::Trace& console) {
   const auto file = rawfile::open_recording(path);
   const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
   if (!prepared) console_line(console, "failed to find ", path);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.hpp"
 #include "config/ordered_dict.hpp"
 
 namespace pravex::config {
@@ -29,11 +30,13 @@ struct BadLine {
 
 // Outcome of reading an INI text.  On failure `config` is empty and `error` says why:
 // "no config file", a missing section header, the bad lines (also listed one by one in
-// `bad_lines`), or a reference that cannot be expanded.
+// `bad_lines`), or a reference that cannot be expanded.  `outcome` names the cause and
+// the line of the first failure, e.g. "line 14: no '=' in 'garbage line'".
 struct ConfigLoad {
   std::optional<ConfigDict> config;
   std::string error;
   std::vector<BadLine> bad_lines;
+  common::Outcome outcome;
 
   explicit operator bool() const { return config.has_value(); }
   const ConfigDict& operator*() const { return *config; }

@@ -24,7 +24,8 @@ constexpr int kMaxExpansionRounds = 10;
 
 struct Section {
   std::string name;
-  OrderedDict<std::string> options;  // lower-cased option name to value as read
+  OrderedDict<std::string> options;            // lower-cased option name to value as read
+  std::unordered_map<std::string, int> lines;  // option name to the line that last set it
 };
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
@@ -124,10 +125,28 @@ bool expand(const std::string& raw, const Section& section, const Section* defau
   return true;
 }
 
-ConfigLoad failure(std::string message) {
+ConfigLoad failure(std::string message, common::Outcome outcome) {
   ConfigLoad result;
   result.error = std::move(message);
+  result.outcome = std::move(outcome);
   return result;
+}
+
+// The line as a message quotes it: short enough for one line of a message box.
+std::string quoted(std::string_view line) {
+  constexpr std::size_t kShown = 60;
+  if (line.size() <= kShown) return "'" + std::string(line) + "'";
+  return "'" + std::string(line.substr(0, kShown)) + "...'";
+}
+
+std::string bad_line_reason(std::string_view line, bool option_read) {
+  if (is_blank_or_tab(line[0]))
+    return option_read ? "indented line " + quoted(line) + " is not allowed here"
+                       : "indented line " + quoted(line) + " continues no option";
+  if (line[0] == ':' || line[0] == '=') return "no option name before the separator in " + quoted(line);
+  if (line[0] == '[') return "section header " + quoted(line) + " has no name or no closing ']'";
+  if (line.find_first_of(":=") == std::string_view::npos) return "no '=' in " + quoted(line);
+  return "no option name in " + quoted(line);
 }
 
 }  // namespace
@@ -146,6 +165,9 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   std::string* current_value = nullptr;  // option that continuation lines extend
   std::vector<BadLine> bad;
   std::string missing_header;
+  int missing_header_line = 0;
+  std::string first_bad_reason;
+  std::string missing_header_text;
   int number = 0;
 
   for_each_line(text, [&](std::string_view line) {
@@ -171,7 +193,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
           auto it = section_index.find(name);
           if (it == section_index.end()) {
             it = section_index.emplace(name, sections.size()).first;
-            sections.push_back(Section{name, {}});
+            sections.push_back(Section{name, {}, {}});
           }
           current = &sections[it->second];
         }
@@ -182,6 +204,8 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
     if (!current) {
       missing_header = "File contains no section headers.\nfile: " + std::string(source) +
                        ", line: " + std::to_string(number) + "\n" + std::string(line);
+      missing_header_line = number;
+      missing_header_text = quoted(line);
       return;
     }
     if (line[0] != ':' && line[0] != '=' && !is_blank_or_tab(line[0])) {
@@ -195,19 +219,30 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
             value = value.substr(0, semi);
           value = trim(value);
           if (value == "\"\"") value = {};
+          current->lines[name] = number;
           current_value = &(current->options[name] = std::string(value));
           return;
         }
       }
     }
+    if (bad.empty()) first_bad_reason = bad_line_reason(line, current_value != nullptr);
     bad.push_back(BadLine{number, std::string(line)});
   });
 
-  if (!missing_header.empty()) return failure(missing_header);
+  if (!missing_header.empty()) {
+    return failure(missing_header, common::failed_at_line(
+                                       common::ReadStatus::malformed, static_cast<std::uint64_t>(missing_header_line),
+                                       "line " + std::to_string(missing_header_line) + ": " + missing_header_text +
+                                           " stands before the first section header"));
+  }
   if (!bad.empty()) {
     std::string message = "File contains parsing errors: " + std::string(source);
     for (const auto& b : bad) message += "\n\t[line " + std::to_string(b.number) + "]: " + b.text;
-    ConfigLoad result = failure(std::move(message));
+    std::string sentence = "line " + std::to_string(bad.front().number) + ": " + first_bad_reason;
+    if (bad.size() > 1) sentence += " (and " + std::to_string(bad.size() - 1) + " more bad lines)";
+    ConfigLoad result =
+        failure(std::move(message), common::failed_at_line(common::ReadStatus::malformed,
+                                                           static_cast<std::uint64_t>(bad.front().number), sentence));
     result.bad_lines = std::move(bad);
     return result;
   }
@@ -234,11 +269,17 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
       out.set(std::move(key), std::string(trim(value)));
       return true;
     };
+    auto reference_failure = [&](const Section& owner, const std::string& option) {
+      const auto at = owner.lines.find(option);
+      const int line = at == owner.lines.end() ? 0 : at->second;
+      return failure(error, common::failed_at_line(common::ReadStatus::malformed, static_cast<std::uint64_t>(line),
+                                                   "line " + std::to_string(line) + ": " + error));
+    };
     for (const auto& [option, raw] : section.options)
-      if (!take(option, raw)) return failure(error);
+      if (!take(option, raw)) return reference_failure(section, option);
     if (dflt) {
       for (const auto& [option, raw] : dflt->options)
-        if (!section.options.contains(option) && !take(option, raw)) return failure(error);
+        if (!section.options.contains(option) && !take(option, raw)) return reference_failure(*dflt, option);
     }
   }
   ConfigLoad result;
@@ -256,9 +297,18 @@ ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start
   auto resolved = common::resolve_nocase(path);
   std::optional<std::string> bytes;
   if (resolved) bytes = common::read_file(*resolved);
-  if (!bytes) return failure("no config file");
+  if (!bytes) {
+    return failure(
+        "no config file",
+        common::in_file(common::failed(common::ReadStatus::cannot_open,
+                                       resolved ? "cannot be read (not a readable regular file)" : "does not exist"),
+                        path));
+  }
   ConfigLoad result = detail::parse_ini(*bytes, start, resolved->string());
-  if (result) result->set(kFilenameKey, resolved->string());
+  if (result)
+    result->set(kFilenameKey, resolved->string());
+  else
+    result.outcome = common::in_file(std::move(result.outcome), *resolved);
   return result;
 }
 

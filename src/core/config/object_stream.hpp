@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/outcome.hpp"
 
 namespace pravex::config {
 
@@ -194,8 +195,9 @@ inline constexpr std::uint32_t kMaxStreamDepth = 500;
 
 struct StreamRead {
   std::optional<StreamValue> value;
-  std::string error;       // why the stream is unreadable (diagnostics only)
-  std::size_t offset = 0;  // where the reader stopped
+  std::string error;        // why the stream is unreadable
+  std::size_t offset = 0;   // where the reader stopped: after STOP, or the failing opcode
+  common::Outcome outcome;  // e.g. "object stream: memo get of empty index 7 at byte 120"
   explicit operator bool() const { return value.has_value(); }
 };
 

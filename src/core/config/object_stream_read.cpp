@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "config/escapes.hpp"
 #include "config/object_stream.hpp"
@@ -21,8 +23,16 @@ namespace {
 constexpr std::uint64_t kMinWeightLimit = 64ull << 20;
 
 struct Failure {
-  const char* what;
+  std::string what;
 };
+
+// Failures by what they say: the data ran out, a form outside the plain-data set, or
+// anything else that breaks the format.
+common::ReadStatus status_of(std::string_view what) {
+  if (what.starts_with("data ends") || what.starts_with("length runs past")) return common::ReadStatus::truncated;
+  if (what.starts_with("opcode outside") || what.starts_with("protocol level")) return common::ReadStatus::unsupported;
+  return common::ReadStatus::malformed;
+}
 
 int hex_digit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,8 +99,7 @@ class Reader {
   explicit Reader(std::string_view data)
       : p_(reinterpret_cast<const unsigned char*>(data.data())),
         n_(data.size()),
-        weight_limit_(std::max<std::uint64_t>(kMinWeightLimit, 4 * static_cast<std::uint64_t>(data.size()))),
-        memo_limit_(std::max<std::size_t>(1024, data.size())) {
+        weight_limit_(std::max<std::uint64_t>(kMinWeightLimit, 4 * static_cast<std::uint64_t>(data.size()))) {
     stack_.reserve(64);
   }
 
@@ -103,12 +112,16 @@ class Reader {
     } catch (const std::bad_alloc&) {
       result.error = "out of memory";
     }
-    result.offset = pos_;
+    result.offset = result.value ? pos_ : op_at_;
+    if (!result.value) {
+      result.outcome = common::failed_at_byte(status_of(result.error), op_at_,
+                                              "object stream: " + result.error + " at byte " + std::to_string(op_at_));
+    }
     return result;
   }
 
  private:
-  [[noreturn]] static void fail(const char* what) { throw Failure{what}; }
+  [[noreturn]] static void fail(std::string what) { throw Failure{std::move(what)}; }
 
   // ---- input ----
   std::size_t remaining() const { return n_ - pos_; }
@@ -240,21 +253,16 @@ class Reader {
   }
 
   // ---- memo ----
+  // The memo maps whole numbers to values; any index is valid.  Each put opcode adds at
+  // most one entry, so the memo never holds more entries than the stream has bytes.
   void memo_put(std::int64_t index) {
     if (stack_.empty()) fail("memo put with an empty stack");
-    if (index < 0 || static_cast<std::uint64_t>(index) >= memo_limit_) fail("memo index out of bounds");
-    const auto i = static_cast<std::size_t>(index);
-    if (i >= memo_.size()) {
-      memo_.resize(i + 1);
-      memo_set_.resize(i + 1, false);
-    }
-    memo_[i] = stack_.back();
-    memo_set_[i] = true;
+    memo_.insert_or_assign(index, stack_.back());
   }
   void memo_get(std::int64_t index) {
-    if (index < 0 || static_cast<std::uint64_t>(index) >= memo_.size() || !memo_set_[static_cast<std::size_t>(index)])
-      fail("memo get of an empty index");
-    const StreamValue& v = memo_[static_cast<std::size_t>(index)];
+    const auto found = memo_.find(index);
+    if (found == memo_.end()) fail("memo get of empty index " + std::to_string(index));
+    const StreamValue& v = found->second;
     // Strings are copied; keep the sum of copies bounded.
     if (const std::string* s = v.as_string()) {
       copied_ += s->size();
@@ -430,6 +438,7 @@ class Reader {
   // ---- the machine ----
   StreamValue loop() {
     for (;;) {
+      op_at_ = pos_;
       if (pos_ >= n_) fail("data ends before STOP");
       const unsigned char op = p_[pos_++];
       switch (op) {
@@ -619,12 +628,11 @@ class Reader {
   std::size_t n_;
   std::size_t pos_ = 0;
   std::uint64_t weight_limit_;
-  std::size_t memo_limit_;
+  std::size_t op_at_ = 0;  // where the opcode being run starts
   std::uint64_t copied_ = 0;
   std::vector<StreamValue> stack_;
   std::vector<std::size_t> marks_;
-  std::vector<StreamValue> memo_;
-  std::vector<bool> memo_set_;
+  std::unordered_map<std::int64_t, StreamValue> memo_;
 };
 
 }  // namespace

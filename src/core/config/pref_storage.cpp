@@ -43,6 +43,11 @@ std::string one_line(std::string_view text) {
 
 }  // namespace
 
+std::string PrefsError::describe() const {
+  if (!cause.ok()) return cause.message();
+  return detail.empty() ? message : message + " (" + detail + ")";
+}
+
 std::string value_file_text(const std::vector<StoredEntry>& entries, std::string_view when) {
   std::string out = "#\r\n# Last updated: " + std::string(when) + "\r\n#\r\n\r\n";
   for (const auto& e : entries) {
@@ -64,13 +69,22 @@ StorageRead ValueFileStorage::read() const {
   std::optional<std::string> bytes;
   if (resolved) bytes = common::read_file(*resolved);
   if (!bytes) return result;
+  std::uint64_t number = 0;
   for (std::string_view raw : common::split(*bytes, '\n')) {
+    ++number;
     std::string_view line = common::trim(raw);
     if (line.empty() || line[0] == '#') continue;
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       result.entries.clear();
-      result.error = PrefsError{"Could not parse line \"" + std::string(line) + "\" in " + path_.string() + ".", {}};
+      constexpr std::size_t kShown = 60;
+      const std::string shown = line.size() <= kShown ? std::string(line) : std::string(line.substr(0, kShown)) + "...";
+      result.error = PrefsError{
+          "Could not parse line \"" + std::string(line) + "\" in " + path_.string() + ".",
+          {},
+          common::in_file(common::failed_at_line(common::ReadStatus::malformed, number,
+                                                 "line " + std::to_string(number) + ": no '=' in '" + shown + "'"),
+                          *resolved)};
       return result;
     }
     result.entries.emplace_back(blanks_for_underscores(common::trim(line.substr(0, eq))),
@@ -82,9 +96,19 @@ StorageRead ValueFileStorage::read() const {
 std::optional<PrefsError> ValueFileStorage::write(const std::vector<StoredEntry>& entries) const {
   const std::string text = value_file_text(entries, common::ctime_text_now());
   const auto target = common::resolve_nocase_for_write(path_);
-  if (!target) return PrefsError{"Could not write " + path_.string(), "the folder does not exist"};
+  if (!target) {
+    return PrefsError{
+        "Could not write " + path_.string(), "the folder does not exist",
+        common::in_file(
+            common::failed(common::ReadStatus::cannot_write, "cannot be written: the folder does not exist"), path_)};
+  }
   auto outcome = common::replace_file_atomically(*target, text);
-  if (!outcome) return PrefsError{"Could not write " + path_.string(), outcome.error};
+  if (!outcome) {
+    return PrefsError{
+        "Could not write " + path_.string(), outcome.error,
+        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.error),
+                        *target)};
+  }
   return std::nullopt;
 }
 
@@ -116,7 +140,12 @@ std::optional<PrefsError> UserIniStorage::write(const std::vector<StoredEntry>& 
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
   auto outcome = common::replace_file_atomically(path_, ConfigText(dict));
-  if (!outcome) return PrefsError{"Could not write " + path_.string(), outcome.error};
+  if (!outcome) {
+    return PrefsError{
+        "Could not write " + path_.string(), outcome.error,
+        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.error),
+                        path_)};
+  }
   return std::nullopt;
 }
 

@@ -10,13 +10,23 @@
 #include <utility>
 #include <vector>
 
+#include "common/outcome.hpp"
+
 namespace pravex::config {
 
 // A failure passed to the caller of the preference code: the fixed message, and the
-// converter's own message where there is one.
+// converter's own message where there is one.  `cause` names the file, the line and why
+// (e.g. "line 14: no '=' in 'garbage line'") where the failure has a place.
 struct PrefsError {
+  PrefsError() = default;
+  PrefsError(std::string message_, std::string detail_ = {}, common::Outcome cause_ = {})
+      : message(std::move(message_)), detail(std::move(detail_)), cause(std::move(cause_)) {}
+
   std::string message;
   std::string detail;
+  common::Outcome cause;
+  // The cause with its file when there is one, else the message and detail.
+  std::string describe() const;
 };
 
 // One preference as the storage holds it.

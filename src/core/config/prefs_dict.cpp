@@ -62,12 +62,20 @@ PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value) {
 }
 
 PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
+  auto without = [&](common::Outcome outcome) {
+    PrefsOutcome<Definitions> result;
+    result.outcome = common::in_file(std::move(outcome), file);
+    return result;
+  };
   auto resolved = common::resolve_nocase(file);
-  if (!resolved) return {};
+  if (!resolved) return without(common::failed(common::ReadStatus::cannot_open, "does not exist"));
   auto raw = common::read_file(*resolved);
-  if (!raw) return {};
+  if (!raw)
+    return without(common::failed(common::ReadStatus::cannot_open, "cannot be read (not a readable regular file)"));
   StreamRead read = readObjectStreamTextMode(*raw);
-  if (!read || !read.value->is_dict()) return {};
+  if (!read) return without(read.outcome);
+  if (!read.value->is_dict())
+    return without(common::failed(common::ReadStatus::wrong_shape, "holds no dictionary of preference definitions"));
   StreamDict& dict = *read.value->dict();
   dict.erase("VERSION");
   Definitions defs;
@@ -75,6 +83,8 @@ PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
     auto def = to_definition(value);
     if (!def) {
       def.error->detail = bytes_of(key) + ": " + def.error->detail;
+      def.error->cause = common::in_file(
+          common::failed(common::ReadStatus::wrong_shape, "definition '" + def.error->detail + "'"), *resolved);
       return {std::nullopt, def.error};
     }
     defs.emplace_back(bytes_of(key), std::move(*def.value));
@@ -83,12 +93,32 @@ PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
   return {std::move(defs), std::nullopt};
 }
 
+namespace {
+
+// A failure of a set that has no place of its own (an invalid default, a value that cannot
+// be stored) still names the value file it concerns.
+std::optional<PrefsError> naming(std::optional<PrefsError> error, const std::filesystem::path& file) {
+  if (error && error->cause.ok()) {
+    error->cause = common::in_file(
+        common::failed(common::ReadStatus::malformed,
+                       error->detail.empty() ? error->message : error->message + " (" + error->detail + ")"),
+        file);
+  }
+  return error;
+}
+
+}  // namespace
+
 PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options) {
   const std::filesystem::path& values = options.basepath;
   const std::filesystem::path defbase =
       options.deffilebase && !options.deffilebase->empty() ? *options.deffilebase : values;
   auto defs = read_definitions(value_file_path(defbase, deffile));
-  if (!defs) return {std::nullopt, defs.error};
+  if (!defs) {
+    PrefsOutcome<StreamDict> none{std::nullopt, defs.error};
+    none.outcome = defs.outcome;
+    return none;
+  }
 
   StreamDict merged;
   std::optional<PrefDefinition> device;
@@ -106,36 +136,38 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
     if (options.allowextra != 0 && def.elements == 7 && def.extra) {
       for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
     }
-    auto set = UserPrefs::open(value_file_path(values, def.filename), def.order, def.allowed, def.enumerations,
-                               def.deprecated, options.saywhy);
-    if (!set) return {std::nullopt, set.error};
+    const auto value_file = value_file_path(values, def.filename);
+    auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated, options.saywhy);
+    if (!set) return {std::nullopt, naming(set.error, value_file)};
     for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
   }
 
   if (device) {
     auto fresh = UserPrefs::open(value_file_path(values, "devs.nin"), device->order, device->allowed,
                                  device->enumerations, device->deprecated, options.saywhy);
-    if (!fresh) return {std::nullopt, fresh.error};
+    if (!fresh) return {std::nullopt, naming(fresh.error, value_file_path(values, "devs.nin"))};
     UserPrefs& target = *fresh.value;
     if (options.mergeold == 2) {
       auto second = UserPrefs::open(value_file_path(values, "devs.ninx"), device->order, device->allowed,
                                     device->enumerations, device->deprecated, nullptr);
-      if (!second) return {std::nullopt, second.error};
+      if (!second) return {std::nullopt, naming(second.error, value_file_path(values, "devs.ninx"))};
       if (target.contains("DisplayMode")) {
-        if (auto error = target.set("DisplayMode", *second.value->get("DisplayMode"))) return {std::nullopt, error};
+        if (auto error = target.set("DisplayMode", *second.value->get("DisplayMode")))
+          return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
       }
     } else {
       auto old = UserPrefs::open(value_file_path(defbase, "devs.nin"), device->order, device->allowed,
                                  device->enumerations, device->deprecated, options.saywhy);
-      if (!old) return {std::nullopt, old.error};
+      if (!old) return {std::nullopt, naming(old.error, value_file_path(defbase, "devs.nin"))};
       for (const char* pref : {"Game comm", "ProComp", "ProCompProtocol", "Input Source"}) {
         if (!target.contains(pref)) continue;
         const StreamValue value = *old.value->get(pref);
         merged.set(bytes_value(pref), value);
-        if (auto error = target.set(pref, value)) return {std::nullopt, error};
+        if (auto error = target.set(pref, value))
+          return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
       }
     }
-    if (auto error = target.store()) return {std::nullopt, error};
+    if (auto error = target.store()) return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
   }
 
   if (options.bridgewords != 0) return {BridgeWords(merged), std::nullopt};

@@ -35,7 +35,8 @@ PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value);
 // Definition key to definition, without "VERSION", in sorted key order.
 using Definitions = std::vector<std::pair<std::string, PrefDefinition>>;
 // Reads a definitions file in text mode.  Nothing (and no error) when the file cannot
-// be opened or is unreadable; an error for a definition of the wrong shape.
+// be opened (outcome status cannot_open) or is unreadable (any other status, with the
+// place); an error for a definition of the wrong shape.
 PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file);
 
 struct PrefsDictOptions {
@@ -49,7 +50,8 @@ struct PrefsDictOptions {
 };
 
 // The merged values of every set a definitions file defines.  `value` empty and no
-// error: the definitions file is missing or unreadable (no value file is touched).
+// error: the definitions file is missing or unreadable (no value file is touched;
+// `outcome` says which and where).
 // An error: a failure passed on from a set (unparsable line, invalid default, write
 // failure, a definition of the wrong shape).
 PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options = {});

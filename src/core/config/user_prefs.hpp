@@ -32,8 +32,15 @@ bool errors_ignored();
 
 template <typename T>
 struct PrefsOutcome {
+  PrefsOutcome() = default;
+  PrefsOutcome(std::optional<T> value_, std::optional<PrefsError> error_ = {}, common::Outcome outcome_ = {})
+      : value(std::move(value_)), error(std::move(error_)), outcome(std::move(outcome_)) {}
+
   std::optional<T> value;
   std::optional<PrefsError> error;
+  // Why there is no value when there is no error either (a definitions file that cannot
+  // be opened, or is unreadable); ok otherwise.
+  common::Outcome outcome = {};
   explicit operator bool() const { return value.has_value(); }
 };
 

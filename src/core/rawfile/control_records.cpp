@@ -1,6 +1,6 @@
 #include "rawfile/control_records.hpp"
 
-#include <iostream>
+#include <string>
 
 #include "common/text.hpp"
 #include "rawfile/action_code.hpp"
@@ -14,88 +14,115 @@ namespace {
 // it already has one: the suite writes the sites of the run's start at time 0.
 constexpr std::uint32_t kStartSiteTime = 3;
 
-void trace_record(const RecordView& r) {
+std::string record_trace_line(const RecordView& r) {
   const std::string_view fixed = r.payload_text().substr(0, CONTROL_RECORD_FIXED_PAYLOAD);
   const std::string text(cstring(fixed));
   const std::string action = cb_action_name(action_of(r.code));
   const std::uint32_t first_word = common::load_u32(r.payload.data());
-  std::cout << common::format_c("cb @ %6zu %-5s %-5s %2u %-16s", r.position,
-                                std::string(cbGrp[group_of(r.code)]).c_str(), action.c_str(), stream_of(r.code),
-                                text.c_str())
-            << common::format_c("     ==> %u size=%u code=0x%04x time=%u", first_word, r.size, r.code, r.time) << '\n';
+  return common::format_c("cb @ %6zu %-5s %-5s %2u %-16s", r.position, std::string(cbGrp[group_of(r.code)]).c_str(),
+                          action.c_str(), stream_of(r.code), text.c_str()) +
+         common::format_c("     ==> %u size=%u code=0x%04x time=%u", first_word, r.size, r.code, r.time);
+}
+
+void say(const common::Trace& trace, const std::string& line) {
+  if (trace) trace(line);
 }
 
 }  // namespace
 
-RawcbResult rawcb(ByteView file, int why) {
+RawcbResult rawcb(ByteView file, const common::Trace& trace) {
   RawcbResult result;
-  const auto header = read_recording_header(file);
-  if (!header) {
-    if (why > 1) std::cout << "rawcb: not a recording (short header or unknown format)\n";
+  auto header_check = recording_header_outcome(file);
+  if (!header_check) {
+    say(trace, "rawcb: " + header_check.sentence);
     result.status = RAW_FAILURE;
+    result.outcome = std::move(header_check);
     return result;
   }
-  if (why > 1) std::cout << "rawcb: control blocks from offset " << header->CONTROLOFFSET << '\n';
-  const bool complete = walk_control_chain(file, header->CONTROLOFFSET, [&](const RecordView& r) {
-    if (why > 1) trace_record(r);
+  const auto header = read_recording_header(file);
+  say(trace, "rawcb: control blocks from offset " + std::to_string(header->CONTROLOFFSET));
+  auto walked = walk_control_chain_checked(file, header->CONTROLOFFSET, [&](const RecordView& r) {
+    if (trace) trace(record_trace_line(r));
     result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
   });
-  if (!complete) {
-    if (why > 1) std::cout << "rawcb: control chain runs past the end of the file\n";
+  if (!walked) {
+    say(trace, "rawcb: " + walked.sentence);
     result.records.clear();
     result.records.shrink_to_fit();
     result.status = RAW_FAILURE;
+    result.outcome = std::move(walked);
     return result;
   }
-  if (why > 1) std::cout << "rawcb: " << result.records.size() << " records\n";
+  say(trace, "rawcb: " + std::to_string(result.records.size()) + " records");
   return result;
 }
 
-RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
-  const auto file = open_recording(pathname);
+RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& trace) {
+  const auto file = open_recording_checked(pathname);
   if (!file) {
-    if (why > 1) std::cout << "rawcb: cannot open " << pathname.string() << '\n';
-    return RawcbResult{{}, RAW_FAILURE};
+    say(trace, "rawcb: " + file.outcome.message());
+    RawcbResult failed{{}, RAW_FAILURE, file.outcome};
+    return failed;
   }
-  return rawcb(file->bytes(), why);
+  RawcbResult result = rawcb(file->bytes(), trace);
+  if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
+  return result;
+}
+
+RawcbResult rawcb(ByteView file, int why) { return rawcb(file, common::trace_for_level(why, 2)); }
+
+RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
+  return rawcb(pathname, common::trace_for_level(why, 2));
 }
 
 namespace detail {
 
-std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
+common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace) {
+  common::Checked<EventWalk> result;
   EventWalk walk;
   std::array<std::string, 16> sites;
   std::array<bool, 16> filled{};
-  const bool complete = walk_control_chain(fd, base, [&](const RecordView& r) {
+  auto walked = walk_control_chain_checked(fd, base, [&](const RecordView& r) {
     if (is_site_code(r.code)) {
       const unsigned channel = stream_of(r.code);
       if (!filled[channel] || r.time < kStartSiteTime) {
         sites[channel] = std::string(cstring(r.payload_text()));
         filled[channel] = true;
-        if (why) std::cout << "site of channel " << channel << ": " << sites[channel] << " at " << r.time << '\n';
+        if (trace)
+          trace("site of channel " + std::to_string(channel) + ": " + sites[channel] + " at " + std::to_string(r.time));
       }
     } else if (is_event_code(r.code)) {
       const unsigned kind = action_of(r.code);
       RecordingEvent event{kind, r.time, std::nullopt};
       if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
-      if (why) std::cout << "event " << kind << " at " << r.time << '\n';
+      if (trace) trace("event " + std::to_string(kind) + " at " + std::to_string(r.time));
       walk.events.push_back(std::move(event));
     }
   });
-  if (!complete) {
-    if (why) std::cout << "event walk: control chain runs past the end of the file\n";
-    return std::nullopt;
+  if (!walked) {
+    say(trace, "event walk: " + walked.sentence);
+    result.outcome = std::move(walked);
+    return result;
   }
   for (std::size_t k = 0; k < walk.sites.sites.size(); ++k) {
     walk.sites.sites[k] = std::move(sites[k]);
     if (filled[k]) walk.sites.count = static_cast<int>(k) + 1;
   }
-  return walk;
+  result.value = std::move(walk);
+  return result;
 }
 
-std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why) {
-  auto walk = raw_events(fd, headr.CONTROLOFFSET, why);
-  if (!walk) return std::nullopt;
+std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
+  return std::move(raw_events_checked(fd, base, common::trace_for_level(why, 1)).value);
+}
+
+common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace) {
+  common::Checked<CommonInfo> result;
+  auto walk = raw_events_checked(fd, headr.CONTROLOFFSET, trace);
+  if (!walk) {
+    result.outcome = std::move(walk.outcome);
+    return result;
+  }
   CommonInfo info;
   for (const auto& site : walk->sites.sites) {
     info.sites += ' ';
@@ -107,17 +134,25 @@ std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why
       break;
     }
   }
-  return info;
+  result.value = std::move(info);
+  return result;
+}
+
+std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why) {
+  return std::move(comn_info_checked(fd, headr, common::trace_for_level(why, 1)).value);
 }
 
 }  // namespace detail
 
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname) {
-  const auto header = read_recording_header(fd);
-  if (!header) {
-    if (why > 1) std::cout << "rawinfo: " << pathname << " is not a recording\n";
-    return std::nullopt;
+common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace, std::string_view pathname) {
+  common::Checked<RecordingInfo> result;
+  auto header_check = recording_header_outcome(fd);
+  if (!header_check) {
+    say(trace, "rawinfo: " + std::string(pathname) + ": " + header_check.sentence);
+    result.outcome = std::move(header_check);
+    return result;
   }
+  const auto header = read_recording_header(fd);
   RecordingInfo info;
   info.rate = header->CLOCKRATE;
   // Channel 0 alone gives the length.  A header or chain cut off by the end of the file
@@ -131,30 +166,43 @@ std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pa
       bytes += block->BLOCKLENGTH - DATA_BLOCK_HEADER_SIZE;
       at = block->NEXTBLOCK;
     }
-  } else if (why > 1) {
-    std::cout << "rawinfo: " << pathname << " has no channel 0 header\n";
+  } else {
+    say(trace, "rawinfo: " + std::string(pathname) + " has no channel 0 header");
   }
   info.length = bytes / 2;
-  auto walk = detail::raw_events(fd, header->CONTROLOFFSET, why > 1 ? why : 0);
+  auto walk = detail::raw_events_checked(fd, header->CONTROLOFFSET, trace);
   if (!walk) {
-    if (why > 1) std::cout << "rawinfo: " << pathname << " has a broken control chain\n";
-    return std::nullopt;
+    say(trace, "rawinfo: " + std::string(pathname) + " has a broken control chain");
+    result.outcome = std::move(walk.outcome);
+    return result;
   }
   info.events = std::move(walk->events);
   info.sites = std::move(walk->sites);
-  if (why > 1)
-    std::cout << "rawinfo: " << pathname << " length " << info.length << " rate " << info.rate << " events "
-              << info.events.size() << '\n';
-  return info;
+  say(trace, "rawinfo: " + std::string(pathname) + " length " + std::to_string(info.length) + " rate " +
+                 std::to_string(info.rate) + " events " + std::to_string(info.events.size()));
+  result.value = std::move(info);
+  return result;
+}
+
+common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace) {
+  const auto file = open_recording_checked(pathname);
+  if (!file) {
+    say(trace, "rawinfo: " + file.outcome.message());
+    common::Checked<RecordingInfo> failed;
+    failed.outcome = file.outcome;
+    return failed;
+  }
+  auto result = rawinfofd_checked(file->bytes(), trace, pathname.string());
+  if (!result) result.outcome = common::in_file(std::move(result.outcome), pathname);
+  return result;
+}
+
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname) {
+  return std::move(rawinfofd_checked(fd, common::trace_for_level(why, 2), pathname).value);
 }
 
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {
-  const auto file = open_recording(pathname);
-  if (!file) {
-    if (why > 1) std::cout << "rawinfo: cannot open " << pathname.string() << '\n';
-    return std::nullopt;
-  }
-  return rawinfofd(file->bytes(), why, pathname.string());
+  return std::move(rawinfo_checked(pathname, common::trace_for_level(why, 2)).value);
 }
 
 }  // namespace pravex::rawfile

@@ -20,11 +20,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/outcome.hpp"
+#include "common/trace.hpp"
 #include "rawfile/chain_guard.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
 
 namespace pravex::rawfile {
 
@@ -43,6 +47,7 @@ struct ControlRecord {
 struct RawcbResult {
   std::vector<ControlRecord> records;  // empty on failure
   int status = RAW_OK;                 // RAW_OK or RAW_FAILURE
+  common::Outcome outcome = {};        // the cause and place when status is RAW_FAILURE
 };
 
 struct RecordingEvent {
@@ -76,41 +81,57 @@ struct RecordView {
 };
 
 // Walks the control blocks from `base` along NEXTCB and calls visit(RecordView) for each
-// record.  True when the chain ends normally (NEXTCB 0, a record of size 0, or a block
-// already visited); false when a block header or record is not wholly in `file`.
+// record.  Ok when the chain ends normally (NEXTCB 0, a record of size 0, or a block
+// already visited); otherwise the block header or record that is not wholly in `file`,
+// with its place.
 template <typename Visit>
-bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
+common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Visit&& visit) {
   ChainGuard guard;
   for (std::uint32_t block = base; block != 0;) {
-    if (!guard.first_visit(block)) return true;
+    if (!guard.first_visit(block)) return {};
     const auto header = decode_control_block_header(file, block);
-    if (!header) return false;
+    if (!header) return detail::control_block_cut(file.size(), block);
     const std::uint64_t cbsize = header->CBSIZE;
     std::uint64_t count = CONTROL_BLOCK_HEADER_SIZE;
     std::size_t pos = std::size_t{block} + CONTROL_BLOCK_HEADER_SIZE;
     while (count < cbsize) {
-      if (!common::fits(file, pos, CONTROL_RECORD_HEAD_SIZE)) return false;
+      if (!common::fits(file, pos, CONTROL_RECORD_HEAD_SIZE)) return detail::control_record_cut(file.size(), pos);
       const std::byte* p = file.data() + pos;
       const std::uint16_t size = common::load_u16(p);
-      if (size == 0) return true;
+      if (size == 0) return {};
       const std::size_t length = size > CONTROL_RECORD_HEAD_SIZE ? size : CONTROL_RECORD_HEAD_SIZE;
-      if (!common::fits(file, pos, length)) return false;
+      if (!common::fits(file, pos, length)) return detail::control_record_cut(file.size(), pos);
       visit(RecordView{size, common::load_u16(p + 2), common::load_u32(p + 4), file.subspan(pos + 8, length - 8), pos});
       pos += length;
       count += size;
     }
     block = header->NEXTCB;
   }
-  return true;
+  return {};
 }
 
+// The same walk; true when the chain ends normally.
+template <typename Visit>
+bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
+  return walk_control_chain_checked(file, base, std::forward<Visit>(visit)).ok();
+}
+
+// `why` is the suite's diagnostic level (trace lines on standard output above 1); the
+// Trace forms take the lines themselves.  `outcome` of the result names the cause of a
+// failure (status 256) and its place.
 RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
 RawcbResult rawcb(ByteView file, int why = 0);
+RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& trace);
+RawcbResult rawcb(ByteView file, const common::Trace& trace);
 
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
 // the bytes), so the `close` argument has no counterpart here.
 std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified");
+// The summary with the cause and place of a failure (the (nothing, 256) of rawinfo).
+common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace = {});
+common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace = {},
+                                                 std::string_view pathname = "unspecified");
 
 namespace detail {
 
@@ -120,12 +141,14 @@ struct EventWalk {
 };
 // Nothing when a block header, record head or further payload bytes are not in the file.
 std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0);
+common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace = {});
 
 struct CommonInfo {
   std::string sites;       // " s0 s1 s2 s3": a blank before each of the four site texts
   std::string first_text;  // text of the first event of kind 0 or 19, or empty
 };
 std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0);
+common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace = {});
 
 }  // namespace detail
 

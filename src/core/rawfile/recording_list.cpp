@@ -9,6 +9,7 @@
 #include "common/text.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
+#include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 
 namespace pravex::rawfile {
@@ -37,25 +38,91 @@ std::optional<char> remote_mark(ByteView file, std::uint16_t version) {
 
 namespace detail {
 
+namespace {
+
+void append_padded(std::string& out, std::string_view text, std::size_t width) {
+  out.append(text);
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+common::Outcome cut_at(std::string_view what, std::size_t at, std::size_t file_size) {
+  return common::failed_at_byte(common::ReadStatus::truncated, std::min(at, file_size),
+                                std::string(what) + " at byte " + std::to_string(at) +
+                                    " runs past the end of the file (" + std::to_string(file_size) + " bytes)");
+}
+
+// Why rawlength gave no length: a channel header cut off, or a CLOCKRATE of 0.
+common::Outcome length_failure(ByteView file, const RawHeader& hd) {
+  const std::size_t first = channel_header_offset(hd.VERSION, 0);
+  for (std::size_t k = 0; k < hd.NUMBERCHANNELS; ++k) {
+    const std::size_t at = first + CHANNEL_HEADER_SIZE * k;
+    if (!common::fits(file, at, CHANNEL_HEADER_SIZE))
+      return cut_at("channel header " + std::to_string(k), at, file.size());
+  }
+  return common::failed_at_byte(common::ReadStatus::malformed, raw_offsets::CLOCKRATE,
+                                "CLOCKRATE at byte " + std::to_string(raw_offsets::CLOCKRATE) + " is 0");
+}
+
+}  // namespace
+
+common::Checked<std::string> listing_line_checked(ByteView file, std::string_view folder, std::string_view file_name,
+                                                  const common::Trace& trace, int showpath) {
+  common::Checked<std::string> result;
+  if (auto check = recording_header_outcome(file); !check) {
+    result.outcome = std::move(check);
+    return result;
+  }
+  const auto header = read_recording_header(file);
+  const auto mark = remote_mark(file, header->VERSION);
+  if (!mark) {
+    result.outcome = cut_at("extension header", extension_offset(header->VERSION), file.size());
+    return result;
+  }
+  auto info = detail::comn_info_checked(file, *header, trace);
+  if (!info) {
+    result.outcome = std::move(info.outcome);
+    return result;
+  }
+  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, trace ? 1 : 0);
+  if (!length) {
+    result.outcome = length_failure(file, *header);
+    return result;
+  }
+  const auto date = date_text(header->DATECODE, header->TIMECODE);
+  if (!date) {
+    result.outcome = common::failed_at_byte(common::ReadStatus::malformed, raw_offsets::DATECODE,
+                                            "DATECODE " + std::to_string(header->DATECODE) + " and TIMECODE " +
+                                                std::to_string(header->TIMECODE) + " at byte " +
+                                                std::to_string(raw_offsets::DATECODE) + " are no date and time of day");
+    return result;
+  }
+  // Built from byte views, never through c_str(): a text mark may hold a NUL past the
+  // search window of cstring, and "%s" of the suite's formatting keeps it.
+  std::string line;
+  append_padded(line, folder, 4);
+  line += ' ';
+  append_padded(line, *date, 16);
+  line += *length;
+  line += ' ';
+  line += *mark;
+  append_padded(line, info->sites, 16);
+  line += ' ';
+  line += info->first_text;
+  line += ' ';
+  if (showpath) {
+    line += '(';
+    line += cstring(header->FORMATSTRING, FORMATSTRING_WIDTH);
+    line += ':';
+    line += file_name;
+    line += ')';
+  }
+  result.value = std::move(line);
+  return result;
+}
+
 std::optional<std::string> listing_line(ByteView file, std::string_view folder, std::string_view file_name, int why,
                                         int showpath) {
-  const auto header = read_recording_header(file);
-  if (!header) return std::nullopt;
-  const auto mark = remote_mark(file, header->VERSION);
-  if (!mark) return std::nullopt;
-  const auto info = detail::comn_info(file, *header, why);
-  if (!info) return std::nullopt;
-  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, why);
-  if (!length) return std::nullopt;
-  const auto date = date_text(header->DATECODE, header->TIMECODE);
-  if (!date) return std::nullopt;
-  std::string target;
-  if (showpath) {
-    target = "(" + std::string(cstring(header->FORMATSTRING, FORMATSTRING_WIDTH)) + ":" + std::string(file_name) + ")";
-  }
-  const char mark_text[2] = {*mark, '\0'};
-  return common::format_c("%-4s %-16s%s %s%-16s %s %s", std::string(folder).c_str(), date->c_str(), length->c_str(),
-                          mark_text, info->sites.c_str(), info->first_text.c_str(), target.c_str());
+  return std::move(listing_line_checked(file, folder, file_name, common::trace_for_level(why, 1), showpath).value);
 }
 
 }  // namespace detail
@@ -140,14 +207,17 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
       if (progress) progress(seen, entry);
       ++seen;
       const auto file_name = entry.filename().string();
-      const auto file = common::MappedFile::open(entry);
+      const auto file = open_recording_checked(entry);
       if (!file) {
         trace(why, "cannot open " + entry.string());
+        out.left_out.push_back(file.outcome);
         continue;
       }
-      auto line = detail::listing_line(file->bytes(), folder.name, file_name, why, showpath);
+      auto line = detail::listing_line_checked(file->bytes(), folder.name, file_name, common::trace_for_level(why, 1),
+                                               showpath);
       if (!line) {
         trace(why, "not listed: " + entry.string());
+        out.left_out.push_back(common::in_file(std::move(line.outcome), entry));
         continue;
       }
       out.lines.push_back(std::move(*line));

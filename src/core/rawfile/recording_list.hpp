@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/outcome.hpp"
+#include "common/trace.hpp"
 #include "rawfile/layout.hpp"
 
 namespace pravex::rawfile {
@@ -24,6 +26,8 @@ namespace pravex::rawfile {
 struct RawList {
   std::vector<std::string> lines;
   std::vector<std::filesystem::path> paths;
+  // Each "*.RAW" file left out, with its path, the cause and the place.
+  std::vector<common::Outcome> left_out;
 };
 
 // Called before each candidate file is examined (files_seen counts from 0), so that a busy
@@ -54,6 +58,10 @@ namespace detail {
 // (lower case), or nothing when the recording is to be left out.
 std::optional<std::string> listing_line(common::ByteView file, std::string_view folder, std::string_view file_name,
                                         int why = 0, int showpath = 0);
+// The same with the cause and place when the recording is left out.
+common::Checked<std::string> listing_line_checked(common::ByteView file, std::string_view folder,
+                                                  std::string_view file_name, const common::Trace& trace = {},
+                                                  int showpath = 0);
 
 // The length text " {%2d:%02d}" of the longest counted channel.  `position` is where the
 // file is positioned: the first channel header (adjust 0), or just after the RawHeader

@@ -155,7 +155,17 @@ std::string reformat(std::optional<double> sf, std::span<const double> dta) {
 WriteStatus create_pseudo_file(const fs::path& fname, std::uint16_t rate, std::vector<std::vector<double>>& data,
                                std::string_view comment, const std::vector<std::string>& sites,
                                const std::optional<std::vector<double>>& sf, const PseudoUser& user) {
-  if (data.size() % 2 == 1) data.push_back(data.back());
+  // The factor each channel carries.  The channel added to make the count even copies the
+  // last one, factor included, so it reads back as that channel does; a channel the
+  // caller gave no factor for carries DUMMYSCALEFACTOR and is scaled by it, like every
+  // channel when no factors are given at all.
+  std::vector<std::optional<double>> factors;
+  for (std::size_t k = 0; k < data.size(); ++k)
+    factors.push_back(sf && k < sf->size() ? std::optional<double>((*sf)[k]) : std::nullopt);
+  if (data.size() % 2 == 1) {
+    data.push_back(data.back());
+    factors.push_back(factors.back());
+  }
   const std::size_t channels = data.size();
   const std::uint16_t version = channels > 2 ? 110 : 106;
   const std::size_t slots = channel_slots(version, channels);
@@ -201,8 +211,7 @@ WriteStatus create_pseudo_file(const fs::path& fname, std::uint16_t rate, std::v
     ChannelHeader ch;
     ch.RATEDIVISOR = 1;
     ch.CHANWORD = 9999;
-    // A caller's list of factors that is too short leaves the rest at the dummy factor.
-    ch.SCALEFACTOR = sf && k < sf->size() ? (*sf)[k] : DUMMYSCALEFACTOR;
+    ch.SCALEFACTOR = factors[k].value_or(DUMMYSCALEFACTOR);
     ch.FIRSTBLOCK = static_cast<std::uint32_t>(first_data + k * block_size);
     put_channel_header(out, ch);
   }
@@ -213,7 +222,7 @@ WriteStatus create_pseudo_file(const fs::path& fname, std::uint16_t rate, std::v
   out += cb;
   for (std::size_t k = 0; k < channels; ++k) {
     const auto values = std::span<const double>(data[k]).first(std::min(n, data[k].size()));
-    std::string block = detail::reformat(sf ? std::nullopt : std::optional<double>(DUMMYSCALEFACTOR), values);
+    std::string block = detail::reformat(factors[k] ? std::nullopt : std::optional<double>(DUMMYSCALEFACTOR), values);
     block.resize(block_size, '\0');
     out += block;
   }

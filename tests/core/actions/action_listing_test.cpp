@@ -172,6 +172,43 @@ TEST(ReportActions, NoListingWithoutRecordsOrForABrokenFile) {
   }
 }
 
+TEST(ActionListing, NoEventsIsToldFromCannotRead) {
+  test::TempDir dir;
+  RecordingBuilder empty;
+  ASSERT_TRUE(empty.write(dir / "empty.raw"));
+  auto broken_file = sequence({kRun, kPause}).build();
+  const auto cut_at = broken_file.bytes.size() - 3;
+  broken_file.bytes.resize(cut_at);
+  ASSERT_TRUE(broken_file.write(dir / "broken.raw"));
+  ASSERT_TRUE(sequence({kRun, kPause}).write(dir / "good.raw"));
+
+  const auto none = action_listing(dir / "empty.raw", 1);
+  EXPECT_EQ(none.status, ListingStatus::no_events);
+  EXPECT_TRUE(none.outcome.ok());
+
+  const auto broken = action_listing(dir / "broken.raw", 1);
+  EXPECT_EQ(broken.status, ListingStatus::unreadable);
+  EXPECT_EQ(broken.outcome.status, common::ReadStatus::truncated);
+  EXPECT_EQ(broken.outcome.message(), (dir / "broken.raw").string() + ": control record at byte " +
+                                          std::to_string(broken_file.records.back()) +
+                                          " runs past the end of the file (" + std::to_string(cut_at) + " bytes)");
+
+  const auto missing = action_listing(dir / "missing.raw", 1);
+  EXPECT_EQ(missing.status, ListingStatus::unreadable);
+  EXPECT_EQ(missing.outcome.message(), (dir / "missing.raw").string() + ": does not exist");
+
+  const auto good = action_listing(dir / "good.raw", 1);
+  EXPECT_EQ(good.status, ListingStatus::listed);
+  EXPECT_EQ(good.text, *report_actions(dir / "good.raw", 1, true, nullptr, nullptr));
+
+  // The console lines can go to a callback instead of a stream.
+  std::vector<std::string> lines;
+  EXPECT_FALSE(report_actions(dir / "broken.raw", 1, true, nullptr,
+                              common::Trace([&](std::string_view line) { lines.emplace_back(line); })));
+  EXPECT_EQ(lines, (std::vector<std::string>{"failed to find  " + (dir / "broken.raw").string(),
+                                             "No events???  " + (dir / "broken.raw").string()}));
+}
+
 TEST(ReportActions, WritesToAStreamWhenNotAskedToReturn) {
   test::TempDir dir;
   RecordingBuilder b;

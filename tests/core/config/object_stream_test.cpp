@@ -227,7 +227,7 @@ TEST(ObjectStreamRead, EveryFailureCauseIsUnreadable) {
       "h\x05.",                                          // memo get of an empty index
       "g3\n.",                                           // memo get of an empty index
       "j\xff\xff\xff\xff.",                              // negative memo index
-      "r\xff\xff\xff\x7f.",                              // memo put far beyond the data
+      "r\xff\xff\xff\x7f.",                              // memo put with an empty stack
       "t.",                                              // no mark
       "K\x01\x86.",                                      // too few values
       "K\x01(\x85.",                                     // a pop may not reach below the mark

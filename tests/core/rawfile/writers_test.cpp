@@ -202,6 +202,28 @@ TEST(CreatePseudoFile, FormatChoiceAndLayout) {
   EXPECT_EQ(ev->sites.sites[3], "P4-A2");
 }
 
+TEST(CreatePseudoFile, EveryChannelReadsBackByTheFactorItCarries) {
+  test::TempDir dir;
+  // One channel with factor 0.5: the copy the writer adds reads back as the channel itself.
+  std::vector<std::vector<double>> one{{10, 20, -30}};
+  ASSERT_EQ(create_pseudo_file(dir / "one.raw", 256, one, {}, {"Cz"}, std::vector<double>{0.5}), WriteStatus::done);
+  const auto f = test::read_bytes(dir / "one.raw");
+  EXPECT_EQ(rawreadvalues(as_bytes(f), 0).values, (std::vector<double>{5.0, 10.0, -15.0}));
+  EXPECT_EQ(rawreadvalues(as_bytes(f), 1).values, (std::vector<double>{5.0, 10.0, -15.0}));
+  // Three channels, factors for two: the third and its copy carry the dummy factor and are
+  // scaled by it, so they read back as the physical values given.
+  std::vector<std::vector<double>> three{{1, 2}, {3, 4}, {69.04, -6.904}};
+  ASSERT_EQ(create_pseudo_file(dir / "three.raw", 256, three, {}, {}, std::vector<double>{1.0, 1.0}),
+            WriteStatus::done);
+  const auto g = test::read_bytes(dir / "three.raw");
+  for (int k : {2, 3}) {
+    const auto values = rawreadvalues(as_bytes(g), k).values;
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[0], 69.04, DUMMYSCALEFACTOR);
+    EXPECT_NEAR(values[1], -6.904, DUMMYSCALEFACTOR);
+  }
+}
+
 TEST(CreatePseudoFile, ShorterChannelKeepsItsSlotAndScaleFactorsAreStored) {
   test::TempDir dir;
   std::vector<std::vector<double>> data{{1, 2, 3, 4}, {5, 6}};

@@ -1,0 +1,19 @@
+#pragma once
+// Diagnostic trace lines.  A reader takes a Trace and calls it with one line at a time;
+// an empty Trace means no tracing, and results never depend on it.  The suite's numeric
+// diagnostic levels (`why`, `prt`) map onto it through trace_for_level.
+
+#include <functional>
+#include <string_view>
+
+namespace pravex::common {
+
+using Trace = std::function<void(std::string_view line)>;
+
+// Writes each line to standard output followed by a line end.
+Trace stdout_trace();
+
+// stdout_trace() when `level` reaches `threshold`, else no trace.
+Trace trace_for_level(int level, int threshold = 1);
+
+}  // namespace pravex::common

@@ -1,0 +1,73 @@
+#include "rawfile/recording_checks.hpp"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "common/paths.hpp"
+#include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
+
+namespace pravex::rawfile {
+
+namespace {
+
+std::string bytes_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+common::Outcome past_the_end(std::string_view what, std::size_t file_size, std::size_t at) {
+  std::string sentence(what);
+  sentence += " at byte " + std::to_string(at);
+  sentence += at >= file_size ? " lies past the end of the file (" : " runs past the end of the file (";
+  sentence += bytes_text(file_size) + ")";
+  return common::failed_at_byte(common::ReadStatus::truncated, std::min(at, file_size), std::move(sentence));
+}
+
+}  // namespace
+
+common::Checked<common::MappedFile> open_recording_checked(const std::filesystem::path& path) {
+  common::Checked<common::MappedFile> result;
+  result.value = open_recording(path);
+  if (result.value) return result;
+  const auto resolved = common::resolve_nocase(path);
+  std::error_code ec;
+  std::string why;
+  if (!resolved)
+    why = "does not exist";
+  else if (!std::filesystem::is_regular_file(*resolved, ec))
+    why = "is not a regular file";
+  else
+    why = "cannot be read";
+  result.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, why), path);
+  return result;
+}
+
+common::Outcome recording_header_outcome(common::ByteView file) {
+  if (file.size() < RAW_HEADER_SIZE) {
+    return common::failed_at_byte(common::ReadStatus::truncated, 0,
+                                  "the file holds " + bytes_text(file.size()) + ", fewer than the " +
+                                      std::to_string(RAW_HEADER_SIZE) + " of a recording header");
+  }
+  const std::uint16_t version = *common::read_u16(file, raw_offsets::VERSION);
+  if (!is_valid_format(version)) {
+    std::string known;
+    for (auto v : VALIDFORMATS) known += (known.empty() ? "" : ", ") + std::to_string(v);
+    return common::failed_at_byte(common::ReadStatus::unsupported, raw_offsets::VERSION,
+                                  "format code " + std::to_string(version) + " at byte " +
+                                      std::to_string(raw_offsets::VERSION) + " is not one of " + known);
+  }
+  return {};
+}
+
+namespace detail {
+
+common::Outcome control_block_cut(std::size_t file_size, std::size_t block) {
+  return past_the_end("control block header", file_size, block);
+}
+
+common::Outcome control_record_cut(std::size_t file_size, std::size_t record) {
+  return past_the_end("control record", file_size, record);
+}
+
+}  // namespace detail
+
+}  // namespace pravex::rawfile

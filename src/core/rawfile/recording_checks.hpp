@@ -1,0 +1,29 @@
+#pragma once
+// Why a recording cannot be read, with the place: the causes the readers of recordings
+// report beside their own result codes.
+
+#include <cstddef>
+#include <filesystem>
+
+#include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
+#include "common/outcome.hpp"
+
+namespace pravex::rawfile {
+
+// open_recording with the cause of a failure ("does not exist", "is not a regular file",
+// "cannot be read"); the outcome names the file.
+common::Checked<common::MappedFile> open_recording_checked(const std::filesystem::path& path);
+
+// Ok when the file holds a whole RawHeader whose VERSION is in VALIDFORMATS; else why not.
+common::Outcome recording_header_outcome(common::ByteView file);
+
+namespace detail {
+// "control block header at byte X runs past the end of the file (N bytes)"; the place is
+// the block, or the end of the file when the block lies wholly beyond it.
+common::Outcome control_block_cut(std::size_t file_size, std::size_t block);
+// "control record at byte X runs past the end of the file (N bytes)".
+common::Outcome control_record_cut(std::size_t file_size, std::size_t record);
+}  // namespace detail
+
+}  // namespace pravex::rawfile
