@@ -61,13 +61,18 @@ PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value) {
   return {std::move(d), std::nullopt};
 }
 
-PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
+PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file, DefinitionsUnread* unread) {
+  auto fail = [unread](bool cannot_open, std::string reason) {
+    if (unread) *unread = DefinitionsUnread{cannot_open, std::move(reason)};
+    return PrefsOutcome<Definitions>{};
+  };
   auto resolved = common::resolve_nocase(file);
-  if (!resolved) return {};
+  if (!resolved) return fail(true, "no such file");
   auto raw = common::read_file(*resolved);
-  if (!raw) return {};
+  if (!raw) return fail(true, "cannot be opened");
   StreamRead read = readObjectStreamTextMode(*raw);
-  if (!read || !read.value->is_dict()) return {};
+  if (!read) return fail(false, "not an object stream: " + read.error);
+  if (!read.value->is_dict()) return fail(false, "not a dictionary of definitions");
   StreamDict& dict = *read.value->dict();
   dict.erase("VERSION");
   Definitions defs;
@@ -83,6 +88,22 @@ PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file) {
   return {std::move(defs), std::nullopt};
 }
 
+void prepare_definition(std::string_view key, PrefDefinition& def,
+                        const OrderedDict<std::vector<std::string>>& limitations, int allowextra) {
+  const std::string_view name = key.size() > 2 ? key.substr(2) : std::string_view();
+  if (const auto* locked = limitations.find(name)) {
+    for (const auto& pref : *locked) {
+      StreamValue* entry = def.allowed->find(pref);
+      const auto* parts = entry ? entry->as_sequence() : nullptr;
+      if (!parts || parts->size() < 3) continue;
+      *entry = make_tuple({(*parts)[0], (*parts)[1], (*parts)[2], StreamValue(1)});
+    }
+  }
+  if (allowextra != 0 && def.elements == 7 && def.extra) {
+    for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
+  }
+}
+
 PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options) {
   const std::filesystem::path& values = options.basepath;
   const std::filesystem::path defbase =
@@ -92,20 +113,9 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
 
   StreamDict merged;
   std::optional<PrefDefinition> device;
-  for (const auto& [key, def] : *defs.value) {
+  for (auto& [key, def] : *defs.value) {
     if (options.mergeold != 0 && def.filename == "devs.nin") device = def;
-    const std::string name = key.size() > 2 ? key.substr(2) : std::string();
-    if (const auto* locked = options.limitations.find(name)) {
-      for (const auto& pref : *locked) {
-        StreamValue* entry = def.allowed->find(pref);
-        const auto* parts = entry ? entry->as_sequence() : nullptr;
-        if (!parts || parts->size() < 3) continue;
-        *entry = make_tuple({(*parts)[0], (*parts)[1], (*parts)[2], StreamValue(1)});
-      }
-    }
-    if (options.allowextra != 0 && def.elements == 7 && def.extra) {
-      for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
-    }
+    prepare_definition(key, def, options.limitations, options.allowextra);
     auto set = UserPrefs::open(value_file_path(values, def.filename), def.order, def.allowed, def.enumerations,
                                def.deprecated, options.saywhy);
     if (!set) return {std::nullopt, set.error};

@@ -34,9 +34,18 @@ PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value);
 
 // Definition key to definition, without "VERSION", in sorted key order.
 using Definitions = std::vector<std::pair<std::string, PrefDefinition>>;
+
+// Why read_definitions gave nothing without an error: the editor answers a file it
+// cannot open differently from one it cannot read.
+struct DefinitionsUnread {
+  bool cannot_open = false;  // missing or not openable; otherwise unreadable
+  std::string reason;
+};
+
 // Reads a definitions file in text mode.  Nothing (and no error) when the file cannot
-// be opened or is unreadable; an error for a definition of the wrong shape.
-PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file);
+// be opened or is unreadable, with the cause in `unread` when given; an error for a
+// definition of the wrong shape.
+PrefsOutcome<Definitions> read_definitions(const std::filesystem::path& file, DefinitionsUnread* unread = nullptr);
 
 struct PrefsDictOptions {
   std::filesystem::path basepath;                     // value folder (empty: names used as they are)
@@ -47,6 +56,12 @@ struct PrefsDictOptions {
   int allowextra = 0;                                 // nonzero: append extra enumeration items
   SayWhy saywhy = default_saywhy();
 };
+
+// Locks the names `limitations` lists for the definition's name (its key without the
+// first two characters) and, when `allowextra` is nonzero, appends its own extra
+// enumeration items; both in place, as every holder of the tables sees.
+void prepare_definition(std::string_view key, PrefDefinition& def,
+                        const OrderedDict<std::vector<std::string>>& limitations, int allowextra);
 
 // The merged values of every set a definitions file defines.  `value` empty and no
 // error: the definitions file is missing or unreadable (no value file is touched).
