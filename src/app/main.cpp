@@ -1,28 +1,39 @@
 // pravex [--install-dir DIR]: the desktop tool on the suite installation in DIR
 // (default "C:\Vantor" on Windows, ~/Vantor elsewhere).
+// pravex --preferences [DEFINITIONS]: the preferences editor on the installation's
+// settings, or on the definitions file DEFINITIONS with its value files beside it.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "config/edict.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 
 namespace {
 
-void usage(std::FILE* out) { std::fputs("usage: pravex [--install-dir DIR]\n", out); }
+void usage(std::FILE* out) {
+  std::fputs("usage: pravex [--install-dir DIR]\n       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n", out);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
+  bool preferences = false;
+  std::optional<std::filesystem::path> definitions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--install-dir") {
+    if (arg == "--preferences") {
+      preferences = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') definitions = argv[++i];
+    } else if (arg == "--install-dir") {
       if (i + 1 >= argc) {
         usage(stderr);
         return 2;
@@ -42,6 +53,11 @@ int main(int argc, char** argv) {
   if (install_dir.empty()) {
     usage(stderr);
     return 2;
+  }
+
+  if (preferences) {
+    QApplication app(argc, argv);
+    return pravex::gui::run_preferences(std::filesystem::absolute(install_dir), definitions);
   }
 
   QApplication app(argc, argv);

@@ -1,17 +1,22 @@
 // pravex-screenshots INSTALL_DIR OUT_DIR: runs the tool on an installation and walks the
 // main road by itself, saving a PNG of each window on the way (main menu, client list,
-// recording list, viewer, options dialog).  tools/screenshots.sh runs it under xvfb-run.
+// recording list, viewer, options dialog), then opens the preferences editor on the
+// installation's settings and saves its "Display" and "Devices" pages.
+// tools/screenshots.sh runs it under xvfb-run.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPixmap>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
+#include "gui/prefs_editor/pref_setup.hpp"
+#include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -45,6 +50,32 @@ void select_line(ListDialog* d, const QString& prefix) {
     }
   d->list()->setCurrentRow(row);
   d->list()->scrollToItem(d->list()->item(row));
+}
+
+// The editor's pages, one PNG each; the editor is then left with its close box.
+void preferences_pages(const std::filesystem::path& install) {
+  const PreferencesRun run = preferences_run(install, std::nullopt);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Preferences"));
+  window.move(0, 0);
+  window.show();
+  QTimer::singleShot(300, &window, [&window] {
+    auto* nb = window.findChild<Notebook*>();
+    if (nb) {
+      for (const auto& [page, name] :
+           {std::pair{"Display", "preferences-display"}, std::pair{"Devices", "preferences-devices"}}) {
+        nb->selectpage(QString::fromLatin1(page));
+        wait_until([] { return false; }, 2100);  // until "Data STORED" has gone
+        save(&window, name);
+      }
+    }
+    window.close();
+  });
+  PrefSetupOptions options;
+  options.basepath = run.basepath;
+  options.deffilebase = run.deffilebase;
+  options.allowextra = 1;
+  PrefSetup(&window, run.deffile, options);
 }
 
 }  // namespace
@@ -100,5 +131,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshots: %s\n", script.failure().toLocal8Bit().constData());
     return 1;
   }
-  return saved == 5 ? 0 : 1;
+  preferences_pages(install);
+  return saved == 7 ? 0 : 1;
 }

@@ -109,6 +109,22 @@ std::optional<PrefsError> naming(std::optional<PrefsError> error, const std::fil
 
 }  // namespace
 
+void prepare_definition(std::string_view key, PrefDefinition& def,
+                        const OrderedDict<std::vector<std::string>>& limitations, int allowextra) {
+  const std::string_view name = key.size() > 2 ? key.substr(2) : std::string_view();
+  if (const auto* locked = limitations.find(name)) {
+    for (const auto& pref : *locked) {
+      StreamValue* entry = def.allowed->find(pref);
+      const auto* parts = entry ? entry->as_sequence() : nullptr;
+      if (!parts || parts->size() < 3) continue;
+      *entry = make_tuple({(*parts)[0], (*parts)[1], (*parts)[2], StreamValue(1)});
+    }
+  }
+  if (allowextra != 0 && def.elements == 7 && def.extra) {
+    for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
+  }
+}
+
 PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOptions& options) {
   const std::filesystem::path& values = options.basepath;
   const std::filesystem::path defbase =
@@ -122,20 +138,9 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
 
   StreamDict merged;
   std::optional<PrefDefinition> device;
-  for (const auto& [key, def] : *defs.value) {
+  for (auto& [key, def] : *defs.value) {
     if (options.mergeold != 0 && def.filename == "devs.nin") device = def;
-    const std::string name = key.size() > 2 ? key.substr(2) : std::string();
-    if (const auto* locked = options.limitations.find(name)) {
-      for (const auto& pref : *locked) {
-        StreamValue* entry = def.allowed->find(pref);
-        const auto* parts = entry ? entry->as_sequence() : nullptr;
-        if (!parts || parts->size() < 3) continue;
-        *entry = make_tuple({(*parts)[0], (*parts)[1], (*parts)[2], StreamValue(1)});
-      }
-    }
-    if (options.allowextra != 0 && def.elements == 7 && def.extra) {
-      for (const auto& [pref, items] : *def.extra) extend_enumeration(*def.enumerations, pref, items);
-    }
+    prepare_definition(key, def, options.limitations, options.allowextra);
     const auto value_file = value_file_path(values, def.filename);
     auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated, options.saywhy);
     if (!set) return {std::nullopt, naming(set.error, value_file)};

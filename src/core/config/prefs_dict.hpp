@@ -34,6 +34,7 @@ PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value);
 
 // Definition key to definition, without "VERSION", in sorted key order.
 using Definitions = std::vector<std::pair<std::string, PrefDefinition>>;
+
 // Reads a definitions file in text mode.  Nothing (and no error) when the file cannot
 // be opened (outcome status cannot_open) or is unreadable (any other status, with the
 // place); an error for a definition of the wrong shape.
@@ -48,6 +49,12 @@ struct PrefsDictOptions {
   int allowextra = 0;                                 // nonzero: append extra enumeration items
   SayWhy saywhy = default_saywhy();
 };
+
+// Locks the names `limitations` lists for the definition's name (its key without the
+// first two characters) and, when `allowextra` is nonzero, appends its own extra
+// enumeration items; both in place, as every holder of the tables sees.
+void prepare_definition(std::string_view key, PrefDefinition& def,
+                        const OrderedDict<std::vector<std::string>>& limitations, int allowextra);
 
 // The merged values of every set a definitions file defines.  `value` empty and no
 // error: the definitions file is missing or unreadable (no value file is touched;

@@ -430,6 +430,9 @@ std::optional<PrefsError> UserPrefs::writeValuesToStorage() const {
   for (const auto& name : order_) {
     const StreamValue* value = values_.find(name);
     Stored text = convert_for_storage(name, value ? *value : StreamValue());
+    // A locked value is read as plain text without checks, so it may hold a text its
+    // type would refuse; it goes back as it came rather than making the set unwritable.
+    if (!text && locked(name) && value && value->is_string()) text = ok_text(bytes_of(*value));
     if (!text) return text.error;
     entries.push_back(StoredEntry{name, std::move(*text.value), comment_of(name)});
   }

@@ -117,7 +117,7 @@ std::vector<Definition> definitions(const fs::path& dir) {
       {"Title font", "font", bytes_value("('Helvetica', 12, 'bold')"), "Font of window titles",
        "('Helvetica', 12, 'bold')"},
       {"Trace color", "color", bytes_value("blue"), "Colour of the EEG traces", "navy"},
-      {"Background", "hexcolor", bytes_value("#F0F0E0"), "Background colour of the trace view", "#F0F0E0"},
+      {"Background", "hexcolor", bytes_value("0xF0F0E0"), "Background colour of the trace view", "0xF0F0E0"},
       {"Line width", "integer", StreamValue(1), "Width of trace lines in pixels", "2"},
       {"Sweep seconds", "float", StreamValue(10.0), "Seconds shown across the trace view", "12.5"},
       {"Notes", "text", bytes_value(""), "Notes for the clinician\n(several lines)",

@@ -343,3 +343,23 @@ TEST(Prefs, BridgeWordsAndMessage) {
 
 }  // namespace
 }  // namespace pravex::config
+
+namespace pravex::config {
+namespace {
+
+TEST(UserPrefs, ALockedValueThatItsTypeRefusesIsWrittenBackAsItCame) {
+  TempDir dir;
+  Tables t;
+  write_bytes(dir / "p", "Fixed = abc\nCount = 4\n");
+  auto set = open_set(dir / "p", t, nullptr);
+  ASSERT_TRUE(set) << set.error->message;
+  EXPECT_FALSE(set.value->set("Count", I(5)).has_value());
+  const std::string text = read_bytes(dir / "p");
+  EXPECT_NE(text.find("Fixed = abc\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Count = 5\r\n"), std::string::npos) << text;
+  // An unlocked integer still refuses letters.
+  EXPECT_TRUE(set.value->set("Count", B("4x")).has_value());
+}
+
+}  // namespace
+}  // namespace pravex::config

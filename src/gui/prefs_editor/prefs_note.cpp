@@ -1,0 +1,409 @@
+#include "gui/prefs_editor/prefs_note.hpp"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/text.hpp"
+#include "config/literal.hpp"
+#include "gui/prefs_editor/notebook.hpp"
+#include "gui/prefs_editor/pref_setup.hpp"
+#include "gui/prefs_editor/value_text.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+using config::StreamValue;
+
+std::string text_of(const StreamValue& v) { return v.as_bytes().value_or(config::text_form(v)); }
+
+QString shown_text(const StreamValue* v) { return v ? from_bytes(text_of(*v)) : QString(); }
+
+config::PrefsOutcome<StreamValue> taken(StreamValue v) { return {std::move(v), std::nullopt}; }
+config::PrefsOutcome<StreamValue> refused(std::string message, std::string detail = {}) {
+  return {std::nullopt, config::PrefsError{std::move(message), std::move(detail)}};
+}
+
+// Removes every widget and layout the page holds, so a rebuilt page shows the new form
+// only.  Later, because the old form's button may be the one whose handler runs now.
+void clear_page(QWidget* page) {
+  for (QObject* child : page->children()) {
+    if (auto* w = qobject_cast<QWidget*>(child)) {
+      w->hide();
+      w->deleteLater();
+    }
+    if (auto* o = qobject_cast<PrefsNote*>(child)) o->deleteLater();
+  }
+  delete page->layout();
+}
+
+std::vector<std::string> items_of(const StreamValue* enumeration) {
+  std::vector<std::string> out;
+  if (const auto* items = enumeration ? enumeration->as_sequence() : nullptr)
+    for (const auto& item : *items) out.push_back(text_of(item));
+  return out;
+}
+
+}  // namespace
+
+QString failure_text(const SaveFailure& failure) {
+  QString text = QStringLiteral("The value of \"%1\" (%2) was not saved:\n%3")
+                     .arg(from_bytes(failure.comment), from_bytes(failure.name), from_bytes(failure.error.message));
+  if (!failure.error.detail.empty()) text += QStringLiteral("\n(%1)").arg(from_bytes(failure.error.detail));
+  return text;
+}
+
+namespace detail {
+
+void OMset(TextVariable& variable, const QString& item) { variable.set(item); }
+
+EntryCheck enumcheck(std::string_view text, const std::vector<std::string>& items) {
+  if (std::find(items.begin(), items.end(), text) != items.end()) return EntryCheck::valid;
+  if (text.empty()) return EntryCheck::partial;
+  for (const auto& item : items)
+    if (std::string_view(item).substr(0, text.size()) == text) return EntryCheck::partial;
+  return EntryCheck::error;
+}
+
+}  // namespace detail
+
+void dube(const std::string& title, const std::vector<const QObject*>& widgets) {
+  std::printf("%s\n", title.c_str());
+  for (const QObject* w : widgets) {
+    // The printed form ends with the object's address in hexadecimal.
+    char printed[128];
+    std::snprintf(printed, sizeof printed, "%s(%p)", w ? w->metaObject()->className() : "None",
+                  static_cast<const void*>(w));
+    const std::string form = printed;
+    const auto open = form.rfind("0x");
+    const unsigned long long number =
+        open == std::string::npos ? 0ULL : std::strtoull(form.c_str() + open + 2, nullptr, 16);
+    std::printf("%s %llu\n", printed, number);
+  }
+  std::fflush(stdout);
+}
+
+PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
+    : QObject(nullptr), page_(page), set_(std::move(set)) {
+  clear_page(page);
+  setParent(page);
+  auto* column = new QVBoxLayout(page);
+
+  scroll_ = new QScrollArea(page);
+  scroll_->setObjectName(QStringLiteral("scrolled"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  interior_ = new QWidget(scroll_);
+  interior_->setObjectName(QStringLiteral("interior"));
+  auto* rows = new QVBoxLayout(interior_);
+  rows->setSpacing(4);
+  scroll_->setWidget(interior_);
+  column->addWidget(scroll_, 1);
+
+  auto* bottom = new QWidget(page);
+  auto* bottom_column = new QVBoxLayout(bottom);
+  bottom_column->setContentsMargins(10, 5, 10, 5);
+  auto* row = new QHBoxLayout();
+  const std::pair<const char*, const char*> buttons[] = {
+      {kStoreButton, "Save"}, {kResetButton, "Cancel"}, {kCloseButton, "Exit"}};
+  for (const auto& [text, name] : buttons) {
+    auto* b = new QPushButton(QString::fromLatin1(text), bottom);
+    b->setAutoDefault(false);
+    buttons_.push_back(b);
+    row->addWidget(b, 1);
+    const QString command_name = QString::fromLatin1(name);
+    connect(b, &QPushButton::clicked, this, [this, command_name] {
+      if (button_handler) {
+        button_handler(command_name);
+        return;
+      }
+      QPointer<QWidget> parent = page_;
+      if (auto failure = command(command_name)) report_failure(parent.data(), *failure);
+    });
+  }
+  bottom_column->addLayout(row);
+  auto* hint = new QLabel(QString::fromLatin1(kStoreHint), bottom);
+  hint->setAlignment(Qt::AlignCenter);
+  bottom_column->addWidget(hint);
+  column->addWidget(bottom);
+
+  QList<LabeledWidget*> labelled;
+  for (const auto& name : set_->keys()) {
+    Field field;
+    field.name = name;
+    build_field(field);
+    rows->addWidget(field.frame ? field.frame : field.row);
+    labelled.push_back(field.row);
+    fields_.push_back(field);
+  }
+  rows->addStretch(1);
+  alignlabels(labelled);
+}
+
+void PrefsNote::build_field(Field& f) {
+  const auto& set = *set_;
+  const std::string type = set.type_of(f.name);
+  const QString comment = from_bytes(set.comment_of(f.name));
+  QWidget* parent = interior_;
+  f.variable = new TextVariable(this);
+  if (set.locked(f.name)) {
+    if (type == "title") {
+      auto* frame = new QFrame(parent);
+      frame->setFrameStyle(QFrame::Box | QFrame::Raised);  // a ridge
+      frame->setLineWidth(1);
+      frame->setMidLineWidth(1);
+      auto* inside = new QVBoxLayout(frame);
+      inside->setContentsMargins(2, 2, 2, 2);
+      auto* heading = new LabelWidget(comment, frame);
+      QFont bold = heading->label()->font();
+      bold.setBold(true);
+      heading->label()->setFont(bold);
+      inside->addWidget(heading);
+      f.kind = Kind::title;
+      f.row = heading;
+      f.frame = frame;
+    } else {
+      auto* label = new LabelWidget(comment, parent);
+      label->contents()->setAutoFillBackground(true);
+      label->contents()->setStyleSheet(QStringLiteral("background-color: #e5e5e5;"));  // gray90
+      label->contents()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      connect(f.variable, &TextVariable::changed, label->contents(), &QLabel::setText);
+      f.kind = Kind::locked;
+      f.row = label;
+    }
+    f.row->setObjectName(from_bytes(f.name));
+    return;
+  }
+  LabeledWidget* row = nullptr;
+  if (type != "boolean" && type != "color" && type != "hexcolor") row = new LabeledWidget(comment, parent);
+  if (type == "boolean") {
+    auto* toggle = new OptionToggle(comment, parent);
+    f.kind = Kind::toggle;
+    f.row = toggle;
+    f.check = toggle->checkbutton();
+  } else if (type == "enum") {
+    f.kind = Kind::menu;
+    f.menu = new QComboBox(row);
+    const StreamValue* enumeration = set.enumValues() ? set.enumValues()->find(f.name) : nullptr;
+    for (const auto& item : items_of(enumeration)) f.menu->addItem(from_bytes(item));
+    TextVariable* variable = f.variable;
+    connect(f.menu, &QComboBox::activated, f.menu,
+            [menu = f.menu, variable](int index) { detail::OMset(*variable, menu->itemText(index)); });
+    row->interior()->addWidget(f.menu, 0, Qt::AlignLeft);
+    f.row = row;
+  } else if (type == "integer" || type == "hex" || type == "float") {
+    f.kind = type == "integer" ? Kind::integer : type == "hex" ? Kind::hex : Kind::real;
+    f.counter = new Counter(type == "integer" ? Counter::Kind::integer
+                            : type == "hex"   ? Counter::Kind::hex
+                                              : Counter::Kind::real,
+                            row);
+    row->interior()->addWidget(f.counter, 1);
+    f.row = row;
+  } else if (type == "color" || type == "hexcolor") {
+    f.kind = type == "color" ? Kind::colour : Kind::hexcolour;
+    f.colour = new OptionColorButton(comment, f.variable, type == "hexcolor", {}, parent);
+    f.row = f.colour;
+  } else if (type == "text") {
+    f.kind = Kind::text;
+    f.textbox = new QPlainTextEdit(row);
+    f.textbox->setWordWrapMode(QTextOption::WordWrap);
+    f.textbox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const QFontMetrics metrics(f.textbox->font());
+    f.textbox->setFixedWidth(20 * metrics.averageCharWidth() + 30);
+    f.textbox->setFixedHeight(5 * metrics.lineSpacing() + 12);
+    row->interior()->addWidget(f.textbox, 0, Qt::AlignLeft);
+    f.row = row;
+  } else if (type == "font") {
+    f.kind = Kind::font;
+    auto* font = new OptionFontButton(f.variable, QStringLiteral("Click to set"), row);
+    row->interior()->addWidget(font, 1);
+    f.row = row;
+  } else {
+    f.kind = Kind::entry;
+    f.entry = new QLineEdit(row);
+    if (type == "password") {
+      f.entry->setEchoMode(QLineEdit::Password);
+      f.entry->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+    }
+    connect(f.entry, &QLineEdit::textEdited, f.variable, &TextVariable::set);
+    connect(f.variable, &TextVariable::changed, f.entry, [entry = f.entry](const QString& text) {
+      if (entry->text() != text) entry->setText(text);
+    });
+    row->interior()->addWidget(f.entry, 1);
+    f.row = row;
+  }
+  f.row->setObjectName(from_bytes(f.name));
+  if (f.kind == Kind::toggle) f.row->label()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+LabeledWidget* PrefsNote::row(std::string_view name) const {
+  for (const auto& f : fields_)
+    if (f.name == name) return f.row;
+  return nullptr;
+}
+
+QPushButton* PrefsNote::button(const QString& text) const {
+  for (auto* b : buttons_)
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+void PrefsNote::show() {
+  for (auto& f : fields_) {
+    const StreamValue* value = set_->get(f.name);
+    const QString text = shown_text(value);
+    switch (f.kind) {
+      case Kind::title:
+      case Kind::locked:
+      case Kind::colour:
+      case Kind::hexcolour:
+      case Kind::entry:
+        f.variable->set(text);
+        break;
+      case Kind::toggle: {
+        auto b = set_->valueToBoolean(f.name, value ? *value : StreamValue());
+        f.check->setChecked(b && b.value->as_integer().value_or(0) != 0);
+        break;
+      }
+      case Kind::menu:
+        f.variable->set(text);
+        f.menu->setCurrentIndex(f.menu->findText(text, Qt::MatchExactly));
+        break;
+      case Kind::integer:
+      case Kind::hex:
+      case Kind::real:
+        f.variable->set(text);
+        f.counter->set_text_value(text);
+        break;
+      case Kind::text: {
+        QString lines = text;
+        lines.replace(QLatin1Char('|'), QLatin1Char('\n'));
+        f.variable->set(lines);
+        f.textbox->setPlainText(lines);
+        break;
+      }
+      case Kind::font:
+        f.variable->set(value && !value->is_string() ? from_bytes(config::literal_form(*value)) : text);
+        break;
+    }
+  }
+}
+
+config::PrefsOutcome<StreamValue> PrefsNote::take(const Field& f) const {
+  switch (f.kind) {
+    case Kind::toggle:
+      return taken(StreamValue(f.check->isChecked() ? 1 : 0));
+    case Kind::integer: {
+      const std::string text = to_bytes(f.counter->text_value());
+      if (auto n = parse_whole(text)) return taken(StreamValue(*n));
+      return refused("\"" + text + "\" is not a whole number");
+    }
+    case Kind::real: {
+      const std::string text = to_bytes(f.counter->text_value());
+      if (auto d = parse_real(text)) return taken(StreamValue(*d));
+      return refused("\"" + text + "\" is not a number");
+    }
+    case Kind::hex:
+      return taken(config::bytes_value(common::trim(to_bytes(f.counter->text_value()))));
+    case Kind::colour:
+    case Kind::hexcolour:
+      return taken(config::bytes_value(to_bytes(f.colour->get())));
+    case Kind::text: {
+      QString text = f.textbox->toPlainText();
+      while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+      return taken(config::bytes_value(to_bytes(text)));
+    }
+    case Kind::entry:
+      return taken(config::bytes_value(to_bytes(f.entry->text())));
+    default:
+      return taken(config::bytes_value(to_bytes(f.variable->get())));
+  }
+}
+
+std::optional<SaveFailure> PrefsNote::save() {
+  for (const auto& f : fields_) {
+    auto value = take(f);
+    if (!value) return SaveFailure{f.name, set_->comment_of(f.name), *value.error};
+    // The set keeps the old value of a name whose value is refused, so that a page
+    // rebuilt on this set shows the last good value.
+    const StreamValue* held = set_->get(f.name);
+    const StreamValue old = held ? *held : StreamValue();
+    if (auto error = set_->set(f.name, std::move(*value.value))) {
+      set_->storeOnChange = false;
+      set_->set(f.name, old);
+      set_->storeOnChange = true;
+      return SaveFailure{f.name, set_->comment_of(f.name), *error};
+    }
+  }
+  show_stored();
+  if (savecommand) savecommand(*set_);
+  return std::nullopt;
+}
+
+void PrefsNote::show_stored() {
+  auto* window = new QWidget(page_ ? page_->window() : nullptr, Qt::Tool);
+  window->setObjectName(QStringLiteral("data-stored"));
+  window->setWindowTitle(QString::fromLatin1(kDataStored));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  auto* column = new QVBoxLayout(window);
+  auto* message = new QLabel(QString::fromLatin1(kDataStored), window);
+  message->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
+  message->setFixedWidth(100);
+  message->setMargin(10);
+  message->setAlignment(Qt::AlignCenter);
+  column->addWidget(message, 0, Qt::AlignCenter);
+  window->setFixedSize(200, 150);
+  window->move(200, 200);
+  window->show();
+  QTimer::singleShot(kDataStoredMs, window, [window] { window->close(); });
+}
+
+void PrefsNote::cancel() {
+  Notebook* nb = recall.notebook;
+  PrefEditorState* state = recall.state;
+  if (!nb || !state) return;
+  const QString page = recall.page;
+  const int at = nb->index(page);
+  if (at < 0) return;
+  state->Cancel = QStringLiteral("yes");
+  if (at > 0)
+    nb->selectpage(nb->pagenames().value(at - 1));
+  else if (nb->pagenames().size() > 1)
+    nb->selectpage(nb->pagenames().value(at + 1));
+  nb->remove(page);
+  nb->insert(page, at);
+  state->Cancel = QStringLiteral("Again");
+  nb->selectpage(page);
+}
+
+std::optional<SaveFailure> PrefsNote::exit() {
+  if (auto failure = save()) return failure;
+  Notebook* nb = recall.notebook;
+  PrefEditorState* state = recall.state;
+  if (!nb || !state) return std::nullopt;
+  if (state->errorpend)
+    raisecmd(*nb, *state, recall.page);
+  else
+    state->set_wait(0);
+  return std::nullopt;
+}
+
+std::optional<SaveFailure> PrefsNote::command(const QString& name) {
+  if (name == QStringLiteral("Save")) return save();
+  if (name == QStringLiteral("Cancel")) {
+    cancel();
+    return std::nullopt;
+  }
+  if (name == QStringLiteral("Exit")) return exit();
+  return std::nullopt;
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,123 @@
+#pragma once
+// The form of one preferences page: one labelled widget per preference of a set, chosen
+// by its type, and the three buttons that store, reset and close.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/user_prefs.hpp"
+#include "gui/prefs_editor/counter.hpp"
+#include "gui/prefs_editor/labeled_widget.hpp"
+#include "gui/prefs_editor/option_widgets.hpp"
+
+namespace pravex::gui {
+
+class Notebook;
+struct PrefEditorState;
+
+inline constexpr const char* kStoreButton = "STORE settings";
+inline constexpr const char* kResetButton = "Reset to stored";
+inline constexpr const char* kCloseButton = "Close preferences window";
+inline constexpr const char* kStoreHint = "Values are only saved if the STORE button is pressed";
+inline constexpr const char* kDataStored = "Data STORED";
+inline constexpr int kDataStoredMs = 2000;
+
+// A value the form could not save: which preference, and why.
+struct SaveFailure {
+  std::string name;
+  std::string comment;
+  config::PrefsError error;
+};
+// The text the user is shown for it.
+QString failure_text(const SaveFailure& failure);
+
+// What the form's page needs to switch pages and end the editor (set by raisecmd).
+struct Recall {
+  Notebook* notebook = nullptr;
+  PrefEditorState* state = nullptr;
+  QString page;
+};
+
+namespace detail {
+// Puts the chosen item of an option menu into the variable bound to it.
+void OMset(TextVariable& variable, const QString& item);
+// A typed enumeration entry: valid when it is an item, partial when it is empty or
+// begins an item, an error otherwise.
+enum class EntryCheck { error, partial, valid };
+EntryCheck enumcheck(std::string_view text, const std::vector<std::string>& items);
+}  // namespace detail
+
+// Prints the title and, for each widget, its printed form and the number that ends that
+// form read as hexadecimal (a diagnostic for tracking widgets that outlive their page).
+void dube(const std::string& title, const std::vector<const QObject*>& widgets);
+
+class PrefsNote : public QObject {
+  Q_OBJECT
+ public:
+  // Fills `page` (removing what it held) with the form for the set.
+  PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set);
+
+  // Loads the set's values into the widgets.
+  void show();
+  // "Save", "Cancel" or "Exit"; other names do nothing.  A failure that the caller reports.
+  std::optional<SaveFailure> command(const QString& name);
+
+  // Called with the set after a save.
+  std::function<void(config::UserPrefs&)> savecommand;
+  // The button handler: by default `command`, its failures shown in a message box.
+  std::function<void(const QString&)> button_handler;
+  Recall recall;
+
+  const std::shared_ptr<config::UserPrefs>& set() const { return set_; }
+  QScrollArea* scrolled() const { return scroll_.data(); }
+  QWidget* interior() const { return interior_; }
+  // The widget row of a preference (nothing for names not in the order).
+  LabeledWidget* row(std::string_view name) const;
+  QPushButton* button(const QString& text) const;
+
+ private:
+  enum class Kind { title, locked, toggle, menu, integer, hex, real, colour, hexcolour, text, font, entry };
+  struct Field {
+    std::string name;
+    Kind kind = Kind::entry;
+    LabeledWidget* row = nullptr;
+    QWidget* frame = nullptr;  // the ridge of a heading
+    TextVariable* variable = nullptr;
+    QCheckBox* check = nullptr;
+    QComboBox* menu = nullptr;
+    Counter* counter = nullptr;
+    QPlainTextEdit* textbox = nullptr;
+    QLineEdit* entry = nullptr;
+    OptionColorButton* colour = nullptr;
+  };
+
+  void build_field(Field& field);
+  config::PrefsOutcome<config::StreamValue> take(const Field& field) const;
+  std::optional<SaveFailure> save();
+  void cancel();
+  std::optional<SaveFailure> exit();
+  void show_stored();
+
+  QPointer<QWidget> page_;
+  std::shared_ptr<config::UserPrefs> set_;
+  std::vector<Field> fields_;
+  QPointer<QScrollArea> scroll_;
+  QWidget* interior_ = nullptr;
+  QList<QPushButton*> buttons_;
+};
+
+}  // namespace pravex::gui
