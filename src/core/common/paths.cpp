@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/platform.hpp"
 #include "common/text.hpp"
 
 namespace pravex::common {
@@ -41,7 +42,7 @@ std::optional<fs::path> find_entry(const fs::path& folder, const std::string& na
 
 std::optional<fs::path> resolve_nocase(const fs::path& path) {
   std::error_code ec;
-  if (fs::exists(path, ec)) return path;
+  if (fs::exists(path, ec)) return platform::stored_spelling(path);
   fs::path current = path.root_path();
   for (const auto& part : path.relative_path()) {
     const std::string name = part.string();
@@ -79,7 +80,14 @@ bool is_plain_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of(std::string_view("/\\\0:", 4)) != std::string_view::npos) return false;
   if (name.find("..") != std::string_view::npos) return false;
-  return true;
+  return !is_reserved_device_name(name);
+}
+
+bool is_reserved_device_name(std::string_view name) {
+  std::string base = upper_ascii(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
 bool wildcard_match_nocase(std::string_view pattern, std::string_view name) {
