@@ -16,6 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# C99 printf and scanf ("%zu", "%lld", "%a") instead of the system C library's older ones.
+set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+
 # The runtime DLLs of the compiler are linked in, so a program runs under Wine (or on a
 # clinic's machine) without them beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -4,7 +4,7 @@
 // Windows builds use the wide ("W") functions throughout: a narrow path text of the
 // program converts to UTF-16 the way std::filesystem does it (each byte one ISO 8859-1
 // character, the suite's own text encoding), so a name such as "é" is stored as U+00E9
-// whatever the system code page.
+// whatever the system code page; name_text turns it back.
 
 #include <filesystem>
 #include <string>
@@ -31,6 +31,10 @@ std::string path_limit_problem(const fs::path& path);
 // a name opens the file, each name as it is stored (and "CLIENT." as "CLIENT"); the path
 // itself elsewhere.
 fs::path stored_spelling(const fs::path& existing);
+
+// The program's text for a path or name: its bytes on POSIX systems; on Windows the UTF-16
+// name turned back into ISO 8859-1 (a character beyond it becomes '?').
+std::string name_text(const fs::path& path);
 
 // True for an entry the system hides: the hidden or system attribute on Windows, a
 // leading dot elsewhere.

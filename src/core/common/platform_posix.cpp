@@ -51,6 +51,8 @@ std::string path_limit_problem(const fs::path&) { return {}; }
 
 fs::path stored_spelling(const fs::path& existing) { return existing; }
 
+std::string name_text(const fs::path& path) { return path.string(); }
+
 bool is_hidden_entry(const fs::path& entry) {
   const auto name = entry.filename().string();
   return !name.empty() && name.front() == '.';

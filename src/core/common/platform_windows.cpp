@@ -77,17 +77,30 @@ std::string path_limit_problem(const fs::path& path) {
 }
 
 fs::path stored_spelling(const fs::path& existing) {
-  // GetLongPathNameW reads every name of the path back from its folder.
-  const std::wstring given = existing.native();
-  std::wstring stored(given.size() + MAX_PATH, L'\0');
-  DWORD n = GetLongPathNameW(given.c_str(), stored.data(), static_cast<DWORD>(stored.size()));
-  if (n > stored.size()) {
-    stored.resize(n);
-    n = GetLongPathNameW(given.c_str(), stored.data(), n);
+  // Each name is read back from its folder; GetLongPathNameW would keep the given case.
+  fs::path stored = existing.root_path();
+  for (const auto& part : existing.relative_path()) {
+    const std::wstring name = part.native();
+    if (name.empty() || name == L"." || name == L"..") {
+      stored /= part;
+      continue;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((stored / part).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return existing;
+    FindClose(h);
+    stored /= found.cFileName;
   }
-  if (n == 0 || n > stored.size()) return existing;
-  stored.resize(n);
-  return fs::path(stored);
+  return stored;
+}
+
+std::string name_text(const fs::path& path) {
+  // libstdc++ turns wide names into UTF-8 but narrow ones into wide byte by byte; the
+  // suite's texts are ISO 8859-1, so names come back the same way they went in.
+  std::string out;
+  out.reserve(path.native().size());
+  for (wchar_t c : path.native()) out += c < 0x100 ? static_cast<char>(c) : '?';
+  return out;
 }
 
 bool is_hidden_entry(const fs::path& entry) {

@@ -45,7 +45,9 @@ TEST(ReservedNames, DeviceNamesAreNoPlainNames) {
                         {"COM0", false}, {"NULL", false},    {"XCON", false},    {"LPT", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(is_reserved_device_name(c.name), c.reserved) << c.name;
-    if (c.reserved) EXPECT_FALSE(is_plain_name(c.name)) << c.name;
+    if (c.reserved) {
+      EXPECT_FALSE(is_plain_name(c.name)) << c.name;
+    }
   }
 }
 
@@ -71,7 +73,8 @@ TEST(AtomicReplace, NameWithAccentRoundTrips) {
   ASSERT_TRUE(replace_file_atomically(dir.path() / name, "x"));
   const auto listed = list_matching(dir.path(), "CAF*");
   ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0].filename().string(), name);
+  EXPECT_EQ(platform::name_text(listed[0].filename()), name);
+  EXPECT_EQ(to_display_text(listed[0]), to_display_text(dir.path() / name));
   EXPECT_TRUE(resolve_nocase(dir.path() / "CAF\xE9.TXT"));
 #if defined(_WIN32)
   // Stored as U+00E9 through the wide functions, whatever the system code page.
