@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test.  Exit status is ctest's.
+# Installs what is missing, builds into build/ and runs every test; then cross-builds core,
+# pravex-cli and the core tests for Windows into build-windows/ and runs them under Wine.
+# Exit status: the native ctest's, else the Windows one's.  Arguments go to the native
+# ctest; with arguments, or PRAVEX_WINDOWS=0, the Windows run is left out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
 install_missing_packages
 configure_and_build
-cd build
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+native=0
+(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || native=$?
+
+windows=0
+if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-1}" != 0 ]; then
+  if windows_deps; then
+    configure_and_build_windows
+    export WINEPREFIX="$PWD/build-windows/wine"
+    tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit   # makes the prefix once
+    # One Wine server for every test program instead of one start each.
+    WINEDEBUG=-all wineserver -p
+    (cd build-windows && ctest --output-on-failure --parallel "$(nproc)") || windows=$?
+    WINEDEBUG=-all wineserver -k || true
+  else
+    echo "Windows tests skipped: libzip's source could not be fetched from the Debian archive" >&2
+  fi
+fi
+if [ "$native" -ne 0 ]; then exit "$native"; fi
+exit "$windows"

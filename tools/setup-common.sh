@@ -3,7 +3,8 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libqcustomplot-dev libzip-dev uuid-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool
-  imagemagick fonts-dejavu-core clang libclang-rt-14-dev)
+  imagemagick fonts-dejavu-core clang libclang-rt-14-dev
+  mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev)
 
 install_missing_packages() {
   local missing=()
@@ -28,4 +29,22 @@ configure_and_build() {
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVEX_WERROR=ON
   fi
   cmake --build build --parallel "$(nproc)"
+}
+
+# The Windows cross build (core, pravex-cli, core tests) into build-windows/, run under Wine.
+# Fails only when libzip's source cannot be had; the caller then skips the Windows run.
+windows_deps() {
+  tools/windows-deps.sh build-windows
+}
+
+configure_and_build_windows() {
+  local generator=()
+  command -v ninja >/dev/null && [ ! -f build-windows/Makefile ] && generator=(-G Ninja)
+  command -v ccache >/dev/null && generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [ ! -f build-windows/CMakeCache.txt ]; then
+    cmake -S . -B build-windows "${generator[@]}" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DPRAVEX_WERROR=ON -DPRAVEX_BUILD_GUI=OFF -DPRAVEX_BUILD_BENCH=OFF -DPRAVEX_BUILD_FUZZ=OFF \
+      -DCMAKE_PREFIX_PATH="$PWD/build-windows/deps/prefix" -DPRAVEX_NATIVE_CLI="$PWD/build/bin/pravex-cli"
+  fi
+  cmake --build build-windows --parallel "$(nproc)"
 }

@@ -1,6 +1,8 @@
 #include "support/temp_dir.hpp"
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -62,7 +64,11 @@ CommandResult run_command(const std::string& command_line) {
       command_line + " >" + shell_quote(out_file.string()) + " 2>" + shell_quote(err_file.string());
   const int status = std::system(full.c_str());
   CommandResult result;
+#if defined(_WIN32)
+  result.exit_code = status;  // cmd.exe hands back the program's exit code as it is
+#else
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   result.out = read_bytes(out_file);
   result.err = read_bytes(err_file);
   return result;

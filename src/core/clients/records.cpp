@@ -57,6 +57,8 @@ common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::E
   client.erase("pcode");
   if (target) return store(*target, client);
   const auto* code = client.find("client.clientid");
+  if (code && common::is_reserved_device_name(*code))
+    return {false, "the client code \"" + *code + "\" is a name Windows keeps for a device"};
   if (!code || !common::is_plain_name(*code)) return {false, "the record has no plain client code"};
   return store(env.DATAPATH / *code / std::string(kRecordFile), client);
 }

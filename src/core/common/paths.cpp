@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/platform.hpp"
 #include "common/text.hpp"
 
 namespace pravex::common {
@@ -28,10 +29,10 @@ std::optional<fs::path> find_entry(const fs::path& folder, const std::string& na
   std::optional<fs::path> found;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    std::string candidate = it->path().filename().string();
+    std::string candidate = platform::name_text(it->path().filename());
     if (equal_nocase(windows_name(candidate), wanted)) {
       // Prefer the first in name order so the choice is stable.
-      if (!found || candidate < found->filename().string()) found = folder / candidate;
+      if (!found || candidate < platform::name_text(found->filename())) found = folder / candidate;
     }
   }
   return found;
@@ -41,10 +42,10 @@ std::optional<fs::path> find_entry(const fs::path& folder, const std::string& na
 
 std::optional<fs::path> resolve_nocase(const fs::path& path) {
   std::error_code ec;
-  if (fs::exists(path, ec)) return path;
+  if (fs::exists(path, ec)) return platform::stored_spelling(path);
   fs::path current = path.root_path();
   for (const auto& part : path.relative_path()) {
-    const std::string name = part.string();
+    const std::string name = platform::name_text(part);
     if (name.empty()) continue;
     auto next = find_entry(current, name);
     if (!next) return std::nullopt;
@@ -57,10 +58,10 @@ std::optional<fs::path> resolve_nocase(const fs::path& path) {
 std::optional<fs::path> resolve_nocase_for_write(const fs::path& path) {
   if (auto found = resolve_nocase(path)) return found;
   fs::path parent = path.parent_path();
-  if (parent.empty()) return fs::path(windows_name(path.filename().string()));
+  if (parent.empty()) return fs::path(windows_name(platform::name_text(path.filename())));
   auto folder = resolve_nocase(parent);
   if (!folder) return std::nullopt;
-  return *folder / windows_name(path.filename().string());
+  return *folder / windows_name(platform::name_text(path.filename()));
 }
 
 fs::path from_suite_text(std::string_view text) {
@@ -73,13 +74,20 @@ fs::path from_suite_text(std::string_view text) {
 #endif
 }
 
-std::string to_display_text(const fs::path& path) { return fs::path(path).make_preferred().string(); }
+std::string to_display_text(const fs::path& path) { return platform::name_text(fs::path(path).make_preferred()); }
 
 bool is_plain_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of(std::string_view("/\\\0:", 4)) != std::string_view::npos) return false;
   if (name.find("..") != std::string_view::npos) return false;
-  return true;
+  return !is_reserved_device_name(name);
+}
+
+bool is_reserved_device_name(std::string_view name) {
+  std::string base = upper_ascii(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
 bool wildcard_match_nocase(std::string_view pattern, std::string_view name) {
@@ -111,10 +119,10 @@ std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pat
     std::error_code kind_ec;
     if (kind == EntryKind::files && !it->is_regular_file(kind_ec)) continue;
     if (kind == EntryKind::folders && !it->is_directory(kind_ec)) continue;
-    if (wildcard_match_nocase(pattern, it->path().filename().string())) found.push_back(it->path());
+    if (wildcard_match_nocase(pattern, platform::name_text(it->path().filename()))) found.push_back(it->path());
   }
   std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
-    return less_nocase(a.filename().string(), b.filename().string());
+    return less_nocase(platform::name_text(a.filename()), platform::name_text(b.filename()));
   });
   return found;
 }

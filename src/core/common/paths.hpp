@@ -33,14 +33,18 @@ fs::path from_suite_text(std::string_view text);
 std::string to_display_text(const fs::path& path);
 
 // True when `name` can be joined under a folder as one plain entry: not empty, no path
-// separator, no "..", no drive letter, no NUL byte.
+// separator, no "..", no drive letter, no NUL byte, no Windows device name.
 bool is_plain_name(std::string_view name);
+
+// True for the names Windows keeps for devices (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9),
+// in any case and with any extension ("nul.txt"): such a file or folder opens the device
+// instead.  Refused on every system so an installation stays usable when it moves.
+bool is_reserved_device_name(std::string_view name);
 
 // Entries of `folder` whose names match `pattern` ("*" and "?" wildcards) without regard
 // to case, sorted by name without regard to case.  Empty when the folder is missing.
 enum class EntryKind { any, files, folders };
-std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pattern,
-                                    EntryKind kind = EntryKind::any);
+std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pattern, EntryKind kind = EntryKind::any);
 
 // Wildcard match ("*", "?") without regard to ASCII case.
 bool wildcard_match_nocase(std::string_view pattern, std::string_view name);

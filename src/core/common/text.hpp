@@ -31,7 +31,10 @@ std::string utf8_to_latin1(std::string_view text);
 
 // printf-style formatting into a string (C's rounding rules, "C" locale for numbers).
 std::string format_c(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    // mingw's C99 printf (__USE_MINGW_ANSI_STDIO, set by the toolchain file), not msvcrt's.
+    __attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;

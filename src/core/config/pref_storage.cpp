@@ -157,55 +157,60 @@ std::filesystem::path user_config_folder() {
 
 #if defined(_WIN32)
 
-namespace {
-
-constexpr const char* kRegistryKey = "Software\\Vantor\\Preferences";
-
-class RegistryStorage : public PrefStorage {
- public:
-  StorageRead read() const override {
-    StorageRead result;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return result;
-    for (DWORD i = 0;; ++i) {
-      char name[256];
-      DWORD name_size = sizeof name;
-      if (RegEnumKeyExA(key, i, name, &name_size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      DWORD size = 0;
-      std::string text;
-      if (RegGetValueA(key, name, nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS && size > 0) {
-        text.resize(size);
-        if (RegGetValueA(key, name, nullptr, RRF_RT_REG_SZ, nullptr, text.data(), &size) == ERROR_SUCCESS)
-          text.resize(size > 0 ? size - 1 : 0);
-        else
-          text.clear();
-      }
-      result.entries.emplace_back(std::string(name, name_size), text);
+StorageRead RegistryStorage::read() const {
+  StorageRead result;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return result;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD name_size = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &name_size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    DWORD size = 0;
+    std::string text;
+    if (RegGetValueA(key, name, nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS && size > 0) {
+      text.resize(size);
+      if (RegGetValueA(key, name, nullptr, RRF_RT_REG_SZ, nullptr, text.data(), &size) == ERROR_SUCCESS)
+        text.resize(size > 0 ? size - 1 : 0);
+      else
+        text.clear();
     }
-    RegCloseKey(key);
-    return result;
+    result.entries.emplace_back(std::string(name, name_size), text);
   }
+  RegCloseKey(key);
+  return result;
+}
 
-  std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-      return PrefsError{"Could not write the registry key HKEY_CURRENT_USER\\" + std::string(kRegistryKey), {}};
-    auto set = [&](const std::string& sub, const char* value_name, const std::string& text) {
-      return RegSetKeyValueA(key, sub.empty() ? nullptr : sub.c_str(), value_name, REG_SZ, text.c_str(),
-                             static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-    };
-    bool ok = set({}, nullptr, "Last updated " + common::ctime_text_now());
-    for (const auto& e : entries) ok = set(e.name, nullptr, e.text) && set(e.name, "Description", e.comment) && ok;
-    RegCloseKey(key);
-    if (!ok) return PrefsError{"Could not write the registry key HKEY_CURRENT_USER\\" + std::string(kRegistryKey), {}};
-    return std::nullopt;
+std::optional<PrefsError> RegistryStorage::write(const std::vector<StoredEntry>& entries) const {
+  const PrefsError failed{"Could not write the registry key " + describe(), {}};
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return failed;
+  // Replacing what was stored: a preference left out of `entries` must not come back on
+  // the next read.
+  std::vector<std::string> stale;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD name_size = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &name_size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const std::string existing(name, name_size);
+    bool kept = false;
+    for (const auto& e : entries) kept = kept || common::equal_nocase(e.name, existing);
+    if (!kept) stale.push_back(existing);
   }
-
-  std::string describe() const override { return "HKEY_CURRENT_USER\\" + std::string(kRegistryKey); }
-};
-
-}  // namespace
+  bool ok = true;
+  for (const auto& name : stale) ok = RegDeleteTreeA(key, name.c_str()) == ERROR_SUCCESS && ok;
+  auto set = [&](const std::string& sub, const char* value_name, const std::string& text) {
+    return RegSetKeyValueA(key, sub.empty() ? nullptr : sub.c_str(), value_name, REG_SZ, text.c_str(),
+                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+  };
+  ok = set({}, nullptr, "Last updated " + common::ctime_text_now()) && ok;
+  for (const auto& e : entries)
+    ok = set(e.name, nullptr, one_line(e.text)) && set(e.name, "Description", e.comment) && ok;
+  RegCloseKey(key);
+  if (!ok) return failed;
+  return std::nullopt;
+}
 
 std::unique_ptr<PrefStorage> user_storage() { return std::make_unique<RegistryStorage>(); }
 

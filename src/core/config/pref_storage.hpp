@@ -91,4 +91,21 @@ class UserIniStorage : public PrefStorage {
 
 std::filesystem::path user_config_folder();
 
+#if defined(_WIN32)
+// A key under HKEY_CURRENT_USER: one subkey per preference, its default value the text and
+// its "Description" value the comment; the key's own default value says when it was written.
+// Texts are stored as they stand (the "A" functions, the system code page), as the suite's
+// other programs read them.
+class RegistryStorage : public PrefStorage {
+ public:
+  explicit RegistryStorage(std::string key = "Software\\Vantor\\Preferences") : key_(std::move(key)) {}
+  StorageRead read() const override;
+  std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override;
+  std::string describe() const override { return "HKEY_CURRENT_USER\\" + key_; }
+
+ private:
+  std::string key_;
+};
+#endif
+
 }  // namespace pravex::config

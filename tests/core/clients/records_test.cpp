@@ -64,6 +64,12 @@ TEST(ClientRecords, WriteKeepsKeysDropsPcodeAndFollowsDictionaryOrder) {
   config::ConfigDict escaping{{"client.clientid", "../outside"}};
   EXPECT_FALSE(WriteClientFile(escaping, env));
   EXPECT_FALSE(fs::exists(dir / "outside"));
+  // A device name would open the device on Windows instead of a folder.
+  config::ConfigDict device{{"client.clientid", "NUL"}};
+  const auto refused = WriteClientFile(device, env);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, "the client code \"NUL\" is a name Windows keeps for a device");
+  EXPECT_FALSE(fs::is_directory(env.DATAPATH / "NUL"));
   config::ConfigDict anywhere{{"client.clientid", "x"}};
   EXPECT_TRUE(WriteClientFile(anywhere, env, dir / "elsewhere.ini"));
   EXPECT_TRUE(fs::exists(dir / "elsewhere.ini"));
@@ -87,7 +93,7 @@ TEST(ClientRecords, CreateNewClient) {
   ASSERT_TRUE(with_remark);
   EXPECT_EQ(GetClientFile(env.DATAPATH / "second")->value_or("info.remark", ""), "a remark");
 
-  for (const char* bad : {"..", "../up", "a\\b", "C:x", ""}) {
+  for (const char* bad : {"..", "../up", "a\\b", "C:x", "", "CON", "nul", "Com1", "LPT2.txt"}) {
     EXPECT_FALSE(CreateNewClientEntry(bad, "N", "", "F", env)) << bad;
   }
   EXPECT_FALSE(fs::exists(dir / "up"));

@@ -27,6 +27,9 @@ TEST(ResolveNocase, TrailingDotNamesTheFileWithoutIt) {
 }
 
 TEST(ResolveNocase, ExactSpellingWinsOverOtherCases) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a Windows folder cannot hold two spellings of one name";
+#endif
   TempDir dir;
   write_bytes(dir / "a/File", "1");
   write_bytes(dir / "a/FILE", "2");

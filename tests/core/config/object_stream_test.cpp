@@ -294,6 +294,9 @@ TEST(ObjectStreamRead, TextModeDelivery) {
 // CPython's pickle writes a value at protocols 0, 1 and 2; each stream reads as the
 // expected value, and what the writer makes of it loads in CPython as the original.
 TEST(ObjectStreamPeer, CPythonStreamsReadAndWriterOutputLoads) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the peer is the build machine's Python, which a Windows program cannot start";
+#endif
   const std::string script = R"PY(
 import pickle, sys, os
 shared = [1, 2]
@@ -363,6 +366,9 @@ else:
 }
 
 TEST(ObjectStreamPeer, ByteStringsLoadAsBytes) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the peer is the build machine's Python, which a Windows program cannot start";
+#endif
   std::vector<std::pair<StreamValue, StreamValue>> entries;
   for (int i = 0; i < 1001; ++i) entries.emplace_back(B("k" + std::to_string(i)), StreamValue(i));
   StreamValue index = make_dict({

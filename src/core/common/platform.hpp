@@ -1,0 +1,43 @@
+#pragma once
+// The few file-system steps that differ between Windows and the POSIX systems, each
+// behind one small function so the rest of core stays free of system headers.
+// Windows builds use the wide ("W") functions throughout: a narrow path text of the
+// program converts to UTF-16 the way std::filesystem does it (each byte one ISO 8859-1
+// character, the suite's own text encoding), so a name such as "é" is stored as U+00E9
+// whatever the system code page; name_text turns it back.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pravex::common::platform {
+
+namespace fs = std::filesystem;
+
+// Creates `path` (which must not exist) holding `bytes`, flushed to the disk.  Empty on
+// success, otherwise why not; a failed call leaves no file behind.
+std::string write_new_file(const fs::path& path, std::string_view bytes);
+
+// Puts `source` in the place of `target` in one step: either target keeps its old bytes or
+// it has source's, never a mixture (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING
+// and MOVEFILE_WRITE_THROUGH).  Empty on success, otherwise why not (for instance another
+// program holding the target open without sharing it, or a read-only target).
+std::string replace_file(const fs::path& source, const fs::path& target);
+
+// Why `path` cannot be used as a file name on this system (too long), or empty.
+std::string path_limit_problem(const fs::path& path);
+
+// The spelling the file system keeps for an existing path: on Windows, where any case of
+// a name opens the file, each name as it is stored (and "CLIENT." as "CLIENT"); the path
+// itself elsewhere.
+fs::path stored_spelling(const fs::path& existing);
+
+// The program's text for a path or name: its bytes on POSIX systems; on Windows the UTF-16
+// name turned back into ISO 8859-1 (a character beyond it becomes '?').
+std::string name_text(const fs::path& path);
+
+// True for an entry the system hides: the hidden or system attribute on Windows, a
+// leading dot elsewhere.
+bool is_hidden_entry(const fs::path& entry);
+
+}  // namespace pravex::common::platform

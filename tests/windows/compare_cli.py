@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""pravex-cli.exe under Wine must print what the native pravex-cli prints on the same demo
+installation: the client list lines, the recording list lines and the action listings.
+Line ends may differ (CR LF on Windows), and so may paths, but only in their drive prefix and
+separators.
+
+usage: compare_cli.py NATIVE_CLI WINDOWS_CLI WINE_RUNNER [WINE_RUNNER_ARGS...]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def main() -> int:
+    native_cli, windows_cli, *wine = sys.argv[1:]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="pravex-wine-") as tmp:
+        install = Path(tmp) / "Vantor"
+        subprocess.run([native_cli, "demo", str(install)], check=True, capture_output=True)
+        # Wine shows the whole host file system as drive Z:.
+        win_install = "Z:" + str(install).replace("/", "\\")
+
+        def win(arg: str) -> str:
+            return arg.replace(str(install), win_install).replace("/", "\\") if arg.startswith(str(install)) else arg
+
+        def normalise(text: str) -> str:
+            text = text.replace("\r\n", "\n")
+            out = []
+            for line in text.split("\n"):
+                while win_install in line:
+                    start = line.index(win_install)
+                    end = start + len(win_install)
+                    while end < len(line) and line[end] not in " \t\"'":
+                        end += 1
+                    line = line[:start] + str(install) + line[start + len(win_install):end].replace("\\", "/") + line[end:]
+                out.append(line)
+            return "\n".join(out)
+
+        def compare(*args: str) -> None:
+            nat = subprocess.run([native_cli, *args], capture_output=True)
+            wr = subprocess.run([*wine, windows_cli, *[win(a) for a in args]], capture_output=True)
+            name = " ".join(a.replace(str(install), "DEMO") for a in args)
+            if nat.returncode != wr.returncode:
+                failures.append(f"{name}: exit {nat.returncode} natively, {wr.returncode} under Wine: "
+                                f"{wr.stderr.decode('latin-1').strip()}")
+            elif normalise(nat.stdout.decode("latin-1")) != normalise(wr.stdout.decode("latin-1")):
+                failures.append(f"{name}: output differs\n--- native\n{nat.stdout.decode('latin-1')}"
+                                f"--- Wine\n{wr.stdout.decode('latin-1')}")
+            elif not nat.stdout.strip():
+                failures.append(f"{name}: printed nothing, so compared nothing")
+            else:
+                print(f"same: {name} ({len(nat.stdout.splitlines())} lines)")
+
+        compare("clients", "--install-dir", str(install))
+        compare("clients", "--protocols", "--install-dir", str(install))
+        clients = sorted(p for p in (install / "CLIENTS").iterdir() if p.is_dir())
+        recordings = sorted(p for p in (install / "CLIENTS").rglob("*") if p.suffix.upper() == ".RAW")
+        if not clients or not recordings:
+            failures.append("the demo installation has no clients or no recordings")
+        for client in clients[:2]:
+            compare("list", str(client))
+            compare("list", "--showpath", "--paths", str(client))
+        for recording in recordings[:2]:
+            compare("actions", str(recording))
+            compare("actions", "--rewards", str(recording))
+    for f in failures:
+        print("FAILED:", f)
+    if not failures:
+        print("pravex-cli.exe under Wine printed what the native pravex-cli printed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
