@@ -21,8 +21,13 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+WriteOutcome failure(const std::filesystem::path& path, std::string reason) {
+  return {false, path.string() + ": " + reason, std::move(reason)};
+}
+
+// A call that failed without setting errno must not be reported as "Success".
 WriteOutcome failure(const std::filesystem::path& path, int err) {
-  return {false, path.string() + ": " + std::strerror(err)};
+  return failure(path, std::string(std::strerror(err != 0 ? err : EIO)));
 }
 
 }  // namespace
@@ -46,8 +51,10 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::s
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
+  const bool synced = ::fsync(fd) == 0;
+  int err = synced ? 0 : errno;
+  if (::close(fd) != 0 && synced) err = errno;
+  if (err != 0) {
     ::unlink(temp.c_str());
     return failure(target, err);
   }
@@ -55,12 +62,13 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::s
   {
     std::FILE* f = std::fopen(temp.string().c_str(), "wb");
     if (!f) return failure(target, errno);
+    errno = 0;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
     int err = errno;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
       std::remove(temp.string().c_str());
-      return failure(target, err ? err : EIO);
+      return failure(target, err);
     }
   }
 #endif
@@ -68,7 +76,7 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::s
   std::filesystem::rename(temp, target, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);
-    return {false, target.string() + ": " + ec.message()};
+    return failure(target, ec.message());
   }
   return {true, {}};
 }

@@ -17,7 +17,8 @@ inline constexpr const char* kNoEventsTitle = "File contents";
 inline constexpr const char* kNoEventsText = "File has no events recorded!!!";
 
 // What the pass ended with (tests and traces read it; the menu does not care).
-enum class FlowEnd { no_client, no_recording, no_folder, no_events, written, write_failed, viewed };
+// nothing_listed: the client's folder offered no recording (a message said why).
+enum class FlowEnd { no_client, no_recording, nothing_listed, no_folder, no_events, written, write_failed, viewed };
 
 // "<name>_acts.txt" for a recording "<name>.RAW".
 std::string listing_file_name(const std::filesystem::path& recording);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "config/edict.hpp"
@@ -42,10 +43,19 @@ std::filesystem::path options_file_path(const config::Edict& edict);
 int option_index(const config::ConfigDict& popts, std::string_view key);
 
 // Loads the options file (an unreadable file gives an empty dictionary), adds each
-// missing option as "0" and writes the file back; a failed write goes unreported.
-config::ConfigDict setpopts(const config::Edict& edict);
-// The same, keeping the result and its path in the shell state.
-void setpopts(ShellState& state);
+// missing option as "0" and writes the file back.  Why the write failed goes to
+// `write_error` (empty when it did not).
+config::ConfigDict setpopts(const config::Edict& edict, std::string* write_error = nullptr);
+// The same, keeping the result and its path in the shell state.  A failed write is
+// reported over `root` by warn_options_not_written.
+void setpopts(ShellState& state, QWidget* root = nullptr);
+
+// Writes the options to `path`; the reason it failed, or empty.
+std::string write_options(const config::ConfigDict& popts, const std::filesystem::path& path);
+
+// The options file could not be written: one warning naming it and the reason, the
+// first time in a run only (the tool goes on with the options in memory).
+void warn_options_not_written(QWidget* root, ShellState& state, const std::string& reason);
 
 // The dialog: one menu per option, 30 characters wide, and "Done".  Closing it with the
 // close box is the same as "Done"; there is no cancel.
@@ -63,7 +73,7 @@ class OptionsDialog : public QDialog {
 };
 
 // Runs the options dialog, stores the choices in the state's options and writes the
-// options file (failures unreported).
+// options file (a failure is warned about once per run).
 void SetOptions(QWidget* root, ShellState& state);
 
 }  // namespace pravex::gui
