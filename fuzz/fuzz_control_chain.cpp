@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "raw_fuzz_input.hpp"
+#include "rawfile/action_code.hpp"
 #include "rawfile/control_records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,7 @@
 
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::actions {
 

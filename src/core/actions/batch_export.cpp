@@ -4,6 +4,7 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
+#include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 struct Job {
   fs::path recording;
-  fs::path target;
+  fs::path folder;  // <out>/<client>/<class>
 };
 
 bool hidden(const fs::path& p) {
@@ -26,15 +27,13 @@ bool hidden(const fs::path& p) {
   return name.empty() || name.front() == '.';
 }
 
-std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::path& out, ExportFormat format) {
+std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::path& out) {
   std::vector<Job> jobs;
   for (const fs::path& client : client_folders) {
     for (const fs::path& cls : common::list_matching(client, "*", common::EntryKind::folders)) {
       if (hidden(cls)) continue;
-      for (const fs::path& raw : common::list_matching(cls, "*.RAW", common::EntryKind::files)) {
-        const std::string name = raw.stem().string() + "_acts." + std::string(extension_of(format));
-        jobs.push_back({raw, out / client.filename() / cls.filename() / name});
-      }
+      for (const fs::path& raw : common::list_matching(cls, "*.RAW", common::EntryKind::files))
+        jobs.push_back({raw, out / client.filename() / cls.filename()});
     }
   }
   return jobs;
@@ -44,18 +43,26 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::
 std::string no_listing_cause(const fs::path& recording) {
   if (!common::MappedFile::open(recording)) return "cannot be opened";
   if (!rawfile::rawinfo(recording)) return "not a readable recording";
-  return "File has no events recorded!!!";
+  return std::string(kNoEventsText);
 }
 
+// The listing of `recording` in the format, or nothing when it has none.  The text form
+// is the listing as report_actions gives it (save_listing adds the CR LF line ends).
 std::optional<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
-  if (format == ExportFormat::txt) {
-    const auto listing = report_actions(recording, rewards, true, nullptr, nullptr);
-    if (!listing) return std::nullopt;
-    return common::with_crlf(*listing);
-  }
+  if (format == ExportFormat::txt) return report_actions(recording, rewards, true, nullptr, nullptr);
   const auto rows = action_rows(recording, rewards);
   if (!rows) return std::nullopt;
   return format == ExportFormat::csv ? rows_csv(*rows) : common::with_crlf(rows_json(*rows));
+}
+
+// Writes one file the way the tool saves a listing: the text through save_listing
+// ("<stem>_acts.txt"), the rows as "<stem>_acts.csv" or ".json", each replaced atomically.
+SavedListing write_one(const Job& job, ExportFormat format, const std::string& bytes) {
+  if (format == ExportFormat::txt) return save_listing(job.folder, job.recording, bytes);
+  SavedListing saved;
+  saved.path = job.folder / (job.recording.stem().string() + "_acts." + std::string(extension_of(format)));
+  saved.outcome = common::replace_file_atomically(saved.path, bytes);
+  return saved;
 }
 
 }  // namespace
@@ -104,7 +111,7 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   }
   summary.clients = clients.size();
 
-  const std::vector<Job> jobs = collect(clients, request.out, request.format);
+  const std::vector<Job> jobs = collect(clients, request.out);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
     if (progress) progress(i, jobs.size(), job.recording);
@@ -113,15 +120,14 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
       summary.left_out.push_back({job.recording, no_listing_cause(job.recording)});
       continue;
     }
-    fs::create_directories(job.target.parent_path(), ec);
+    fs::create_directories(job.folder, ec);
     if (ec) {
-      summary.left_out.push_back(
-          {job.recording, "cannot create " + job.target.parent_path().string() + ": " + ec.message()});
+      summary.left_out.push_back({job.recording, "cannot create " + job.folder.string() + ": " + ec.message()});
       continue;
     }
-    const auto outcome = common::replace_file_atomically(job.target, *bytes);
-    if (!outcome) {
-      summary.left_out.push_back({job.recording, "cannot write " + job.target.string() + ": " + outcome.reason});
+    const SavedListing saved = write_one(job, request.format, *bytes);
+    if (!saved.outcome) {
+      summary.left_out.push_back({job.recording, "cannot write " + saved.path.string() + ": " + saved.outcome.reason});
       continue;
     }
     ++summary.written;

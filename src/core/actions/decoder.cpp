@@ -8,6 +8,7 @@
 #include "actions/keys.hpp"
 #include "common/bytes.hpp"
 #include "common/text.hpp"
+#include "rawfile/action_code.hpp"
 #include "rawfile/layout.hpp"
 
 namespace pravex::actions {

@@ -6,6 +6,7 @@
 #include "common/mapped_file.hpp"
 #include "rawfile/header_fields.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::rawfile {
 

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "common/text.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::rawfile {
 

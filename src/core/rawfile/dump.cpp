@@ -4,6 +4,7 @@
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::rawfile {

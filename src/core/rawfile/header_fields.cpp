@@ -12,6 +12,37 @@
 
 namespace pravex::rawfile {
 
+const std::array<std::string_view, 18> HEADERFIELDNAMES{
+    "FILETYPE",  "VERSION",   "DATECODE",       "TIMECODE",     "CLIENTCODE", "CLIENTNAME",
+    "MACHINEID", "CLOCKRATE", "NUMBERCHANNELS", "FORMATSTRING", "LCODE",      "SUBSET",
+    "BSEX",      "FILLER",    "JDOB",           "XGUID",        "DEVICETYPE", "SEQUENCECODE"};
+
+namespace {
+using HP = HeaderPart;
+using HK = HeaderValueKind;
+}  // namespace
+
+const std::array<HeaderFieldCond, 18> HEADERFIELDCOND{{
+    {HP::raw, raw_offsets::FILETYPE, HK::text, FILETYPE_WIDTH},
+    {HP::raw, raw_offsets::VERSION, HK::number, 2},
+    {HP::raw, raw_offsets::DATECODE, HK::number, 4},
+    {HP::raw, raw_offsets::TIMECODE, HK::number, 4},
+    {HP::raw, raw_offsets::CLIENTCODE, HK::text, CLIENTCODE_WIDTH},
+    {HP::raw, raw_offsets::CLIENTNAME, HK::text, CLIENTNAME_WIDTH},
+    {HP::raw, raw_offsets::MACHINEID, HK::number, 4},
+    {HP::raw, raw_offsets::CLOCKRATE, HK::number, 2},
+    {HP::raw, raw_offsets::NUMBERCHANNELS, HK::number, 2},
+    {HP::raw, raw_offsets::FORMATSTRING, HK::text, FORMATSTRING_WIDTH},
+    {HP::extension, extension_offsets::LCODE, HK::number, 1},
+    {HP::extension, extension_offsets::SUBSET, HK::number, 1},
+    {HP::extension, extension_offsets::BSEX, HK::number, 1},
+    {HP::extension, extension_offsets::FILLER, HK::text, FILLER_WIDTH},
+    {HP::extension, extension_offsets::JDOB, HK::number, 4},
+    {HP::extension, extension_offsets::XGUID, HK::text, XGUID_WIDTH},
+    {HP::channel0, channel_offsets::DEVICETYPE, HK::number, 1},
+    {HP::raw, raw_offsets::SEQUENCECODE, HK::sequence_word, 4},
+}};
+
 namespace {
 
 void say(int prt, std::string_view message) {

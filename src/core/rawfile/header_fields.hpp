@@ -1,7 +1,12 @@
 #pragma once
-// Single named fields of a recording's headers, and the conversions between the client
-// record's date texts (MM/DD/YYYY) and the absolute day numbers the headers store.
+// Single named fields of a recording's headers (the HEADERFIELDNAMES table and where each
+// field lies), and the conversions between the client record's date texts (MM/DD/YYYY)
+// and the absolute day numbers the headers store.
+//
+//   auto code = rawheaderfield(file->bytes(), "CLIENTCODE");   // std::string in the variant
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +18,18 @@
 #include "common/calendar.hpp"
 
 namespace pravex::rawfile {
+
+// ---- named header fields ----
+enum class HeaderPart { raw, extension, channel0 };
+enum class HeaderValueKind { text, number, sequence_word };
+struct HeaderFieldCond {
+  HeaderPart part;
+  std::size_t offset;  // inside the part
+  HeaderValueKind kind;
+  std::size_t width;  // bytes of a number (1, 2, 4) or the maximum length of a text
+};
+extern const std::array<std::string_view, 18> HEADERFIELDNAMES;
+extern const std::array<HeaderFieldCond, 18> HEADERFIELDCOND;
 
 // A header field as rawheaderfield gives it: a text field, a number, or (for "ALL") the
 // list of every field name in table order.

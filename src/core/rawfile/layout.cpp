@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "common/paths.hpp"
-#include "common/text.hpp"
-
 namespace pravex::rawfile {
 
 using common::read_chars;
@@ -212,55 +209,6 @@ std::string_view cstring(std::string_view text, std::size_t maxlen) {
   const std::size_t nul = searched.find('\0');
   if (nul != std::string_view::npos) return text.substr(0, nul);
   return maxlen > 0 ? text.substr(0, maxlen) : text;
-}
-
-const std::array<std::string_view, 16> cbGrp{"DC",   "Scale", "Mode",  "xx",    "Site",  "Stage", "Thresh", "LoFr",
-                                             "HiFr", "AGoal", "undef", "undef", "undef", "undef", "Misc",   "Event"};
-
-const std::array<std::string_view, 21> cbAct{"Set",   "Key",    "Misc",  "undef", "undef", "undef", "undef",
-                                             "undef", "undef",  "undef", "undef", "undef", "undef", "undef",
-                                             "undef", "Reward", "Fback", "Pause", "User",  "Userm", "Quit"};
-
-std::string cb_action_name(unsigned action) {
-  if (action < cbAct.size()) return std::string(cbAct[action]);
-  return common::format_c("y%u", action);
-}
-
-const std::array<std::string_view, 18> HEADERFIELDNAMES{
-    "FILETYPE",  "VERSION",   "DATECODE",       "TIMECODE",     "CLIENTCODE", "CLIENTNAME",
-    "MACHINEID", "CLOCKRATE", "NUMBERCHANNELS", "FORMATSTRING", "LCODE",      "SUBSET",
-    "BSEX",      "FILLER",    "JDOB",           "XGUID",        "DEVICETYPE", "SEQUENCECODE"};
-
-namespace {
-using HP = HeaderPart;
-using HK = HeaderValueKind;
-}  // namespace
-
-const std::array<HeaderFieldCond, 18> HEADERFIELDCOND{{
-    {HP::raw, raw_offsets::FILETYPE, HK::text, FILETYPE_WIDTH},
-    {HP::raw, raw_offsets::VERSION, HK::number, 2},
-    {HP::raw, raw_offsets::DATECODE, HK::number, 4},
-    {HP::raw, raw_offsets::TIMECODE, HK::number, 4},
-    {HP::raw, raw_offsets::CLIENTCODE, HK::text, CLIENTCODE_WIDTH},
-    {HP::raw, raw_offsets::CLIENTNAME, HK::text, CLIENTNAME_WIDTH},
-    {HP::raw, raw_offsets::MACHINEID, HK::number, 4},
-    {HP::raw, raw_offsets::CLOCKRATE, HK::number, 2},
-    {HP::raw, raw_offsets::NUMBERCHANNELS, HK::number, 2},
-    {HP::raw, raw_offsets::FORMATSTRING, HK::text, FORMATSTRING_WIDTH},
-    {HP::extension, extension_offsets::LCODE, HK::number, 1},
-    {HP::extension, extension_offsets::SUBSET, HK::number, 1},
-    {HP::extension, extension_offsets::BSEX, HK::number, 1},
-    {HP::extension, extension_offsets::FILLER, HK::text, FILLER_WIDTH},
-    {HP::extension, extension_offsets::JDOB, HK::number, 4},
-    {HP::extension, extension_offsets::XGUID, HK::text, XGUID_WIDTH},
-    {HP::channel0, channel_offsets::DEVICETYPE, HK::number, 1},
-    {HP::raw, raw_offsets::SEQUENCECODE, HK::sequence_word, 4},
-}};
-
-std::optional<common::MappedFile> open_recording(const std::filesystem::path& path) {
-  if (auto file = common::MappedFile::open(path)) return file;
-  if (auto resolved = common::resolve_nocase(path)) return common::MappedFile::open(*resolved);
-  return std::nullopt;
 }
 
 }  // namespace pravex::rawfile

@@ -16,20 +16,19 @@
 //   read_channel_header(file, version, k)
 //   extension_offset / extension_read_size / extension_width / channel_header_offset
 //   put_* encoders appending the exact on-disk bytes
-//   cstring, group_of / action_of / stream_of, is_site_code / is_event_code
-//   cbGrp, cbAct, cb_action_name, HEADERFIELDNAMES, HEADERFIELDCOND
-//   open_recording(path): the file's bytes through one bounded reader
+//   cstring(field, width)
+//
+// Action codes are in action_code.hpp, named header fields in header_fields.hpp, and
+// opening a recording in recording_file.hpp.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/bytes.hpp"
-#include "common/mapped_file.hpp"
 
 namespace pravex::rawfile {
 
@@ -170,37 +169,5 @@ void put_control_block_header(std::string& out, const ControlBlockHeader& block)
 // The text before the first NUL of the search window (the first `maxlen` characters, or
 // the first 999 when maxlen is 0); without a NUL, the text cut to maxlen (or unchanged).
 std::string_view cstring(std::string_view text, std::size_t maxlen = 0);
-
-// ---- action code bit fields ----
-constexpr unsigned group_of(std::uint16_t code) { return (code >> 12) & 15u; }
-constexpr unsigned action_of(std::uint16_t code) { return (code >> 4) & 255u; }
-constexpr unsigned stream_of(std::uint16_t code) { return code & 15u; }
-constexpr bool is_site_code(std::uint16_t code) { return (code & 0xF000u) == 0x4000u; }
-constexpr bool is_event_code(std::uint16_t code) { return (code & 0xF000u) == 0xF000u; }
-// Event kinds whose payload is a text.
-constexpr bool is_text_event_kind(unsigned kind) { return kind == 0 || kind == 19; }
-
-// ---- diagnostic name tables (trace output only) ----
-extern const std::array<std::string_view, 16> cbGrp;
-extern const std::array<std::string_view, 21> cbAct;
-// cbAct's name, or "y<number>" for an action of 21 or more.
-std::string cb_action_name(unsigned action);
-
-// ---- named header fields ----
-enum class HeaderPart { raw, extension, channel0 };
-enum class HeaderValueKind { text, number, sequence_word };
-struct HeaderFieldCond {
-  HeaderPart part;
-  std::size_t offset;  // inside the part
-  HeaderValueKind kind;
-  std::size_t width;  // bytes of a number (1, 2, 4) or the maximum length of a text
-};
-extern const std::array<std::string_view, 18> HEADERFIELDNAMES;
-extern const std::array<HeaderFieldCond, 18> HEADERFIELDCOND;
-
-// ---- file access ----
-// The recording's bytes through one bounded reader.  The path is tried as given, then
-// resolved without regard to case.  Nothing when it cannot be opened.
-std::optional<common::MappedFile> open_recording(const std::filesystem::path& path);
 
 }  // namespace pravex::rawfile

@@ -9,6 +9,7 @@
 #include "common/text.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::rawfile {
 

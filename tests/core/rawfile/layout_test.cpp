@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/bytes.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/header_fields.hpp"
 #include "rawfile/recording_builder.hpp"
 
 namespace pravex::rawfile {

@@ -26,6 +26,7 @@ namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
+using config::kViewOnly;
 using test::TempDir;
 
 struct Box {
