@@ -7,12 +7,7 @@ source tools/setup-common.sh
 install_missing_packages
 configure_and_build
 
-if [ ! -d demo ]; then
-  # Made aside and moved into place, so an interrupted run is made again next time.
-  rm -rf demo.partial
-  build/bin/pravex-cli demo demo.partial
-  mv demo.partial demo
-fi
+tools/make-demo.sh build/bin/pravex-cli demo
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): the tool needs one."

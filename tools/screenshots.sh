@@ -10,9 +10,7 @@ build=${1:-build}
 if [ ! -x "$build/bin/pravex-screenshots" ] || [ ! -x "$build/bin/pravex-cli" ]; then
   cmake --build "$build" --target pravex-screenshots pravex-cli
 fi
-if [ ! -d demo ]; then
-  "$build/bin/pravex-cli" demo demo/
-fi
+tools/make-demo.sh "$build/bin/pravex-cli" demo
 mkdir -p docs/screenshots
 if command -v xvfb-run >/dev/null; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/pravex-screenshots" demo docs/screenshots

@@ -1,8 +1,9 @@
 // pravex-screenshots INSTALL_DIR OUT_DIR: runs the tool on an installation and walks the
 // main road by itself, saving a PNG of each window on the way (main menu, client list,
-// recording list, viewer, options dialog), then opens the preferences editor on the
-// installation's settings and saves its "Display" and "Devices" pages.
-// tools/screenshots.sh runs it under xvfb-run.
+// recording list, viewer, viewer with its find bar, options dialog), then starts once on
+// a folder that is no installation and saves the warning that names it, then opens the
+// preferences editor on the installation's settings and saves its "Display" and "Devices"
+// pages.  tools/screenshots.sh runs it under xvfb-run.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,10 +18,12 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
+#include "gui/shell/viewer.hpp"
 
 namespace {
 
@@ -113,6 +116,13 @@ int main(int argc, char** argv) {
       "viewer", [](QWidget* w) { return w->objectName() == QStringLiteral("viewer"); },
       [](QWidget* w) {
         save(w, "viewer");
+        if (auto* v = qobject_cast<ViewerWindow*>(w)) {
+          v->find_bar()->open();
+          v->find_bar()->field()->setText(QStringLiteral("mark"));
+          v->find_next();
+          v->find_next();
+          save(w, "viewer-find");
+        }
         click_button(w, QStringLiteral("Done"));
       });
   script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuOptions)); });
@@ -131,6 +141,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshots: %s\n", script.failure().toLocal8Bit().constData());
     return 1;
   }
+
+  // A start on a folder that is no installation: the warning that names it.
+  UiScript wrong(15000);
+  wrong.on_window(QString::fromLatin1(kInstallationTitle), [](QWidget* w) {
+    save(w, "installation-warning");
+    click_button(w, QStringLiteral("OK"));
+  });
+  wrong.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuDone)); });
+  wrong.start();
+  auto* second = new RootWindow();
+  second->setWindowTitle(QStringLiteral("Pravex"));
+  pravex_main(*second, install / "no-such-folder", std::nullopt, default_services());
+  delete second;
+  if (!wrong.finished()) {
+    std::fprintf(stderr, "screenshots: %s\n", wrong.failure().toLocal8Bit().constData());
+    return 1;
+  }
   preferences_pages(install);
-  return saved == 7 ? 0 : 1;
+  return saved == 9 ? 0 : 1;
 }

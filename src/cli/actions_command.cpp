@@ -1,13 +1,16 @@
-// pravex-cli actions [--rewards | --options] [--install-dir DIR] [--save DIR] FILE: the
-// action listing of a raw recording.  Without --save it goes to standard output as the
-// listing text is (LF line ends); with --save it is written as the tool writes it,
-// "<stem>_acts.txt" in DIR with CR LF line ends.  --options takes the rewards choice from
-// the installation's options file instead of --rewards.
+// pravex-cli actions [--rewards | --options] [--install-dir DIR] [--save DIR]
+//                    [--format txt|csv|json] FILE: the action listing of a raw recording.
+// Without --save it goes to standard output as the listing text is (LF line ends); with
+// --save it is written as the tool writes it, "<stem>_acts.txt" in DIR with CR LF line
+// ends.  --options takes the rewards choice from the installation's options file instead
+// of --rewards.  --format csv or json prints one row per action item for analysis
+// (UTF-8) instead of the text.
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "actions/action_rows.hpp"
 #include "actions/listing_job.hpp"
 #include "cli/commands.hpp"
 #include "config/edict.hpp"
@@ -22,15 +25,25 @@ struct ActionsOptions {
   bool from_options = false;
   std::string install_dir = config::default_install_dir().string();
   std::string save_dir;
+  std::string format = "txt";
   std::string file;
 };
 
 int run_actions(const ActionsOptions& o) {
+  if (o.format != "txt" && !o.save_dir.empty()) {
+    std::cerr << "actions: --save writes the listing text; leave out --format " << o.format << '\n';
+    return 2;
+  }
   const int rewards =
       o.from_options
           ? config::option_index(config::load_tool_options(config::default_edict(o.install_dir)), config::kShowRewards)
           : (o.rewards ? 1 : 0);
-  const auto listing = actions::report_actions(o.file, rewards, true, nullptr, nullptr);
+  std::optional<std::string> listing;
+  if (o.format == "txt") {
+    listing = actions::report_actions(o.file, rewards, true, nullptr, nullptr);
+  } else if (const auto rows = actions::action_rows(o.file, rewards)) {
+    listing = o.format == "csv" ? actions::rows_csv(*rows) : actions::rows_json(*rows);
+  }
   if (!listing) {
     std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
     return 1;
@@ -42,7 +55,7 @@ int run_actions(const ActionsOptions& o) {
   }
   const auto saved = actions::save_listing(o.save_dir, o.file, *listing);
   if (!saved.outcome) {
-    std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.error << '\n';
+    std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.reason << '\n';
     return 1;
   }
   std::cout << saved.path.string() << '\n';
@@ -54,12 +67,15 @@ int run_actions(const ActionsOptions& o) {
 void add_actions_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("actions", "Print or save the action listing of a raw recording");
   auto o = std::make_shared<ActionsOptions>();
-  auto* rewards = sub->add_flag("--rewards", o->rewards, "List rewards, runs of them folded into summary lines");
+  auto* rewards = sub->add_flag("--rewards", o->rewards,
+                                "List rewards (txt: runs folded into summary lines; csv, json: one row per reward)");
   sub->add_flag("--options", o->from_options, "Take the rewards choice from the installation's options file")
       ->excludes(rewards);
   sub->add_option("--install-dir", o->install_dir, "Installation folder of the suite (for --options)")
       ->capture_default_str();
   sub->add_option("--save", o->save_dir, "Write \"<stem>_acts.txt\" into this folder, as the tool does");
+  sub->add_option("--format", o->format, "txt (the listing), csv (RFC 4180) or json (an array of objects)")
+      ->check(CLI::IsMember({"txt", "csv", "json"}));
   sub->add_option("FILE", o->file, "Raw recording (.RAW)")->required();
   sub->callback([&ctx, o] { ctx.exit_code = run_actions(*o); });
 }

@@ -1,5 +1,7 @@
 #include "common/atomic_write.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -15,8 +17,10 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
-WriteOutcome failure(const std::filesystem::path& path, const std::string& why) {
-  return {false, path.string() + ": " + why};
+WriteOutcome failure(const std::filesystem::path& path, std::string reason) {
+  // A failure without a reason of its own must not read as a success.
+  if (reason.empty()) reason = std::strerror(EIO);
+  return {false, path.string() + ": " + reason, std::move(reason)};
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 namespace pravex::common {
 
 struct WriteOutcome {
+  WriteOutcome() = default;
+  WriteOutcome(bool done, std::string why, std::string reason_alone = {})
+      : ok(done), error(std::move(why)), reason(std::move(reason_alone)) {}
   bool ok = false;
-  std::string error;  // why it failed, for messages; empty on success
+  std::string error;   // "<target>: <reason>", for logs; empty on success
+  std::string reason;  // the reason alone (the system's text for the error), for messages naming the path themselves
   explicit operator bool() const { return ok; }
 };
 

@@ -160,7 +160,9 @@ void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& 
   s.number(2, code(kModeGroup, kSet, 0), 1);
   int goal = rng.between(50, 70);
   s.bytes(2, code(kAGoalGroup, kSet, 0), agoal_payload(true, goal, 5, 2, 30));
-  if (rng.chance(0.4)) s.text(3, code(kEventGroup, 0, 0), "Session " + std::to_string(rng.between(2, 40)));
+  // The session note is a user mark with text, as the suite logs it (a Set would list its
+  // first bytes as a number).
+  if (rng.chance(0.4)) s.text(3, code(kEventGroup, kTextMark, 0), "Session " + std::to_string(rng.between(2, 40)));
 
   // A few adjustments before feedback starts.
   double t = rng.between(4.0, 12.0);

@@ -1,6 +1,7 @@
 #include "gui/clients/select_client.hpp"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "clients/archives.hpp"
 #include "clients/client_index.hpp"
@@ -34,7 +35,7 @@ std::optional<std::size_t> chosen_row(const ListDialog& dialog, std::size_t coun
 
 }  // namespace
 
-ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title) {
+ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title, bool protocol) {
   ListDialogSpec setup;
   setup.title = title;
   setup.buttons = {{QStringLiteral("OK"), QString()}, {QStringLiteral("Cancel"), QString()}};
@@ -44,6 +45,9 @@ ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const Q
   setup.font = fixed_font(QString::fromLatin1(env.FIXFONT.family.c_str()), env.FIXFONT.size);
   setup.geometry = QStringLiteral("=") + selection_geometry_text(root, kClientListTop);
   setup.freeze = true;
+  setup.select_first = true;
+  // Typing matches the client code: the second word of a line with the protocol column.
+  if (protocol) setup.search_key = after_first_word;
   return setup;
 }
 
@@ -59,15 +63,12 @@ std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, con
   }
   const std::filesystem::path base = clients::list_base_folder(env, extras.pattern);
 
-  ListDialog dialog(root, client_list_spec(root, env, extras.title), to_qt(lines));
+  ListDialog dialog(root, client_list_spec(root, env, extras.title, protocol), to_qt(lines));
   if (extras.previous) {
+    // The previous client's line, or no line at all when the list has none like it.
     const std::string wanted = clients::PreselectLine(env, *extras.previous, extras.previous_class, protocol);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] == wanted) {
-        dialog.preselect(static_cast<int>(i));
-        break;
-      }
-    }
+    const auto it = std::find(lines.begin(), lines.end(), wanted);
+    dialog.preselect(it == lines.end() ? -1 : static_cast<int>(it - lines.begin()));
   }
   dialog.activate();
 
@@ -90,7 +91,7 @@ std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool /*prot
   lines.reserve(archives.size());
   for (const clients::ArchiveLine& a : archives) lines.push_back(a.line);
 
-  ListDialog dialog(root, client_list_spec(root, env, QString::fromLatin1(kSelectClientTitle)), to_qt(lines));
+  ListDialog dialog(root, client_list_spec(root, env, QString::fromLatin1(kSelectClientTitle), false), to_qt(lines));
   dialog.activate();
 
   const auto row = chosen_row(dialog, lines.size());

@@ -38,8 +38,9 @@ std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, con
 std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool protocol = false,
                                                       const config::Edict* edict = nullptr, bool new_client = false);
 
-// How both client lists are shown: buttons "OK" and "Cancel", a double click as "OK",
+// How both client lists are shown: buttons "OK" and "Cancel", a double click as "OK", the
+// first line selected, typing jumping by client code (the second word with `protocol`),
 // 80 characters of the environment's fixed font, held at "=<maxw>x<maxh-90>+0+25".
-ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title);
+ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title, bool protocol);
 
 }  // namespace pravex::gui

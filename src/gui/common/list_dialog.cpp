@@ -1,5 +1,6 @@
 #include "gui/common/list_dialog.hpp"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,6 +21,31 @@ QSize CharWidthList::sizeHint() const {
   const int text = fontMetrics().horizontalAdvance(QLatin1Char('0')) * width_chars_;
   hint.setWidth(text + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 4);
   return hint;
+}
+
+void CharWidthList::keyboardSearch(const QString& search) {
+  if (search.isEmpty()) return;
+  // A pause longer than the platform's typing interval starts a new search.
+  if (!since_typed_.isValid() || since_typed_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+  since_typed_.restart();
+  typed_ += search;
+  for (int row = 0; row < count(); ++row) {
+    const QString line = item(row)->text();
+    const QString key = search_key_ ? search_key_(line) : line;
+    if (key.startsWith(typed_, Qt::CaseInsensitive)) {
+      setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+      scrollToItem(item(row));
+      return;
+    }
+  }
+}
+
+QString after_first_word(const QString& line) {
+  qsizetype i = 0;
+  while (i < line.size() && line[i].isSpace()) ++i;
+  while (i < line.size() && !line[i].isSpace()) ++i;
+  while (i < line.size() && line[i].isSpace()) ++i;
+  return line.mid(i);
 }
 
 namespace {
@@ -45,6 +71,8 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
+  if (setup.search_key) list_->setSearchKey(setup.search_key);
+  if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   layout->addWidget(list_, 1);
 
   auto* row = new QHBoxLayout;

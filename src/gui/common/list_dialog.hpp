@@ -5,10 +5,12 @@
 // was closed) and which line was selected at that moment.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,15 +20,30 @@ namespace pravex::gui {
 
 // A list that asks for the width of a number of characters of its own font, so that the
 // padded columns of the lines fit.
+// Typing into the list jumps to the first line whose search key starts with what was
+// typed (letters typed in quick succession add up, as in any list).
 class CharWidthList : public QListWidget {
  public:
+  using SearchKey = std::function<QString(const QString& line)>;
+
   explicit CharWidthList(int width_chars, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   int widthChars() const { return width_chars_; }
 
+  // The part of a line that typing matches; none: the line from its start.
+  void setSearchKey(SearchKey key) { search_key_ = std::move(key); }
+  void keyboardSearch(const QString& search) override;
+
  private:
   int width_chars_;
+  SearchKey search_key_;
+  QString typed_;
+  QElapsedTimer since_typed_;
 };
+
+// The line after its first word, without the blanks before it: the client code of a
+// client line with a protocol column, the date text of a recording line.
+QString after_first_word(const QString& line);
 
 struct ListDialogButton {
   QString name;
@@ -43,6 +60,10 @@ struct ListDialogSpec {
   int list_margin = 10;       // pixels around the list
   QString geometry;           // where the dialog stands; empty leaves it to the toolkit
   bool freeze = true;         // put the dialog back whenever it is moved or resized
+  // The first line starts selected (not only current), so that what the user sees
+  // highlighted is what "OK" or Return takes.
+  bool select_first = false;
+  CharWidthList::SearchKey search_key;  // what typing matches; none: the line's start
 };
 
 class ListDialog : public QDialog {

@@ -37,6 +37,8 @@ SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::strin
   setup.list_margin = 10;
   setup.geometry = geometry_;
   setup.freeze = freeze != 0;
+  setup.select_first = true;
+  setup.search_key = after_first_word;  // the date text after the protocol folder
 
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(clist_.size()));

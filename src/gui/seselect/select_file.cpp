@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "common/mapped_file.hpp"
 #include "common/text.hpp"
 #include "gui/common/busy_box.hpp"
 #include "gui/seselect/sel_dlg.hpp"
@@ -28,6 +29,30 @@ std::optional<long long> whole_number(std::string_view text) {
 // How often the busy window's status line is redrawn while files are examined.
 constexpr qint64 kStatusIntervalMs = 40;
 
+// Listed paths carry the protocol folder in lower case; the examined ones as on disk.
+bool same_recording(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return common::equal_nocase(a.filename().string(), b.filename().string()) &&
+         common::equal_nocase(a.parent_path().filename().string(), b.parent_path().filename().string());
+}
+
+void fill_scan(RecordingScan& scan, const std::vector<std::filesystem::path>& examined,
+               const rawfile::RawList& listing) {
+  scan.examined = examined.size();
+  scan.listed = listing.lines.size();
+  if (scan.listed >= scan.examined) return;
+  for (const auto& file : examined) {
+    bool listed = false;
+    for (const auto& p : listing.paths) listed = listed || same_recording(file, p);
+    if (!listed) {
+      scan.first_left_out = file;
+      // The listing keeps its reasons to itself; whether the file opens at all is the one
+      // cause told apart here.
+      scan.first_cause = common::MappedFile::open(file) ? "not a recording that can be listed" : "cannot be opened";
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 bool show_filenames(const config::Edict& edict) {
@@ -46,19 +71,22 @@ bool show_filenames(const config::Edict& edict) {
 
 SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Edict& edict,
                             const std::filesystem::path& pathn, const std::optional<std::string>& pcode,
-                            const QString& title, int freeze, int entire, const RangeStep& range) {
+                            const QString& title, int freeze, int entire, const RangeStep& range, RecordingScan* scan) {
   rawfile::RawList listing;
+  std::vector<std::filesystem::path> examined;
   {
     BusyBox busy(root, QStringLiteral("Busy examining %1 files...").arg(kind));
     QElapsedTimer since_status;
     since_status.start();
     const rawfile::RawListProgress progress = [&](std::size_t seen, const std::filesystem::path& file) {
+      if (scan) examined.push_back(file);
       if (since_status.elapsed() < kStatusIntervalMs) return;
       since_status.restart();
       busy.set_status(QStringLiteral("%1  %2").arg(seen + 1).arg(QString::fromStdString(file.filename().string())));
     };
     listing = rawfile::rawlist(pathn, pcode.value_or(std::string()), 0, show_filenames(edict) ? 1 : 0, progress);
   }
+  if (scan) fill_scan(*scan, examined, listing);
   if (listing.lines.empty()) return {};
 
   SelDlg dialog(root, title, listing.lines, &edict, freeze, entire);

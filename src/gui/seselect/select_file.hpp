@@ -24,6 +24,16 @@ struct SelectFileResult {
   friend bool operator==(const SelectFileResult&, const SelectFileResult&) = default;
 };
 
+// What the scan behind the dialog found: how many candidate files it examined and how many
+// it could list, and the first one it left out, so that a caller can say why nothing was
+// offered instead of returning without a word.
+struct RecordingScan {
+  std::size_t examined = 0;
+  std::size_t listed = 0;
+  std::filesystem::path first_left_out;
+  std::string first_cause;  // why that file was left out, when the listing says
+};
+
 // The full mode's step after a line was chosen with "Entire file" (part 0), "Partial
 // file" (1) or "Partial file with Details" (2): the range selection over that recording.
 using RangeStep =
@@ -33,9 +43,11 @@ using RangeStep =
 // "Busy examining <kind> files...", and lets the user choose one.  No readable recording:
 // nothing, without a dialog.  `entire` nonzero offers whole files only; otherwise the
 // chosen line and button go to `range` (nothing chosen when no range step is given).
+// `scan`, when given, receives what the scan found.
 SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Edict& edict,
                             const std::filesystem::path& pathn, const std::optional<std::string>& pcode,
-                            const QString& title, int freeze = 1, int entire = 0, const RangeStep& range = {});
+                            const QString& title, int freeze = 1, int entire = 0, const RangeStep& range = {},
+                            RecordingScan* scan = nullptr);
 
 // Whether the listing shows file names: the setting "ShowFilenames" read as a whole
 // number is nonzero (missing, or not a whole number: no).

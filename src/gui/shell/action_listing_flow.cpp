@@ -5,6 +5,7 @@
 #include "config/tool_options.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 
 namespace pravex::gui {
 
@@ -19,8 +20,15 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   // ("..", a separator) has no recordings of its own to offer.
   if (!common::is_plain_name(clientid)) return FlowEnd::no_recording;
 
-  const fs::path recording = services.select_file(root, state, state.edict.RAWPATH / clientid, pcode);
-  if (recording.empty()) return FlowEnd::no_recording;
+  const RecordingChoice choice = services.select_file(root, state, state.edict.RAWPATH / clientid, pcode);
+  const fs::path& recording = choice.path;
+  if (recording.empty()) {
+    if (!choice.nothing_listed) return FlowEnd::no_recording;
+    const fs::path folder = pcode.empty() ? state.edict.RAWPATH / clientid : state.edict.RAWPATH / clientid / pcode;
+    services.show_message(root, MessageKind::information, QString::fromLatin1(kNoRecordingTitle),
+                          no_recording_text(clientid, pcode, folder, *choice.nothing_listed));
+    return FlowEnd::nothing_listed;
+  }
 
   std::optional<fs::path> folder;
   if (config::option_index(state.popts, config::kViewOnly) == 1) {
@@ -39,8 +47,8 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
     const auto saved = actions::save_listing(*folder, recording, *listing);
     if (!saved.outcome) {
       services.show_message(root, MessageKind::error, QStringLiteral("File not written"),
-                            QStringLiteral("Cannot write the listing file %1\n%2")
-                                .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.error)));
+                            QStringLiteral("Cannot write the listing file\n%1\n%2")
+                                .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.reason)));
       return FlowEnd::write_failed;
     }
     return FlowEnd::written;

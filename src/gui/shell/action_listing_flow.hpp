@@ -11,7 +11,8 @@
 namespace pravex::gui {
 
 // What the pass ended with (tests and traces read it; the menu does not care).
-enum class FlowEnd { no_client, no_recording, no_folder, no_events, written, write_failed, viewed };
+// nothing_listed: the client's folder offered no recording (a message said why).
+enum class FlowEnd { no_client, no_recording, nothing_listed, no_folder, no_events, written, write_failed, viewed };
 
 FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellServices& services);
 

@@ -6,13 +6,39 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "common/atomic_write.hpp"
+#include "common/paths.hpp"
+#include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 
 namespace pravex::gui {
 
-void setpopts(ShellState& state) {
+namespace fs = std::filesystem;
+
+std::string write_options(const config::ConfigDict& popts, const fs::path& path) {
+  if (config::WriteConfig(popts, 1, path) >= 0) return {};
+  // The INI writer gives only a code; the same bytes written again tell the reason.
+  config::ConfigDict content = popts;
+  content.erase(config::kFilenameKey);
+  const auto outcome = common::replace_file_atomically(common::resolve_nocase_for_write(path).value_or(path),
+                                                       config::ConfigText(content));
+  if (outcome) return {};
+  return outcome.reason.empty() ? std::string("cannot be written") : outcome.reason;
+}
+
+void setpopts(ShellState& state, QWidget* root) {
   state.options_path = config::options_file_path(state.edict);
-  state.popts = config::setpopts(state.edict);
+  state.popts = config::load_tool_options(state.edict);
+  if (const std::string why = write_options(state.popts, state.options_path); !why.empty())
+    warn_options_not_written(root, state, why);
+}
+
+void warn_options_not_written(QWidget* root, ShellState& state, const std::string& reason) {
+  if (state.options_warned) return;
+  state.options_warned = true;
+  show_message(root, MessageKind::warning, QString::fromLatin1(kOptionsNotWrittenTitle),
+               options_not_written_text(state.options_path, reason));
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent, const config::ConfigDict& popts) : QDialog(parent) {
@@ -57,7 +83,8 @@ void SetOptions(QWidget* root, ShellState& state) {
   dialog.exec();  // "Done" and the close box end it alike
   dialog.store(state.popts);
   if (state.options_path.empty()) state.options_path = config::options_file_path(state.edict);
-  (void)config::WriteConfig(state.popts, 1, state.options_path);
+  if (const std::string why = write_options(state.popts, state.options_path); !why.empty())
+    warn_options_not_written(root, state, why);
 }
 
 }  // namespace pravex::gui

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QList>
+#include <filesystem>
+#include <string>
 
 #include "config/ini.hpp"
 #include "config/tool_options.hpp"
@@ -14,8 +16,16 @@ namespace pravex::gui {
 
 inline constexpr const char* kOptionsTitle = "Pravex options";
 
-// setpopts of the installation, keeping the result and its path in the shell state.
-void setpopts(ShellState& state);
+// setpopts of the installation, keeping the result and its path in the shell state.  A
+// failed write is reported over `root` by warn_options_not_written.
+void setpopts(ShellState& state, QWidget* root = nullptr);
+
+// Writes the options to `path`; the reason it failed, or empty.
+std::string write_options(const config::ConfigDict& popts, const std::filesystem::path& path);
+
+// The options file could not be written: one warning naming it and the reason, the
+// first time in a run only (the tool goes on with the options in memory).
+void warn_options_not_written(QWidget* root, ShellState& state, const std::string& reason);
 
 // The dialog: one menu per option, 30 characters wide, and "Done".  Closing it with the
 // close box is the same as "Done"; there is no cancel.
@@ -33,7 +43,7 @@ class OptionsDialog : public QDialog {
 };
 
 // Runs the options dialog, stores the choices in the state's options and writes the
-// options file (failures unreported).
+// options file (a failure is warned about once per run).
 void SetOptions(QWidget* root, ShellState& state);
 
 }  // namespace pravex::gui

@@ -1,6 +1,9 @@
 #include "gui/shell/select_destination.hpp"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <system_error>
@@ -41,21 +44,49 @@ DestinationDialog::DestinationDialog(QWidget* parent, const fs::path& start) : Q
   if (!here.empty()) setDirectory(to_qstring(here));
   std::error_code ec;
   if (!start.empty() && !fs::is_directory(start, ec)) selectFile(to_qstring(start));
+
+  // The stock chooser disables its accept button while the name field names no existing
+  // folder, so a new folder could be taken with Return only.  Whenever it does so for a
+  // name that would be created, the button is enabled again (queued, after its own update).
+  if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) ok_ = b;
+  }
+  if (ok_) ok_->installEventFilter(this);
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    connect(edit, &QLineEdit::textChanged, this, [this] { refresh_ok_later(); });
+}
+
+QString DestinationDialog::typed_new_folder() const {
+  const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QString typed = edit ? edit->text().trimmed() : QString();
+  if (typed.isEmpty()) return {};
+  const QString full = QDir::cleanPath(QDir(directory()).absoluteFilePath(typed));
+  return QFileInfo::exists(full) ? QString() : full;
+}
+
+void DestinationDialog::refresh_ok_later() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (ok_ && !ok_->isEnabled() && !typed_new_folder().isEmpty()) ok_->setEnabled(true);
+      },
+      Qt::QueuedConnection);
+}
+
+bool DestinationDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ok_ && event->type() == QEvent::EnabledChange && !ok_->isEnabled()) refresh_ok_later();
+  return QFileDialog::eventFilter(watched, event);
 }
 
 void DestinationDialog::accept() {
   // The name field holds what the user typed: a name under the shown folder or a whole
   // path.  A folder that does not exist yet is taken as it stands; everything else goes
   // the stock way (an existing folder is chosen, or opened when it was double-clicked).
-  const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  const QString typed = edit ? edit->text().trimmed() : QString();
-  if (!typed.isEmpty()) {
-    const QString full = QDir::cleanPath(QDir(directory()).absoluteFilePath(typed));
-    if (!QFileInfo::exists(full)) {
-      chosen_ = full;
-      QDialog::accept();
-      return;
-    }
+  if (const QString full = typed_new_folder(); !full.isEmpty()) {
+    chosen_ = full;
+    QDialog::accept();
+    return;
   }
   const QStringList files = selectedFiles();
   chosen_ = files.isEmpty() ? QString() : QDir::cleanPath(files.first());

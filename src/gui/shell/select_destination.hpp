@@ -3,7 +3,9 @@
 // write file into", starting in EXPORTPATH.  The user may name a folder that does not
 // exist yet; it is created with its missing parents.
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QPointer>
 #include <filesystem>
 #include <optional>
 
@@ -25,8 +27,16 @@ class DestinationDialog : public QFileDialog {
  public slots:
   void accept() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The whole path of a typed name that does not exist yet, else empty.
+  QString typed_new_folder() const;
+  void refresh_ok_later();
+
   QString chosen_;
+  QPointer<QAbstractButton> ok_;
 };
 
 // Creates `folder` with any missing parents.  The reason it could not be, or empty.

@@ -15,10 +15,13 @@ ShellServices default_services() {
     return SelectClient(root, /*protocol=*/true, &state.edict, /*new_client=*/true);
   };
   s.select_file = [](QWidget* root, ShellState& state, const std::filesystem::path& folder, const std::string& pcode) {
+    RecordingScan scan;
     const auto chosen = SelectFile(root, QStringLiteral("raw"), state.edict, folder,
                                    pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
-                                   QString::fromLatin1(kSelectFileTitle), /*freeze=*/0, /*entire=*/1);
-    return chosen.path.value_or(std::filesystem::path());
+                                   QString::fromLatin1(kSelectFileTitle), /*freeze=*/0, /*entire=*/1, {}, &scan);
+    RecordingChoice choice(chosen.path.value_or(std::filesystem::path()));
+    if (scan.listed == 0) choice.nothing_listed = scan;
+    return choice;
   };
   s.select_destination = [](QWidget* root, ShellState& state) { return SelectDestination(root, state.edict); };
   s.report = [](const std::filesystem::path& recording, int rewards) {

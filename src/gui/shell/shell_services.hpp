@@ -13,18 +13,27 @@
 
 #include "config/ini.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/seselect/select_file.hpp"
 #include "gui/shell/shell_state.hpp"
 
 namespace pravex::gui {
 
 inline constexpr const char* kSelectFileTitle = "Select file to replay";
 
+// The recording chosen (empty: none) and, when no dialog could be shown because nothing
+// in the folder could be listed, what the scan found.
+struct RecordingChoice {
+  RecordingChoice(std::filesystem::path chosen = {}) : path(std::move(chosen)) {}  // NOLINT: a bare path is a choice
+  std::filesystem::path path;
+  std::optional<RecordingScan> nothing_listed;
+};
+
 struct ShellServices {
   // The chosen client's record with the protocol code under "pcode", or nothing.
   std::function<std::optional<config::ConfigDict>(QWidget* root, ShellState& state)> select_client;
   // The chosen recording in `folder` for protocol `pcode`, or an empty path.
-  std::function<std::filesystem::path(QWidget* root, ShellState& state, const std::filesystem::path& folder,
-                                      const std::string& pcode)>
+  std::function<RecordingChoice(QWidget* root, ShellState& state, const std::filesystem::path& folder,
+                                const std::string& pcode)>
       select_file;
   // An existing folder to write the listing into, or nothing.
   std::function<std::optional<std::filesystem::path>(QWidget* root, ShellState& state)> select_destination;

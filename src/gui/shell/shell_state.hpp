@@ -18,6 +18,7 @@ struct ShellState {
   std::filesystem::path options_path;
   clients::LayoutLists layouts;
   config::SequenceDatabase database;
+  bool options_warned = false;  // the options file could not be written, and the user was told
 };
 
 }  // namespace pravex::gui

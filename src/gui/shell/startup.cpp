@@ -6,11 +6,13 @@
 #include "clients/environment.hpp"
 #include "clients/protocols.hpp"
 #include "config/ini.hpp"
+#include "config/installation.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/shell/action_listing_flow.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 
@@ -32,6 +34,13 @@ config::SayWhy saywhy_for(QWidget* root) {
 }
 
 void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
+  // A mistyped folder would otherwise only show as empty lists later on.
+  if (const auto found = config::check_installation(install_dir); found != config::InstallationState::usable) {
+    show_message(&root, MessageKind::warning, QString::fromLatin1(kInstallationTitle),
+                 installation_warning_text(install_dir, found == config::InstallationState::no_suite_folders));
+    // Its options file cannot be written either; that needs no second box.
+    state.options_warned = true;
+  }
   auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
   // Failures the preference code passes on leave the settings empty and every default
   // folder in place; the later readers of the settings all cope with an empty dictionary.
@@ -75,7 +84,7 @@ void pravex_main(RootWindow& root, const fs::path& install_dir, const std::optio
   } else {
     prepare_environment(root, install_dir, state);
   }
-  setpopts(state);
+  setpopts(state, &root);
   show_root(root);
   run_menu_loop(root, state, services);
   if (state_out) *state_out = std::move(state);

@@ -1,13 +1,28 @@
 #pragma once
 // The listing viewer: a top-level window with the listing in read-only scrolled text in
 // the fixed font and a "Done" button at the bottom.  show_viewer waits in a nested event
-// loop until the window is closed ("Done" or the close box).
+// loop until the window is closed ("Done", Escape or the close box).
+//
+// Beyond reading, the viewer helps to find one's way in a long listing:
+//   - a find bar (Ctrl+F; F3 and Shift+F3 for the next and previous match) that counts
+//     the matches and highlights those on screen, ignoring case unless asked not to;
+//   - a row of toggles that shows only the lines of the chosen kinds (Key, Mark, Run,
+//     Pause, Reward, Settings, Other); it changes what is shown, never the listing;
+//   - "go to time" (Ctrl+G): the first line at or after a time "m:ss".
+// The window opens wide enough for the longest line, up to the screen's width.
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "actions/listing_lines.hpp"
+#include "gui/shell/find_bar.hpp"
 
 namespace pravex::gui {
 
@@ -22,16 +37,52 @@ class ViewerWindow : public QWidget {
 
   QPlainTextEdit* text() const { return text_; }
   QPushButton* done_button() const { return done_; }
+  FindBar* find_bar() const { return find_; }
+  QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
+
+  // The find bar's search: the number of matches in the shown text, and a move to the
+  // next or previous one from the cursor (wrapping round).  False when there is none.
+  qsizetype match_count() const { return match_count_; }
+  bool find_next();
+  bool find_previous();
+  // Moves to the first shown line at or after the time "m:ss"; false when the text is no
+  // time or no line is that late (the cursor then stays).
+  bool go_to_time(const QString& text);
+  // Asks for the time (Ctrl+G) and goes there.
+  void ask_time();
+  // The shown line the cursor is on (without the blank the viewer adds).
+  QString current_line() const;
 
  signals:
   void closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct Line {
+    qsizetype start;  // in the listing text (Latin-1 bytes)
+    qsizetype length;
+    actions::LineKind kind;
+    std::int64_t hundredths;  // -1: no time of its own (a reward summary line)
+  };
+
+  void rebuild();
+  void search_changed();
+  bool find_from(qsizetype from, bool forward);
+  void highlight_visible();
+  void select_match(qsizetype position);
+
+  std::string listing_;
+  std::vector<Line> lines_;
+  std::vector<std::size_t> shown_lines_;  // indexes into lines_, in order
+  QString shown_;                         // the text in the view
+  qsizetype match_count_ = 0;
   QPlainTextEdit* text_;
   QPushButton* done_;
+  FindBar* find_;
+  std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
 
 // Opens the viewer over `root` and returns once it is closed.

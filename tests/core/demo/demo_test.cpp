@@ -129,6 +129,17 @@ TEST_F(DemoInstallation, ActionListingReadsLikeASession) {
   }
 }
 
+TEST_F(DemoInstallation, TextNotesListAsMarksWithTheirText) {
+  std::string all;
+  for (const auto& e : fs::recursive_directory_iterator(root() / "CLIENTS")) {
+    if (e.path().extension() == ".RAW")
+      all += actions::report_actions(e.path(), 0, true, nullptr, nullptr).value_or("");
+  }
+  // A note logged as a Set would list its first four bytes as a number.
+  EXPECT_EQ(all.find("Event("), std::string::npos);
+  EXPECT_NE(all.find("Mark" + std::string(32, ' ') + "Session "), std::string::npos);
+}
+
 TEST_F(DemoInstallation, ArchivedClientIsReadable) {
   const auto archived = clients::ReadArchiveClient(root() / "ARCHIVES" / "OLDCLIENT.zip");
   ASSERT_TRUE(archived);

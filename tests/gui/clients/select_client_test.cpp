@@ -127,7 +127,11 @@ TEST_F(SelectClientTest, EveryOtherEndingGivesNothing) {
          d->list()->setCurrentRow(0);
          d->close();
        }},
-      {"OK without a line", [](ListDialog* d) { QTest::mouseClick(d->button("OK"), Qt::LeftButton); }},
+      {"OK without a line",
+       [](ListDialog* d) {
+         d->list()->clearSelection();  // the first line starts selected
+         QTest::mouseClick(d->button("OK"), Qt::LeftButton);
+       }},
       {"Escape", [](ListDialog* d) { QTest::keyClick(d->list(), Qt::Key_Escape); }},
   };
   for (const auto& [name, act] : endings) {

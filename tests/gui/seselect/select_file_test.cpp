@@ -12,8 +12,8 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
-#include "rawfile/recording_list.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "rawfile/recording_list.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {
@@ -141,7 +141,10 @@ TEST_F(SelectFileTest, EveryOtherEndingGivesNothing) {
          d->close();
        }},
       {"Entire file without a line",
-       [](ListDialog* d) { QTest::mouseClick(d->button("Entire file"), Qt::LeftButton); }},
+       [](ListDialog* d) {
+         d->list()->clearSelection();  // the first line starts selected
+         QTest::mouseClick(d->button("Entire file"), Qt::LeftButton);
+       }},
       {"Return does nothing, then Cancel",
        [](ListDialog* d) {
          d->list()->setCurrentRow(0);

@@ -68,8 +68,9 @@ class MainRoad : public ::testing::Test {
     auto real_file = services.select_file;
     services.select_file = [this, real_file](QWidget* root, ShellState& s, const fs::path& folder,
                                              const std::string& pcode) {
-      recorded.recording = real_file(root, s, folder, pcode);
-      return recorded.recording;
+      RecordingChoice choice = real_file(root, s, folder, pcode);
+      recorded.recording = choice.path;
+      return choice;
     };
   }
 

@@ -1,0 +1,139 @@
+#include "actions/batch_export.hpp"
+
+#include <system_error>
+
+#include "actions/action_listing.hpp"
+#include "actions/action_rows.hpp"
+#include "actions/listing_job.hpp"
+#include "common/atomic_write.hpp"
+#include "common/mapped_file.hpp"
+#include "common/paths.hpp"
+#include "common/text.hpp"
+#include "rawfile/control_records.hpp"
+
+namespace pravex::actions {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+  fs::path recording;
+  fs::path folder;  // <out>/<client>/<class>
+};
+
+bool hidden(const fs::path& p) {
+  const std::string name = p.filename().string();
+  return name.empty() || name.front() == '.';
+}
+
+std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::path& out) {
+  std::vector<Job> jobs;
+  for (const fs::path& client : client_folders) {
+    for (const fs::path& cls : common::list_matching(client, "*", common::EntryKind::folders)) {
+      if (hidden(cls)) continue;
+      for (const fs::path& raw : common::list_matching(cls, "*.RAW", common::EntryKind::files))
+        jobs.push_back({raw, out / client.filename() / cls.filename()});
+    }
+  }
+  return jobs;
+}
+
+// Why a recording gives no listing: it cannot be read, is no recording, or logs nothing.
+std::string no_listing_cause(const fs::path& recording) {
+  if (!common::MappedFile::open(recording)) return "cannot be opened";
+  if (!rawfile::rawinfo(recording)) return "not a readable recording";
+  return std::string(kNoEventsText);
+}
+
+// The listing of `recording` in the format, or nothing when it has none.  The text form
+// is the listing as report_actions gives it (save_listing adds the CR LF line ends).
+std::optional<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
+  if (format == ExportFormat::txt) return report_actions(recording, rewards, true, nullptr, nullptr);
+  const auto rows = action_rows(recording, rewards);
+  if (!rows) return std::nullopt;
+  return format == ExportFormat::csv ? rows_csv(*rows) : common::with_crlf(rows_json(*rows));
+}
+
+// Writes one file the way the tool saves a listing: the text through save_listing
+// ("<stem>_acts.txt"), the rows as "<stem>_acts.csv" or ".json", each replaced atomically.
+SavedListing write_one(const Job& job, ExportFormat format, const std::string& bytes) {
+  if (format == ExportFormat::txt) return save_listing(job.folder, job.recording, bytes);
+  SavedListing saved;
+  saved.path = job.folder / (job.recording.stem().string() + "_acts." + std::string(extension_of(format)));
+  saved.outcome = common::replace_file_atomically(saved.path, bytes);
+  return saved;
+}
+
+}  // namespace
+
+std::optional<ExportFormat> export_format(std::string_view name) {
+  if (name == "txt") return ExportFormat::txt;
+  if (name == "csv") return ExportFormat::csv;
+  if (name == "json") return ExportFormat::json;
+  return std::nullopt;
+}
+
+std::string_view extension_of(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::csv:
+      return "csv";
+    case ExportFormat::json:
+      return "json";
+    case ExportFormat::txt:
+      break;
+  }
+  return "txt";
+}
+
+ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
+  ExportSummary summary;
+  std::error_code ec;
+  if (!fs::is_directory(request.recordings, ec)) {
+    summary.error = "the recordings folder " + request.recordings.string() + " does not exist";
+    return summary;
+  }
+  std::vector<fs::path> clients;
+  if (request.client) {
+    if (!common::is_plain_name(*request.client)) {
+      summary.error = "\"" + *request.client + "\" is no client code";
+      return summary;
+    }
+    const auto found = common::resolve_nocase(request.recordings / *request.client);
+    if (!found || !fs::is_directory(*found, ec)) {
+      summary.error = "no client " + *request.client + " in " + request.recordings.string();
+      return summary;
+    }
+    clients.push_back(*found);
+  } else {
+    for (const fs::path& c : common::list_matching(request.recordings, "*", common::EntryKind::folders))
+      if (!hidden(c)) clients.push_back(c);
+  }
+  summary.clients = clients.size();
+
+  const std::vector<Job> jobs = collect(clients, request.out);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Job& job = jobs[i];
+    if (progress) progress(i, jobs.size(), job.recording);
+    const auto bytes = content(job.recording, request.format, request.rewards);
+    if (!bytes) {
+      summary.left_out.push_back({job.recording, no_listing_cause(job.recording)});
+      continue;
+    }
+    fs::create_directories(job.folder, ec);
+    if (ec) {
+      summary.left_out.push_back({job.recording, "cannot create " + job.folder.string() + ": " + ec.message()});
+      continue;
+    }
+    const SavedListing saved = write_one(job, request.format, *bytes);
+    if (!saved.outcome) {
+      summary.left_out.push_back({job.recording, "cannot write " + saved.path.string() + ": " + saved.outcome.reason});
+      continue;
+    }
+    ++summary.written;
+  }
+  if (progress) progress(jobs.size(), jobs.size(), {});
+  return summary;
+}
+
+}  // namespace pravex::actions

@@ -1,0 +1,19 @@
+#pragma once
+// Whether a folder looks like an installation of the suite, so that a mistyped or
+// missing installation folder can be named at start-up instead of showing empty lists.
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace pravex::config {
+
+// Folders of which an installation holds at least one (names compared without case).
+inline constexpr std::array<std::string_view, 5> kInstallationFolders = {"BIN", "CLIENTS", "Preferences", "ARCHIVES",
+                                                                         "Utilities"};
+
+enum class InstallationState { usable, missing, no_suite_folders };
+
+InstallationState check_installation(const std::filesystem::path& dir);
+
+}  // namespace pravex::config

@@ -1,0 +1,214 @@
+// The viewer's ways round a long listing: find bar, kind filter, go to time, keys and
+// the opening width.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "actions/action_listing.hpp"
+#include "gui/common/ui_script.hpp"
+#include "gui/shell/viewer.hpp"
+
+namespace pravex::gui {
+namespace {
+
+using actions::LineKind;
+
+// A fixture listing: settings, a run with rewards (one folded), keys, marks, a pause.
+std::string fixture_listing() {
+  using actions::ActionText;
+  std::string out;
+  actions::append_item_line(out, 0, ActionText{"Site(0) ", "C4-A2", ""});
+  actions::append_item_line(out, 1, ActionText{"Threshold(0) ", "6.5", ""});
+  actions::append_item_line(out, 5 * 256, ActionText{"Key", "F5", "Begin/pause feedback"});
+  actions::append_item_line(out, 5 * 256 + 2, ActionText{"Run", "", ""});
+  actions::append_item_line(out, 7 * 256, ActionText{"reward", "", ""});
+  out += actions::summary_line(3);
+  actions::append_item_line(out, 65 * 256, ActionText{"Mark ", "", "Eyes closed"});
+  actions::append_item_line(out, 70 * 256, ActionText{"Key", "S-F8", "Insert marker."});
+  actions::append_item_line(out, 125 * 256, ActionText{"Mark ", "", "eyes open again"});
+  actions::append_item_line(out, 130 * 256, ActionText{"Pause", "", ""});
+  actions::append_item_line(out, 131 * 256, ActionText{"Quit session", "", ""});
+  return out;
+}
+
+// A listing line as the viewer shows it, without the blanks around it.
+QString shown_line(std::uint32_t time, const char* label, const char* value = "", const char* purpose = "") {
+  return QString::fromLatin1(actions::item_line(time, actions::ActionText{label, value, purpose})).trimmed();
+}
+
+struct Shown {
+  explicit Shown(const std::string& listing = fixture_listing()) : viewer(nullptr, listing) {
+    viewer.show();
+    viewer.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  }
+  QStringList lines() const {
+    QStringList out = viewer.text()->toPlainText().split(QLatin1Char('\n'));
+    for (QString& l : out) l = l.trimmed();
+    return out;
+  }
+  ViewerWindow viewer;
+};
+
+TEST(ViewerFind, CtrlFOpensTheBarAndCountsIgnoringCase) {
+  Shown s;
+  EXPECT_FALSE(s.viewer.find_bar()->isVisible());
+  QTest::keyClick(s.viewer.text(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(s.viewer.find_bar()->isVisible());
+  EXPECT_TRUE(s.viewer.find_bar()->field()->hasFocus());
+  QTest::keyClicks(s.viewer.find_bar()->field(), QStringLiteral("eyes"));
+  EXPECT_EQ(s.viewer.match_count(), 2);
+  EXPECT_EQ(s.viewer.find_bar()->count_label()->text(), QStringLiteral("2 matches"));
+  // All matches on screen are marked.
+  EXPECT_EQ(s.viewer.text()->extraSelections().size(), 2);
+
+  s.viewer.find_bar()->match_case()->setChecked(true);
+  EXPECT_EQ(s.viewer.match_count(), 1);
+  s.viewer.find_bar()->field()->setText(QStringLiteral("nowhere"));
+  EXPECT_EQ(s.viewer.find_bar()->count_label()->text(), QStringLiteral("No matches"));
+  EXPECT_FALSE(s.viewer.find_next());
+}
+
+TEST(ViewerFind, NextAndPreviousWrapAndF3Works) {
+  Shown s;
+  QTest::keyClick(s.viewer.text(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(s.viewer.find_bar()->field(), QStringLiteral("Key"));
+  ASSERT_EQ(s.viewer.match_count(), 2);
+  QTest::keyClick(s.viewer.find_bar()->field(), Qt::Key_Return);  // Return in the field: next
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("F5"))) << s.viewer.current_line().toStdString();
+  EXPECT_EQ(s.viewer.find_bar()->count_label()->text(), QStringLiteral("1 of 2"));
+  QTest::keyClick(s.viewer.text(), Qt::Key_F3);
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("S-F8")));
+  EXPECT_EQ(s.viewer.text()->textCursor().selectedText(), QStringLiteral("Key"));
+  QTest::keyClick(s.viewer.text(), Qt::Key_F3);  // wraps to the first
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("F5")));
+  QTest::keyClick(s.viewer.text(), Qt::Key_F3, Qt::ShiftModifier);  // and back to the last
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("S-F8")));
+  QTest::mouseClick(s.viewer.find_bar()->previous_button(), Qt::LeftButton);
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("F5")));
+
+  // Escape in the bar closes the bar, not the viewer.
+  QTest::keyClick(s.viewer.find_bar()->field(), Qt::Key_Escape);
+  EXPECT_FALSE(s.viewer.find_bar()->isVisible());
+  EXPECT_TRUE(s.viewer.isVisible());
+}
+
+TEST(ViewerFilter, ShowsOnlyTheChosenKindsAndLeavesTheListingAlone) {
+  const std::string listing = fixture_listing();
+  Shown s(listing);
+  const QString all = s.viewer.text()->toPlainText();
+  EXPECT_EQ(all, viewer_text(listing));
+  for (LineKind k : {LineKind::settings, LineKind::run, LineKind::pause, LineKind::reward, LineKind::other})
+    s.viewer.kind_toggle(k)->setChecked(false);
+  const QStringList want = {shown_line(5 * 256, "Key", "F5", "Begin/pause feedback"),
+                            shown_line(65 * 256, "Mark ", "", "Eyes closed"),
+                            shown_line(70 * 256, "Key", "S-F8", "Insert marker."),
+                            shown_line(125 * 256, "Mark ", "", "eyes open again"),
+                            QString(),
+                            QString()};
+  EXPECT_EQ(s.lines(), want);
+  // Every shown line still ends with its blank.
+  EXPECT_TRUE(s.viewer.text()->toPlainText().startsWith(QStringLiteral(" 0:05.00  Key")));
+  EXPECT_TRUE(s.viewer.text()->toPlainText().contains(QStringLiteral("feedback \n")));
+
+  s.viewer.kind_toggle(LineKind::key)->setChecked(false);
+  s.viewer.kind_toggle(LineKind::reward)->setChecked(true);
+  EXPECT_EQ(s.lines(),
+            (QStringList{shown_line(7 * 256, "reward"), QString::fromLatin1(actions::summary_line(3)).trimmed(),
+                         shown_line(65 * 256, "Mark ", "", "Eyes closed"),
+                         shown_line(125 * 256, "Mark ", "", "eyes open again"), QString(), QString()}));
+  // Find counts what is shown.
+  s.viewer.find_bar()->open();
+  s.viewer.find_bar()->field()->setText(QStringLiteral("Key"));
+  EXPECT_EQ(s.viewer.match_count(), 0);
+
+  for (int k = 0; k < actions::kLineKinds; ++k) s.viewer.kind_toggle(static_cast<LineKind>(k))->setChecked(true);
+  EXPECT_EQ(s.viewer.text()->toPlainText(), all);
+  EXPECT_EQ(listing, fixture_listing());
+}
+
+TEST(ViewerGoTo, FirstLineAtOrAfterTheTime) {
+  Shown s;
+  struct Case {
+    const char* typed;
+    bool found;
+    const char* line_has;
+  };
+  const Case cases[] = {
+      {"1:00", true, "Eyes closed"}, {"1:05", true, "Eyes closed"}, {"1:06", true, "S-F8"},   {"0:00", true, "Site(0)"},
+      {"2:10.5", true, "Quit"},      {"9:00", false, "Quit"},       {"later", false, "Quit"}, {"0:06", true, "reward"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(s.viewer.go_to_time(QString::fromLatin1(c.typed)), c.found) << c.typed;
+    EXPECT_TRUE(s.viewer.current_line().contains(QString::fromLatin1(c.line_has)))
+        << c.typed << ": " << s.viewer.current_line().toStdString();
+  }
+  // Filtered away lines are passed over.
+  s.viewer.kind_toggle(LineKind::mark)->setChecked(false);
+  EXPECT_TRUE(s.viewer.go_to_time(QStringLiteral("1:00")));
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("S-F8")));
+}
+
+TEST(ViewerGoTo, CtrlGAsksForTheTime) {
+  Shown s;
+  UiScript script;
+  script.on_window(QStringLiteral("Go to time"), [](QWidget* w) {
+    auto* dialog = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(QStringLiteral("2:00"));
+    dialog->accept();
+  });
+  script.start();
+  QTest::keyClick(s.viewer.text(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("eyes open again")));
+}
+
+TEST(ViewerKeys, CtrlHomeEndEscapeAndReturnOnDone) {
+  std::string long_listing;
+  for (std::uint32_t i = 0; i < 500; ++i)
+    actions::append_item_line(long_listing, i * 256, actions::ActionText{"Run", "", ""});
+  {
+    Shown s(long_listing);
+    QTest::keyClick(s.viewer.text(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(s.viewer.text()->verticalScrollBar()->value(), s.viewer.text()->verticalScrollBar()->maximum());
+    EXPECT_GT(s.viewer.text()->verticalScrollBar()->maximum(), 0);
+    QTest::keyClick(s.viewer.text(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(s.viewer.text()->verticalScrollBar()->value(), 0);
+    QSignalSpy closed(&s.viewer, &ViewerWindow::closed);
+    QTest::keyClick(s.viewer.text(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(s.viewer.isVisible());
+  }
+  {
+    Shown s(long_listing);
+    QSignalSpy closed(&s.viewer, &ViewerWindow::closed);
+    s.viewer.done_button()->setFocus();
+    QTest::keyClick(s.viewer.done_button(), Qt::Key_Return);
+    EXPECT_EQ(closed.count(), 1);
+  }
+}
+
+TEST(ViewerSize, WideEnoughForTheLongestLineWithinTheScreen) {
+  const std::string wide = " 0:01.00  Mark                                 " + std::string(120, 'w') + "\n";
+  Shown s(wide);
+  const QFontMetrics metrics(s.viewer.text()->font());
+  EXPECT_GE(s.viewer.text()->viewport()->width(),
+            std::min(metrics.horizontalAdvance(QString::fromLatin1(wide.c_str()).trimmed() + QStringLiteral(" ")),
+                     s.viewer.screen()->availableGeometry().width() - 80));
+  EXPECT_LE(s.viewer.width(), s.viewer.screen()->availableGeometry().width());
+  // Nothing to scroll sideways when the screen is wide enough.
+  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width())
+    EXPECT_EQ(s.viewer.text()->horizontalScrollBar()->maximum(), 0);
+
+  Shown huge(" 0:01.00  Mark " + std::string(5000, 'w') + "\n");
+  EXPECT_LE(huge.viewer.width(), huge.viewer.screen()->availableGeometry().width());
+}
+
+}  // namespace
+}  // namespace pravex::gui
