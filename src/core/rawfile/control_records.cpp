@@ -25,7 +25,7 @@ void trace_record(const RecordView& r) {
 
 }  // namespace
 
-RawcbResult rawcb(ByteView file, int why) {
+RawcbResult rawcb(ByteView file, int why, common::PageReleaser* pages) {
   RawcbResult result;
   const auto header = read_recording_header(file);
   if (!header) {
@@ -34,10 +34,13 @@ RawcbResult rawcb(ByteView file, int why) {
     return result;
   }
   if (why > 1) std::cout << "rawcb: control blocks from offset " << header->CONTROLOFFSET << '\n';
-  const bool complete = walk_control_chain(file, header->CONTROLOFFSET, [&](const RecordView& r) {
-    if (why > 1) trace_record(r);
-    result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
-  });
+  const bool complete = walk_control_chain(
+      file, header->CONTROLOFFSET,
+      [&](const RecordView& r) {
+        if (why > 1) trace_record(r);
+        result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
+      },
+      pages);
   if (!complete) {
     if (why > 1) std::cout << "rawcb: control chain runs past the end of the file\n";
     result.records.clear();
@@ -55,31 +58,35 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
     if (why > 1) std::cout << "rawcb: cannot open " << pathname.string() << '\n';
     return RawcbResult{{}, RAW_FAILURE};
   }
-  return rawcb(file->bytes(), why);
+  common::PageReleaser pages(*file);
+  return rawcb(file->bytes(), why, &pages);
 }
 
 namespace detail {
 
-std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
+std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why, common::PageReleaser* pages) {
   EventWalk walk;
   std::array<std::string, 16> sites;
   std::array<bool, 16> filled{};
-  const bool complete = walk_control_chain(fd, base, [&](const RecordView& r) {
-    if (is_site_code(r.code)) {
-      const unsigned channel = stream_of(r.code);
-      if (!filled[channel] || r.time < kStartSiteTime) {
-        sites[channel] = std::string(cstring(r.payload_text()));
-        filled[channel] = true;
-        if (why) std::cout << "site of channel " << channel << ": " << sites[channel] << " at " << r.time << '\n';
-      }
-    } else if (is_event_code(r.code)) {
-      const unsigned kind = action_of(r.code);
-      RecordingEvent event{kind, r.time, std::nullopt};
-      if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
-      if (why) std::cout << "event " << kind << " at " << r.time << '\n';
-      walk.events.push_back(std::move(event));
-    }
-  });
+  const bool complete = walk_control_chain(
+      fd, base,
+      [&](const RecordView& r) {
+        if (is_site_code(r.code)) {
+          const unsigned channel = stream_of(r.code);
+          if (!filled[channel] || r.time < kStartSiteTime) {
+            sites[channel] = std::string(cstring(r.payload_text()));
+            filled[channel] = true;
+            if (why) std::cout << "site of channel " << channel << ": " << sites[channel] << " at " << r.time << '\n';
+          }
+        } else if (is_event_code(r.code)) {
+          const unsigned kind = action_of(r.code);
+          RecordingEvent event{kind, r.time, std::nullopt};
+          if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
+          if (why) std::cout << "event " << kind << " at " << r.time << '\n';
+          walk.events.push_back(std::move(event));
+        }
+      },
+      pages);
   if (!complete) {
     if (why) std::cout << "event walk: control chain runs past the end of the file\n";
     return std::nullopt;
@@ -91,8 +98,8 @@ std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
   return walk;
 }
 
-std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why) {
-  auto walk = raw_events(fd, headr.CONTROLOFFSET, why);
+std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why, common::PageReleaser* pages) {
+  auto walk = raw_events(fd, headr.CONTROLOFFSET, why, pages);
   if (!walk) return std::nullopt;
   CommonInfo info;
   for (const auto& site : walk->sites.sites) {
@@ -110,7 +117,7 @@ std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why
 
 }  // namespace detail
 
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname) {
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
   const auto header = read_recording_header(fd);
   if (!header) {
     if (why > 1) std::cout << "rawinfo: " << pathname << " is not a recording\n";
@@ -124,6 +131,7 @@ std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pa
   if (const auto channel = read_channel_header(fd, header->VERSION, 0)) {
     ChainGuard guard;
     for (std::uint32_t at = channel->FIRSTBLOCK; at != 0 && guard.first_visit(at);) {
+      if (pages) pages->visited();
       const auto block = decode_data_block_header(fd, at);
       if (!block || block->BLOCKLENGTH < DATA_BLOCK_HEADER_SIZE) break;
       bytes += block->BLOCKLENGTH - DATA_BLOCK_HEADER_SIZE;
@@ -133,7 +141,7 @@ std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pa
     std::cout << "rawinfo: " << pathname << " has no channel 0 header\n";
   }
   info.length = bytes / 2;
-  auto walk = detail::raw_events(fd, header->CONTROLOFFSET, why > 1 ? why : 0);
+  auto walk = detail::raw_events(fd, header->CONTROLOFFSET, why > 1 ? why : 0, pages);
   if (!walk) {
     if (why > 1) std::cout << "rawinfo: " << pathname << " has a broken control chain\n";
     return std::nullopt;
@@ -152,7 +160,8 @@ std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int 
     if (why > 1) std::cout << "rawinfo: cannot open " << pathname.string() << '\n';
     return std::nullopt;
   }
-  return rawinfofd(file->bytes(), why, pathname.string());
+  common::PageReleaser pages(*file);
+  return rawinfofd(file->bytes(), why, pathname.string(), &pages);
 }
 
 }  // namespace pravex::rawfile

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "rawfile/chain_guard.hpp"
 #include "rawfile/layout.hpp"
 
@@ -78,11 +79,14 @@ struct RecordView {
 // Walks the control blocks from `base` along NEXTCB and calls visit(RecordView) for each
 // record.  True when the chain ends normally (NEXTCB 0, a record of size 0, or a block
 // already visited); false when a block header or record is not wholly in `file`.
+// `pages` (optional) is told of every block, so that a walk over a huge mapped file
+// gives back the pages it has passed.
 template <typename Visit>
-bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
+bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit, common::PageReleaser* pages = nullptr) {
   ChainGuard guard;
   for (std::uint32_t block = base; block != 0;) {
     if (!guard.first_visit(block)) return true;
+    if (pages) pages->visited();
     const auto header = decode_control_block_header(file, block);
     if (!header) return false;
     const std::uint64_t cbsize = header->CBSIZE;
@@ -105,12 +109,13 @@ bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
 }
 
 RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
-RawcbResult rawcb(ByteView file, int why = 0);
+RawcbResult rawcb(ByteView file, int why = 0, common::PageReleaser* pages = nullptr);
 
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
 // the bytes), so the `close` argument has no counterpart here.
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified");
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified",
+                                       common::PageReleaser* pages = nullptr);
 
 namespace detail {
 
@@ -119,13 +124,15 @@ struct EventWalk {
   InitialSites sites;
 };
 // Nothing when a block header, record head or further payload bytes are not in the file.
-std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0);
+std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0,
+                                    common::PageReleaser* pages = nullptr);
 
 struct CommonInfo {
   std::string sites;       // " s0 s1 s2 s3": a blank before each of the four site texts
   std::string first_text;  // text of the first event of kind 0 or 19, or empty
 };
-std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0);
+std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0,
+                                    common::PageReleaser* pages = nullptr);
 
 }  // namespace detail
 

@@ -37,14 +37,14 @@ std::optional<char> remote_mark(ByteView file, std::uint16_t version) {
 namespace detail {
 
 std::optional<std::string> listing_line(ByteView file, std::string_view folder, std::string_view file_name, int why,
-                                        int showpath) {
+                                        int showpath, common::PageReleaser* pages) {
   const auto header = read_recording_header(file);
   if (!header) return std::nullopt;
   const auto mark = remote_mark(file, header->VERSION);
   if (!mark) return std::nullopt;
-  const auto info = detail::comn_info(file, *header, why);
+  const auto info = detail::comn_info(file, *header, why, pages);
   if (!info) return std::nullopt;
-  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, why);
+  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, why, pages);
   if (!length) return std::nullopt;
   const auto date = date_text(header->DATECODE, header->TIMECODE);
   if (!date) return std::nullopt;
@@ -73,7 +73,8 @@ std::string length_text(std::uint64_t seconds) {
                           static_cast<unsigned long long>(seconds % 60));
 }
 
-std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::size_t position, int adjust, int why) {
+std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::size_t position, int adjust, int why,
+                                     common::PageReleaser* pages) {
   if (adjust && hd.VERSION == 110) {
     if (!common::fits(file, position, FORMAT110_EXTENSION_SIZE)) return std::string("{err}");
     position += FORMAT110_EXTENSION_SIZE;
@@ -87,7 +88,7 @@ std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::si
     if (counted) firsts[k] = *common::read_u32(file, at + channel_offsets::FIRSTBLOCK);
   }
   std::vector<std::uint64_t> counts(channels, 0);
-  count_chain_samples(file, firsts.data(), counts.data(), channels);
+  count_chain_samples(file, firsts.data(), counts.data(), channels, pages);
   const std::uint64_t longest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
   if (hd.CLOCKRATE == 0) return std::nullopt;
   const std::uint64_t seconds = (longest + hd.CLOCKRATE - 1) / hd.CLOCKRATE;
@@ -110,7 +111,8 @@ std::optional<std::string> rawdate(const fs::path& pathname, int why) {
   if (!header) return std::nullopt;
   const auto date = date_text(header->DATECODE, header->TIMECODE);
   if (!date) return std::nullopt;
-  const auto length = detail::rawlength(file->bytes(), *header, RAW_HEADER_SIZE, 1, why);
+  common::PageReleaser pages(*file);
+  const auto length = detail::rawlength(file->bytes(), *header, RAW_HEADER_SIZE, 1, why, &pages);
   if (!length) return std::nullopt;
   return *date + *length;
 }
@@ -144,7 +146,10 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
         trace(why, "cannot open " + entry.string());
         continue;
       }
-      auto line = detail::listing_line(file->bytes(), folder.name, file_name, why, showpath);
+      // Small files are read into memory and need no releaser (nor its check per block).
+      common::PageReleaser pages(*file);
+      auto line =
+          detail::listing_line(file->bytes(), folder.name, file_name, why, showpath, file->mapped() ? &pages : nullptr);
       if (!line) {
         trace(why, "not listed: " + entry.string());
         continue;
