@@ -6,6 +6,8 @@
 
 #include "actions/action_listing.hpp"
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 
 namespace pravex::cli {
 
@@ -16,14 +18,17 @@ void add_actions_command(CLI::App& app, CommandContext& ctx) {
   sub->add_flag("--rewards", *rewards, "List rewards, runs of them folded into summary lines");
   sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
   sub->callback([&ctx, rewards, file] {
+    if (refuse_special_file("actions", *file)) {
+      ctx.exit_code = 1;
+      return;
+    }
     const auto listing = actions::report_actions(*file, *rewards ? 1 : 0, true, nullptr, nullptr);
     if (!listing) {
       std::cerr << "File has no events recorded!!! (" << *file << ")\n";
       ctx.exit_code = 1;
       return;
     }
-    std::cout.write(listing->data(), static_cast<std::streamsize>(listing->size()));
-    std::cout.flush();
+    print_text(*listing);
     ctx.exit_code = 0;
   });
 }
