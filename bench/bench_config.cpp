@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/json_object.hpp"
 #include "common/text.hpp"
 #include "config/ini.hpp"
 #include "config/object_stream.hpp"
@@ -111,6 +112,22 @@ void BM_LoadConfig10000Lines(benchmark::State& state) {
   fs::remove(file);
 }
 BENCHMARK(BM_LoadConfig10000Lines)->Unit(benchmark::kMillisecond);
+
+// What `pravex-cli ini` does with a file of 200,000 sections: read it and write its
+// dictionary as one JSON object.  Both steps must stay linear in the number of keys.
+void BM_IniToJson200000Keys(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  for (auto _ : state) {
+    auto loaded = pravex::config::LoadConfigString(text);
+    pravex::cli::JsonObjectText out;
+    for (const auto& [key, value] : *loaded) out.add_string(key, value);
+    const std::string json = std::move(out).finish();
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.counters["keys"] = 200000;
+}
+BENCHMARK(BM_IniToJson200000Keys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

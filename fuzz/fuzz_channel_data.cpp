@@ -8,8 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;
   const std::string file = fuzz::recording_from(data, size);
-  const auto bytes = common::as_bytes(file);
-  const auto params = rawfile::rawparams(bytes);
+  const fuzz::ExactRecording exact(file);
+  const auto bytes = exact.view();
+  (void)rawfile::rawparams(bytes);
   for (int channel = -1; channel < 3; ++channel) {
     const auto raw = rawfile::rawread(bytes, channel);
     const auto values = rawfile::rawreadvalues(bytes, channel);
@@ -18,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (piece.size() % 2 != 0) std::abort();
       samples += piece.size() / 2;
     }
-    if (raw.ok() && params) {
-      if (!values.ok() || values.values.size() != samples) std::abort();
-    }
+    if (raw.ok() && (!values.ok() || values.values.size() != samples)) std::abort();
     if (!raw.ok() && values.status != raw.status) std::abort();
   }
   std::string fixed = rawfile::detail::fixup(file);

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;
   const std::string file = fuzz::recording_from(data, size);
-  const auto bytes = common::as_bytes(file);
+  const fuzz::ExactRecording exact(file);
+  const auto bytes = exact.view();
   for (auto name : rawfile::HEADERFIELDNAMES) {
     const auto value = rawfile::rawheaderfield(bytes, name, 0, static_cast<int>(size % 40) - 4);
     if (value && std::holds_alternative<std::vector<std::string>>(*value)) std::abort();

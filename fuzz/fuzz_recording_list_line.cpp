@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pravex;
   const std::string file = fuzz::recording_from(data, size);
-  const auto bytes = common::as_bytes(file);
+  const fuzz::ExactRecording exact(file);
+  const auto bytes = exact.view();
   const auto line = rawfile::detail::listing_line(bytes, "smr", "A.RAW", 0, size % 2);
   if (line) {
     // folder (4) blank date (16) length (8+) blank mark sites (16+) blank text blank

@@ -63,12 +63,14 @@ void mutate(std::vector<std::uint8_t>& input, std::mt19937& rng) {
 
 int main(int argc, char** argv) {
   const long runs = option_value(argc, argv, "-runs=", 10000);
+  const auto max_len = static_cast<std::size_t>(option_value(argc, argv, "-max_len=", 4096));
   std::mt19937 rng(static_cast<std::uint32_t>(option_value(argc, argv, "-seed=", 1)));
   std::vector<std::uint8_t> input;
   LLVMFuzzerTestOneInput(input.data(), 0);
   for (long i = 0; i < runs; ++i) {
     if (i % 1000 == 0) input.clear();
     mutate(input, rng);
+    if (input.size() > max_len) input.resize(max_len);
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
   std::printf("Done %ld runs\n", runs);

@@ -13,6 +13,8 @@
 #include "actions/action_rows.hpp"
 #include "actions/listing_job.hpp"
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "config/edict.hpp"
 #include "config/tool_options.hpp"
 
@@ -30,6 +32,7 @@ struct ActionsOptions {
 };
 
 int run_actions(const ActionsOptions& o) {
+  if (refuse_special_file("actions", o.file)) return 1;
   if (o.format != "txt" && !o.save_dir.empty()) {
     std::cerr << "actions: --save writes the listing text; leave out --format " << o.format << '\n';
     return 2;
@@ -49,8 +52,7 @@ int run_actions(const ActionsOptions& o) {
     return 1;
   }
   if (o.save_dir.empty()) {
-    std::cout.write(listing->data(), static_cast<std::streamsize>(listing->size()));
-    std::cout.flush();
+    print_text(*listing);
     return 0;
   }
   const auto saved = actions::save_listing(o.save_dir, o.file, *listing);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/commands.hpp"
+#include "cli/terminal_text.hpp"
 #include "clients/client_index.hpp"
 #include "clients/environment.hpp"
 #include "common/paths.hpp"
@@ -40,8 +41,7 @@ int run_clients(const ClientsOptions& opts) {
     std::cerr << "clients: no client folder " << env.DATAPATH.string() << '\n';
     return 1;
   }
-  for (const auto& line : clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham))
-    std::cout << line << '\n';
+  print_lines(clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham));
   return 0;
 }
 

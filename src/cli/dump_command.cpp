@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
 #include "rawfile/dump.hpp"
 
 namespace pravex::cli {
@@ -27,6 +28,10 @@ void add_dump_command(CLI::App& app, CommandContext& ctx) {
     if (args->file.empty() && args->folder.empty()) {
       std::cerr << "dump: give a FILE or --folder DIR\n";
       ctx.exit_code = 2;
+      return;
+    }
+    if (!args->file.empty() && refuse_special_file("dump", args->file)) {
+      ctx.exit_code = 1;
       return;
     }
     ctx.exit_code = 0;

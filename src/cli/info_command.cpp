@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
 #include "common/text.hpp"
 #include "rawfile/control_records.hpp"
 
@@ -18,6 +19,10 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
   sub->callback([&ctx, file] {
+    if (refuse_special_file("info", *file)) {
+      ctx.exit_code = 1;
+      return;
+    }
     const auto info = rawfile::rawinfo(*file);
     if (!info) {
       std::cerr << "info: " << *file << " is no readable recording\n";

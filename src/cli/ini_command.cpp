@@ -4,10 +4,11 @@
 // breaks the dialect: exit 1 with the reason on stderr.
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
+#include "cli/json_object.hpp"
 #include "common/text.hpp"
 #include "config/ini.hpp"
 
@@ -18,6 +19,10 @@ void add_ini_command(CLI::App& app, CommandContext& ctx) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "INI file (client record, seqdb.dat, options file)")->required();
   sub->callback([&ctx, file] {
+    if (refuse_special_file("ini", *file)) {
+      ctx.exit_code = 1;
+      return;
+    }
     auto loaded = config::LoadConfig(*file);
     if (!loaded) {
       std::string reason = loaded.error;
@@ -27,9 +32,9 @@ void add_ini_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : *loaded) out[common::latin1_to_utf8(key)] = common::latin1_to_utf8(value);
-    std::cout << out.dump() << '\n';
+    JsonObjectText out;
+    for (const auto& [key, value] : *loaded) out.add_string(common::latin1_to_utf8(key), common::latin1_to_utf8(value));
+    std::cout << std::move(out).finish() << '\n';
     ctx.exit_code = 0;
   });
 }

@@ -4,8 +4,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/terminal_text.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::cli {
@@ -33,13 +35,11 @@ void add_list_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    std::string out;
-    for (std::size_t i = 0; i < list.lines.size(); ++i) {
-      out += list.lines[i];
-      if (args->paths) out += '\t' + list.paths[i].string();
-      out += '\n';
-    }
-    std::cout << out;
+    std::vector<std::string> lines;
+    lines.reserve(list.lines.size());
+    for (std::size_t i = 0; i < list.lines.size(); ++i)
+      lines.push_back(args->paths ? list.lines[i] + '\t' + list.paths[i].string() : list.lines[i]);
+    print_lines(lines);
     ctx.exit_code = 0;
   });
 }

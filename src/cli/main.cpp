@@ -1,4 +1,8 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "cli/commands.hpp"
 
@@ -23,6 +27,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+  // A full disk or a closed pipe must not pass for a complete result.
+  errno = 0;
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int err = errno;
+    std::cerr << "pravex-cli: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "") << '\n';
+    return 1;
   }
   return ctx.exit_code;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/input_file.hpp"
 #include "rawfile/control_records.hpp"
 
 namespace pravex::cli {
@@ -32,6 +33,10 @@ void add_records_command(CLI::App& app, CommandContext& ctx) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
   sub->callback([&ctx, file] {
+    if (refuse_special_file("records", *file)) {
+      ctx.exit_code = 1;
+      return;
+    }
     const auto result = rawfile::rawcb(*file);
     nlohmann::ordered_json out;
     out["status"] = result.status;

@@ -7,8 +7,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/json_object.hpp"
 #include "common/text.hpp"
 #include "config/literal.hpp"
 #include "config/startup.hpp"
@@ -23,34 +27,54 @@ std::string json_text(const config::StreamValue& v) {
   return common::latin1_to_utf8(config::text_form(v));
 }
 
-nlohmann::ordered_json to_json(const config::StreamValue& v) {
+// Dictionary keys of different kinds may show as the same text (1 and "1"); the later
+// member then takes the earlier one's place, as an object assignment would.
+std::string dictionary_json(const config::StreamDict& dict);
+
+std::string to_json(const config::StreamValue& v) {
   using config::StreamKind;
   switch (v.kind()) {
     case StreamKind::null:
-      return nullptr;
+      return "null";
     case StreamKind::boolean:
-      return *v.as_bool();
+      return *v.as_bool() ? "true" : "false";
     case StreamKind::integer:
     case StreamKind::long_integer:
-      return *v.as_integer();
+      return nlohmann::json(*v.as_integer()).dump();
     case StreamKind::floating:
-      return *v.as_number();
+      return nlohmann::json(*v.as_number()).dump();
     case StreamKind::byte_string:
     case StreamKind::text_string:
-      return json_text(v);
+      return nlohmann::json(json_text(v)).dump();
     case StreamKind::tuple:
     case StreamKind::list: {
-      auto out = nlohmann::ordered_json::array();
-      for (const auto& item : *v.as_sequence()) out.push_back(to_json(item));
-      return out;
+      std::string out = "[";
+      for (const auto& item : *v.as_sequence()) {
+        if (out.size() > 1) out += ',';
+        out += to_json(item);
+      }
+      return out + "]";
     }
-    case StreamKind::dictionary: {
-      auto out = nlohmann::ordered_json::object();
-      for (const auto& [key, value] : *v.dict()) out[json_text(key)] = to_json(value);
-      return out;
-    }
+    case StreamKind::dictionary:
+      return dictionary_json(*v.dict());
   }
-  return nullptr;
+  return "null";
+}
+
+std::string dictionary_json(const config::StreamDict& dict) {
+  std::vector<std::pair<std::string, std::string>> members;
+  std::unordered_map<std::string, std::size_t> where;
+  for (const auto& [key, value] : dict) {
+    auto text = json_text(key);
+    auto [it, fresh] = where.try_emplace(text, members.size());
+    if (fresh)
+      members.emplace_back(std::move(text), to_json(value));
+    else
+      members[it->second].second = to_json(value);
+  }
+  JsonObjectText out;
+  for (const auto& [key, value] : members) out.add(key, value);
+  return std::move(out).finish();
 }
 
 }  // namespace
@@ -64,9 +88,7 @@ void add_settings_command(CLI::App& app, CommandContext& ctx) {
     for (const auto& problem : env.problems)
       std::cerr << "settings: " << common::latin1_to_utf8(problem.message) << '\n';
     if (!env.invalid_folders.empty()) std::cerr << "settings: " << config::kInvalidFoldersMessage << '\n';
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : env.edict.SETTINGS) out[json_text(key)] = to_json(value);
-    std::cout << out.dump() << '\n';
+    std::cout << dictionary_json(env.edict.SETTINGS) << '\n';
     ctx.exit_code = 0;
   });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 
 #include "clients/list_lines.hpp"
 #include "clients/masking.hpp"
@@ -46,6 +47,9 @@ std::string read_member(zip_t* archive, const std::string& name) {
 }  // namespace
 
 std::optional<config::ConfigDict> ReadArchiveClient(const std::filesystem::path& archive) {
+  // The archive library opens the path as it is; a FIFO would keep it waiting for ever.
+  std::error_code kind_ec;
+  if (!std::filesystem::is_regular_file(archive, kind_ec)) return std::nullopt;
   int error = 0;
   std::unique_ptr<zip_t, ZipCloser> zip(zip_open(archive.string().c_str(), ZIP_RDONLY, &error));
   if (!zip) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "clients/protocols.hpp"
 #include "clients/records.hpp"
 #include "clients/sham.hpp"
+#include "common/file_lock.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
@@ -66,8 +67,12 @@ struct Rebuilt {
 
 Rebuilt rebuild_index(const Busy* busy, const config::Edict& env) {
   Rebuilt result;
-  result.index = detail::makeClist(busy, env, std::nullopt, true, true);
   const auto folder = common::resolve_nocase(env.DATAPATH);
+  // The scan, its back-fills and the new index are one step for other processes: one
+  // that waits here scans the records as this one left them.
+  common::FileLock lock;
+  if (folder) lock.acquire(*folder / std::string(kLockFile));
+  result.index = detail::makeClist(busy, env, std::nullopt, true, true);
   if (!folder) {
     result.outcome = {false, "the client folder " + env.DATAPATH.string() + " does not exist"};
     return result;
@@ -129,7 +134,7 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
       entry.guid = *guid;
     } else {
       bool added = false;
-      updateGUIDentry(*contents.record, env, false, &added);
+      updateGUIDentry(*contents.record, env, false, &added, index_rebuild);
       backfilled = backfilled || added;
       const auto again = ReadClientFile(*contents.record);
       entry.guid = again ? again->value_or("client.xguid", std::string(kUnknownGuid)) : std::string(kUnknownGuid);

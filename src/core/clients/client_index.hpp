@@ -18,6 +18,9 @@ namespace pravex::clients {
 
 inline constexpr std::string_view kIndexFile = "Clients.index";
 inline constexpr std::string_view kIndexWorkFile = "Clients.indexWORK";
+// Advisory lock file in a folder of client folders: GUID back-fills and index rewrites of
+// one installation take it, so two tools started at once agree on every GUID.
+inline constexpr std::string_view kLockFile = "Clients.lock";
 
 namespace detail {
 

@@ -4,6 +4,7 @@
 
 #include "clients/client_index.hpp"
 #include "clients/guid.hpp"
+#include "common/file_lock.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 
@@ -36,10 +37,19 @@ std::string record_text(config::ConfigDict dict) {
   return config::ConfigText(dict);
 }
 
-common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict) {
-  const auto out = common::resolve_nocase_for_write(path);
+// A record holds personal data: a new one is readable by its owner alone.  A rewritten
+// one keeps whatever permissions it had.
+// With a `root` (the client folder of the installation), a record that a symbolic link
+// places outside it is not written.
+common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict,
+                           const std::optional<fs::path>& root = std::nullopt) {
+  auto out = common::resolve_nocase_for_write(path);
   if (!out) return {false, "no folder for " + path.string()};
-  return common::replace_file_atomically(*out, record_text(dict));
+  if (root) {
+    out = common::real_path_inside(*out, *root);
+    if (!out) return {false, path.string() + " lies outside " + root->string() + " through a symbolic link"};
+  }
+  return common::replace_file_atomically(*out, record_text(dict), common::NewFileMode::owner_only);
 }
 
 }  // namespace
@@ -60,7 +70,7 @@ common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::E
   if (code && common::is_reserved_device_name(*code))
     return {false, "the client code \"" + *code + "\" is a name Windows keeps for a device"};
   if (!code || !common::is_plain_name(*code)) return {false, "the record has no plain client code"};
-  return store(env.DATAPATH / *code / std::string(kRecordFile), client);
+  return store(env.DATAPATH / *code / std::string(kRecordFile), client, env.DATAPATH);
 }
 
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
@@ -80,14 +90,21 @@ std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, st
   dict.set("Info.OriginDate", "yyyymmdd");
   if (!remark.empty()) dict.set("Info.Remark", std::string(remark));
   if (auto guid = xconvert(getGUID())) dict.set("client.xguid", std::move(*guid));
-  if (!store(folder / std::string(kRecordFile), dict)) return std::nullopt;
+  if (!store(folder / std::string(kRecordFile), dict, env.DATAPATH)) return std::nullopt;
   return dict;
 }
 
 namespace detail {
 
-GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, bool rebuild_index, bool* added) {
+GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, bool rebuild_index, bool* added,
+                           bool lock_held) {
   if (added) *added = false;
+  const fs::path path = common::resolve_nocase(record).value_or(record);
+  const fs::path clients_folder = path.parent_path().parent_path();
+  common::FileLock lock;
+  // Without the lock (a read-only folder, a holder that does not let go) the back-fill
+  // still runs, as it would on a system without locks.
+  if (!lock_held) lock.acquire(clients_folder / std::string(kLockFile));
   auto loaded = load_record(record);
   if (!loaded) return GuidUpdate::unreadable;
   const auto* code = loaded->find("client.clientid");
@@ -97,9 +114,11 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
   auto guid = xconvert(getGUID());
   if (!guid) return GuidUpdate::done;  // nothing to store
   loaded->set("client.xguid", std::move(*guid));
-  const fs::path path = common::resolve_nocase(record).value_or(record);
-  if (!common::replace_file_atomically(path, record_text(*loaded))) return GuidUpdate::write_failed;
+  const auto real = common::real_path_inside(path, clients_folder);
+  if (!real) return GuidUpdate::write_failed;
+  if (!common::replace_file_atomically(*real, record_text(*loaded))) return GuidUpdate::write_failed;
   if (added) *added = true;
+  lock.release();  // the rebuild takes it again
   if (rebuild_index) NewClientIndexNeeded(nullptr, env, 1);
   return GuidUpdate::done;
 }

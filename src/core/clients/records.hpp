@@ -55,9 +55,12 @@ namespace detail {
 // Adds "client.xguid" to a record file that lacks one and rewrites the file (all other
 // keys kept).  With `rebuild_index` the client index is then rebuilt from a fresh scan;
 // a scan that back-fills passes false and rebuilds once at its end.  `added` reports
-// whether the file was rewritten.
+// whether the file was rewritten.  The record is read again and rewritten under the lock
+// file of the folder that holds its client folder, unless the caller holds it already
+// (`lock_held`).  A record that a symbolic link places outside that folder is not
+// rewritten (write_failed): the tool changes no file beyond the folders it manages.
 GuidUpdate updateGUIDentry(const std::filesystem::path& record, const config::Edict& env, bool rebuild_index = true,
-                           bool* added = nullptr);
+                           bool* added = nullptr, bool lock_held = false);
 }  // namespace detail
 
 // The back-fill for "<DATAPATH>/<code>/CLIENT.": no_record when the code is not plain or

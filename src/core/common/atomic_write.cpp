@@ -25,11 +25,21 @@ WriteOutcome failure(const std::filesystem::path& path, std::string reason) {
 
 }  // namespace
 
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+WriteOutcome replace_file_atomically(const std::filesystem::path& path, std::string_view bytes, NewFileMode new_mode) {
+  // A symbolic link stays a link: the file it names gets the new bytes.  Renaming over
+  // the link itself would leave the file it names with the old content.
+  std::error_code link_ec;
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(path, link_ec)) {
+    const auto real = std::filesystem::weakly_canonical(path, link_ec);
+    if (!link_ec) target = real;
+  }
   const auto temp = temporary_sibling(target);
   // The temporary name is the longer one; checking it covers the target too.
   if (auto problem = platform::path_limit_problem(temp); !problem.empty()) return failure(target, problem);
-  if (auto problem = platform::write_new_file(temp, bytes); !problem.empty()) return failure(target, problem);
+  if (auto problem = platform::write_new_file(temp, bytes, target, new_mode == NewFileMode::owner_only);
+      !problem.empty())
+    return failure(target, problem);
   if (auto problem = platform::replace_file(temp, target); !problem.empty()) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);

@@ -19,6 +19,15 @@ struct WriteOutcome {
   explicit operator bool() const { return ok; }
 };
 
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// Permission bits of a file that does not exist yet.  A file that is replaced keeps the
+// permission bits (and, where the process may set them, owner and group) of the file it
+// replaces: a record made private by its owner stays private.
+enum class NewFileMode {
+  folder_default,  // what the folder gives any new file (0666 less the umask)
+  owner_only,      // 0600: files that hold personal data or passwords
+};
+
+WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                     NewFileMode new_mode = NewFileMode::folder_default);
 
 }  // namespace pravex::common

@@ -22,13 +22,10 @@ namespace {
 // walk chains of blocks spread over the whole file, so every page is touched: a copy into
 // memory the process already owns is cheaper than setting up and tearing down a mapping
 // page by page (several times cheaper on virtual machines, where each newly mapped page
-// costs a hidden fault in the hypervisor).
+// costs a hidden fault in the hypervisor).  Larger files are mapped without reading
+// ahead: readers need their headers and block headers, not gigabytes of samples, and
+// PageReleaser gives back what a walk has touched.
 constexpr off_t kReadWholeLimit = off_t{64} << 20;
-#if defined(MAP_POPULATE)
-constexpr int kPopulate = MAP_POPULATE;
-#else
-constexpr int kPopulate = 0;
-#endif
 
 bool read_exactly(int fd, std::string& out, std::size_t size) {
   out.resize(size);
@@ -70,7 +67,87 @@ void MappedFile::release() noexcept {
   fallback_.clear();
 }
 
+#if !defined(_WIN32)
+namespace {
+// Opens without waiting: a FIFO opened for reading would block until a writer comes.
+// Anything but a regular file is closed again and refused.
+int open_regular(const std::filesystem::path& path, struct stat& st) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+}  // namespace
+#endif
+
+PageReleaser::PageReleaser(const MappedFile& file) {
+  if (file.mapped()) {
+    mapping_ = file.mapping_;
+    size_ = file.size_;
+  }
+}
+
+void PageReleaser::release() {
+  visits_ = 0;
+#if !defined(_WIN32)
+  // The mapping is private and never written, so dropping its pages loses nothing: a
+  // page touched again is read from the file (its cached copy) as before.
+  madvise(const_cast<void*>(mapping_), size_, MADV_DONTNEED);
+#endif
+}
+
+std::optional<std::string> special_file_kind(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec) return std::nullopt;
+  switch (status.type()) {
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+      return std::nullopt;
+    case std::filesystem::file_type::directory:
+      return "a folder";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "a special file";
+  }
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
+#if !defined(_WIN32)
+  struct stat st {};
+  const int fd = open_regular(path, st);
+  if (fd < 0) return std::nullopt;
+  // The size is a hint: a file that grows while it is read is read to its end.
+  std::string bytes;
+  std::size_t got = 0;
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  while (true) {
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+#else
   // A folder opens as a stream on some systems and then throws on the first read.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
@@ -83,18 +160,15 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+#endif
 }
 
 std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
   MappedFile file;
 #if !defined(_WIN32)
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  const int fd = open_regular(path, st);
+  if (fd < 0) return std::nullopt;
   if (st.st_size > 0 && st.st_size <= kReadWholeLimit) {
     const bool whole = read_exactly(fd, file.fallback_, static_cast<std::size_t>(st.st_size));
     ::close(fd);
@@ -104,8 +178,9 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
     return file;
   }
   if (st.st_size > 0) {
-    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
+      madvise(p, static_cast<std::size_t>(st.st_size), MADV_RANDOM);
       ::close(fd);
       file.mapping_ = p;
       file.size_ = static_cast<std::size_t>(st.st_size);

@@ -21,15 +21,19 @@ class MappedFile {
   MappedFile& operator=(const MappedFile&) = delete;
   ~MappedFile();
 
-  // Nothing when the file cannot be opened or read.  An empty file gives an empty view.
+  // Nothing when the file cannot be opened or read, or is not a regular file.  An empty
+  // file gives an empty view.
   static std::optional<MappedFile> open(const std::filesystem::path& path);
 
   ByteView bytes() const { return {data_, size_}; }
+  // True when the bytes are a mapping of the file (files over 64 MiB).
+  bool mapped() const { return mapping_ != nullptr; }
   std::string_view text() const { return {reinterpret_cast<const char*>(data_), size_}; }
   std::size_t size() const { return size_; }
 
  private:
   void release() noexcept;
+  friend class PageReleaser;
 
   const std::byte* data_ = nullptr;
   std::size_t size_ = 0;
@@ -37,7 +41,39 @@ class MappedFile {
   std::string fallback_;          // the file's bytes, when read instead of mapped
 };
 
-// The whole file as bytes, or nothing when it cannot be read.
+// Keeps the memory of a long walk over a mapped file bounded.  Each page of a mapping
+// that a walk touches stays counted to the process until it is given back, so a walk
+// along the block chains of a recording of gigabytes would hold gigabytes.  Walkers
+// call visited() once per block; every so often the touched pages are given back (they
+// stay in the system's file cache, and a page touched again is mapped again from there).
+// For a file read into memory, or without a file (default), it does nothing.
+class PageReleaser {
+ public:
+  PageReleaser() = default;
+  explicit PageReleaser(const MappedFile& file);
+
+  void visited() {
+    if (mapping_ && ++visits_ >= kVisitsPerRelease) release();
+  }
+
+ private:
+  // A visit maps at most a few pages (the kernel maps up to 64 KiB around a fault), so
+  // 128 visits hold at most about 8 MiB.
+  static constexpr unsigned kVisitsPerRelease = 128;
+  void release();
+
+  const void* mapping_ = nullptr;
+  std::size_t size_ = 0;
+  unsigned visits_ = 0;
+};
+
+// The whole file as bytes, or nothing when it cannot be read.  Only regular files are
+// read: opening a FIFO would wait for a writer forever, and a device may never end.
 std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Why the file at `path` is not read as a file's bytes although it exists: "a folder",
+// "a FIFO", "a socket", "a device" or "a special file"; nothing for a regular file or
+// a path that does not exist (symbolic links are followed).  For failure messages.
+std::optional<std::string> special_file_kind(const std::filesystem::path& path);
 
 }  // namespace pravex::common

@@ -127,4 +127,18 @@ std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pat
   return found;
 }
 
+std::optional<fs::path> real_path_inside(const fs::path& path, const fs::path& root) {
+  std::error_code ec;
+  const fs::path real_root = fs::canonical(root, ec);
+  if (ec) return std::nullopt;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  if (ec) return std::nullopt;
+  auto r = real_root.begin();
+  auto p = real.begin();
+  for (; r != real_root.end(); ++r, ++p) {
+    if (p == real.end() || *p != *r) return std::nullopt;
+  }
+  return real;
+}
+
 }  // namespace pravex::common

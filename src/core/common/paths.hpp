@@ -46,6 +46,12 @@ bool is_reserved_device_name(std::string_view name);
 enum class EntryKind { any, files, folders };
 std::vector<fs::path> list_matching(const fs::path& folder, std::string_view pattern, EntryKind kind = EntryKind::any);
 
+// The real file that a write to `path` would change, with every symbolic link on the
+// way followed, when it lies inside the real folder `root`; nothing when a link leads
+// out of `root` (or `root` does not exist).  Writers of the installation's own files use
+// it so that a link planted in a client folder cannot make them change a file elsewhere.
+std::optional<fs::path> real_path_inside(const fs::path& path, const fs::path& root);
+
 // Wildcard match ("*", "?") without regard to ASCII case.
 bool wildcard_match_nocase(std::string_view pattern, std::string_view name);
 

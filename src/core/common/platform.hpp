@@ -15,8 +15,12 @@ namespace pravex::common::platform {
 namespace fs = std::filesystem;
 
 // Creates `path` (which must not exist) holding `bytes`, flushed to the disk.  Empty on
-// success, otherwise why not; a failed call leaves no file behind.
-std::string write_new_file(const fs::path& path, std::string_view bytes);
+// success, otherwise why not; a failed call leaves no file behind.  Where the system has
+// permission bits, the new file takes the mode (and, where the process may set them, owner
+// and group) of `replacing` when that is a regular file; otherwise 0600 when `owner_only`,
+// or what the folder gives any new file.
+std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing = {},
+                           bool owner_only = false);
 
 // Puts `source` in the place of `target` in one step: either target keeps its old bytes or
 // it has source's, never a mixture (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING

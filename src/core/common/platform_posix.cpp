@@ -12,9 +12,33 @@
 
 namespace pravex::common::platform {
 
-std::string write_new_file(const fs::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+namespace {
+
+// Gives the new file the mode and owner of the file it will replace.  The new file starts
+// owner-only, so the bytes are never readable more widely than the old file allowed.  A
+// change of owner needs privileges most processes lack; the mode alone then still keeps
+// other users out.
+void take_over_attributes(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not permitted: try the group alone, which a member of it may set.
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+}  // namespace
+
+std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing,
+                           bool owner_only) {
+  struct stat old {};
+  const bool takes_over = !replacing.empty() && ::stat(replacing.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t create_mode = takes_over || owner_only ? 0600 : 0666;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
   if (fd < 0) return std::strerror(errno);
+  if (takes_over) take_over_attributes(fd, old);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {

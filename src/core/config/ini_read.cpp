@@ -22,6 +22,17 @@ using common::trim;
 
 constexpr int kMaxExpansionRounds = 10;
 
+// References may nest ten deep, and each level may name its neighbour many times, so a
+// file of a few hundred bytes could otherwise expand to gigabytes.  Real suite values
+// are at most a few hundred bytes after expansion; these bounds lie far above that.
+constexpr std::size_t kMaxExpandedValue = std::size_t{1} << 20;  // one value: 1 MiB
+constexpr std::size_t kMaxExpandedFile = std::size_t{16} << 20;  // all expanded values of a file: 16 MiB
+
+// Bytes that the expansion of one file has produced so far, against kMaxExpandedFile.
+struct ExpansionBudget {
+  std::size_t used = 0;
+};
+
 struct Section {
   std::string name;
   OrderedDict<std::string> options;            // lower-cased option name to value as read
@@ -65,9 +76,17 @@ void for_each_line(std::string_view text, Fn&& fn) {
 
 namespace {
 
+std::string too_large(std::string_view raw, const Section& section, std::size_t limit, std::string_view what) {
+  return "references in \"" + std::string(raw) + "\" of section [" + section.name + "] expand beyond " +
+         std::to_string(limit) + " bytes" + std::string(what);
+}
+
+enum class Step { done, failed, too_large };
+
 // One round of "%(name)s" / "%%" replacement.  Names are looked up lower-cased in the
-// section's options, then DEFAULT's; "__name__" is the section's own name.
-bool expand_once(std::string_view value, const Section& section, const Section* defaults, std::string& out,
+// section's options, then DEFAULT's; "__name__" is the section's own name.  Stops as soon
+// as the result would pass kMaxExpandedValue.
+Step expand_once(std::string_view value, const Section& section, const Section* defaults, std::string& out,
                  std::string& error) {
   out.clear();
   out.reserve(value.size());
@@ -86,40 +105,51 @@ bool expand_once(std::string_view value, const Section& section, const Section* 
       std::size_t close = value.find(')', i + 2);
       if (close == std::string_view::npos || close + 1 >= value.size() || value[close + 1] != 's') {
         error = "bad interpolation syntax in \"" + std::string(value) + "\"";
-        return false;
+        return Step::failed;
       }
       std::string name = lower_ascii(value.substr(i + 2, close - i - 2));
       const std::string* found = section.options.find(name);
       if (!found && defaults) found = defaults->options.find(name);
       if (found) {
+        if (out.size() + found->size() > kMaxExpandedValue) return Step::too_large;
         out += *found;
       } else if (name == "__name__") {
         out += section.name;
       } else {
         error = "bad interpolation variable reference \"" + std::string(value) + "\": no option \"" + name +
                 "\" in section [" + section.name + "]";
-        return false;
+        return Step::failed;
       }
       i = close + 1;
       continue;
     }
     error = "'%' must be followed by '%' or '(' in \"" + std::string(value) + "\"";
-    return false;
+    return Step::failed;
   }
-  return true;
+  return out.size() > kMaxExpandedValue ? Step::too_large : Step::done;
 }
 
-bool expand(const std::string& raw, const Section& section, const Section* defaults, std::string& out,
-            std::string& error) {
+bool expand(const std::string& raw, const Section& section, const Section* defaults, ExpansionBudget& budget,
+            std::string& out, std::string& error) {
   out = raw;
   std::string next;
   for (int round = 0; round < kMaxExpansionRounds; ++round) {
-    if (out.find("%(") == std::string::npos) return true;
-    if (!expand_once(out, section, defaults, next, error)) return false;
+    if (out.find("%(") == std::string::npos) break;
+    const Step step = expand_once(out, section, defaults, next, error);
+    if (step == Step::failed) return false;
+    if (step == Step::too_large) {
+      error = too_large(raw, section, kMaxExpandedValue, "");
+      return false;
+    }
     out.swap(next);
   }
   if (out.find("%(") != std::string::npos) {
     error = "references nested too deeply in \"" + raw + "\" of section [" + section.name + "]";
+    return false;
+  }
+  budget.used += out.size();
+  if (budget.used > kMaxExpandedFile) {
+    error = too_large(raw, section, kMaxExpandedFile, " with the file's other expanded values");
     return false;
   }
   return true;
@@ -254,13 +284,14 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   out.reserve(total);
   std::string expanded;
   std::string error;
+  ExpansionBudget budget;
   const Section* dflt = have_defaults ? &defaults : nullptr;
   for (const Section& section : sections) {
     const std::string prefix = lower_ascii(section.name) + ".";
     auto take = [&](const std::string& option, const std::string& raw) {
       std::string_view value = raw;
       if (raw.find("%(") != std::string::npos) {
-        if (!expand(raw, section, dflt, expanded, error)) return false;
+        if (!expand(raw, section, dflt, budget, expanded, error)) return false;
         value = expanded;
       }
       std::string key;

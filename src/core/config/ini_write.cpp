@@ -288,8 +288,14 @@ int WriteConfig(const ConfigDict& dict, int /*force*/, const std::optional<std::
   const fs::path original = common::resolve_nocase(*file).value_or(fs::path(*file));
   const fs::path fresh = original.string() + "$$";
   const fs::path old = original.string() + "X";
-  if (!common::replace_file_atomically(fresh, text)) return kWriteCannotOpen;
+  // The new version takes the old one's permission bits; until then it is the owner's alone.
   std::error_code ec;
+  const auto previous = fs::status(original, ec);
+  const bool replacing = !ec && fs::is_regular_file(previous);
+  if (!common::replace_file_atomically(
+          fresh, text, replacing ? common::NewFileMode::owner_only : common::NewFileMode::folder_default))
+    return kWriteCannotOpen;
+  if (replacing) fs::permissions(fresh, previous.permissions(), fs::perm_options::replace, ec);
   fs::rename(original, old, ec);
   fs::rename(fresh, original, ec);
   if (ec) return kWriteRenameFailed;

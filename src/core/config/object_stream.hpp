@@ -214,7 +214,9 @@ std::string text_mode_bytes(std::string_view raw);
 // read from the bytes as they are, since text mode mangles binary arguments.
 StreamRead readObjectStreamTextMode(std::string_view raw);
 
-// Level-1 stream of the value, ending with STOP.
-std::string writeObjectStream(const StreamValue& value);
+// Level-1 stream of the value, ending with STOP.  A value that contains itself (a list
+// or dictionary reached again while it is being written) or that nests deeper than
+// kMaxStreamDepth has no stream: the result is empty and `error`, when given, says why.
+std::string writeObjectStream(const StreamValue& value, std::string* error = nullptr);
 
 }  // namespace pravex::config

@@ -195,6 +195,9 @@ class Reader {
       }
       case StreamKind::list: {
         auto& shape = std::get<ListPtr>(child.v)->shape;
+        // The container may still change, so it is not nested yet; only putting it into
+        // itself (through the memo) could close a loop, which would never be freed.
+        if (&shape == &parent) fail("a list that contains itself");
         shape.nested = true;
         depth = shape.depth;
         weight = shape.weight;
@@ -202,6 +205,7 @@ class Reader {
       }
       case StreamKind::dictionary: {
         auto& shape = std::get<DictPtr>(child.v)->shape;
+        if (&shape == &parent) fail("a dictionary that contains itself");
         shape.nested = true;
         depth = shape.depth;
         weight = shape.weight;

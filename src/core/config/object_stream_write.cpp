@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "common/bytes.hpp"
 #include "config/object_stream.hpp"
@@ -15,8 +16,12 @@ constexpr std::size_t kBatch = 1000;
 
 class Writer {
  public:
-  std::string finish(const StreamValue& v) {
+  std::string finish(const StreamValue& v, std::string* error) {
     save(v);
+    if (!refused_.empty()) {
+      if (error) *error = std::move(refused_);
+      return {};
+    }
     out_.push_back('.');
     return std::move(out_);
   }
@@ -65,7 +70,24 @@ class Writer {
     out_ += b;
   }
 
+  // Containers on the path from the root to the value being written.  Reaching one of
+  // them again would recurse without end; the stream of such a value does not exist.
+  bool enter(const void* container) {
+    if (!refused_.empty()) return false;
+    if (open_.size() >= kMaxStreamDepth) {
+      refused_ = "value nested deeper than " + std::to_string(kMaxStreamDepth) + " levels";
+      return false;
+    }
+    if (!open_.insert(container).second) {
+      refused_ = "a list or dictionary that contains itself";
+      return false;
+    }
+    return true;
+  }
+  void leave(const void* container) { open_.erase(container); }
+
   void save(const StreamValue& v) {
+    if (!refused_.empty()) return;
     switch (v.kind()) {
       case StreamKind::null:
         out_.push_back('N');
@@ -101,16 +123,18 @@ class Writer {
           out_.push_back(')');
           break;
         }
+        if (!enter(t)) break;
         out_.push_back('(');
         for (const auto& item : t->items) save(item);
         out_.push_back('t');
+        leave(t);
         break;
       }
       case StreamKind::list: {
         out_.push_back(']');
         put_memo();
         const StreamList* l = v.list();
-        if (!l) break;
+        if (!l || !enter(l)) break;
         const auto& items = l->items;
         for (std::size_t start = 0; start < items.size(); start += kBatch) {
           const std::size_t end = std::min(items.size(), start + kBatch);
@@ -123,13 +147,14 @@ class Writer {
             out_.push_back('e');
           }
         }
+        leave(l);
         break;
       }
       case StreamKind::dictionary: {
         out_.push_back('}');
         put_memo();
         const StreamDict* d = v.dict();
-        if (!d) break;
+        if (!d || !enter(d)) break;
         const auto& entries = d->entries();
         for (std::size_t start = 0; start < entries.size(); start += kBatch) {
           const std::size_t end = std::min(entries.size(), start + kBatch);
@@ -146,6 +171,7 @@ class Writer {
             out_.push_back('u');
           }
         }
+        leave(d);
         break;
       }
     }
@@ -153,10 +179,12 @@ class Writer {
 
   std::string out_;
   std::uint32_t next_memo_ = 0;
+  std::unordered_set<const void*> open_;
+  std::string refused_;
 };
 
 }  // namespace
 
-std::string writeObjectStream(const StreamValue& value) { return Writer().finish(value); }
+std::string writeObjectStream(const StreamValue& value, std::string* error) { return Writer().finish(value, error); }
 
 }  // namespace pravex::config

@@ -86,7 +86,8 @@ std::vector<std::uint32_t> chain_prefix(ByteView file, std::uint32_t first, std:
   return offsets;
 }
 
-void count_chain_samples(ByteView file, const std::uint32_t* firsts, std::uint64_t* counts, std::size_t channels) {
+void count_chain_samples(ByteView file, const std::uint32_t* firsts, std::uint64_t* counts, std::size_t channels,
+                         common::PageReleaser* pages) {
   // Each channel's cursor advances one block per round; the chains of a recording are
   // interleaved, so the loads of one round are independent and overlap in the memory system.
   struct Cursor {
@@ -104,6 +105,7 @@ void count_chain_samples(ByteView file, const std::uint32_t* firsts, std::uint64
   const std::byte* base = file.data();
   const std::size_t size = file.size();
   while (!active.empty()) {
+    if (pages) pages->visited();  // one round: one block of each channel, near each other
     std::size_t kept = 0;
     for (std::size_t i = 0; i < active.size(); ++i) {
       Cursor c = active[i];
@@ -169,13 +171,9 @@ RawChannelData rawread(ByteView file, int channel) {
 }
 
 ChannelValues rawreadvalues(ByteView file, int channel) {
+  // The failures come in rawread's order, so both give the same pair for the same file.
   const auto setup = setup_channel(file, channel);
   if (setup.status != ChannelReadStatus::ok) return {{}, setup.status};
-  const auto params = rawparams(file);
-  if (!params || static_cast<std::size_t>(channel) >= params->scale_factors.size()) {
-    return {{}, ChannelReadStatus::read_failed};
-  }
-  const double scale = params->scale_factors[static_cast<std::size_t>(channel)];
 
   // Count first so the values land in one allocation.
   std::size_t total = 0;
@@ -186,6 +184,15 @@ ChannelValues rawreadvalues(ByteView file, int channel) {
   });
   if (end == detail::ChainEnd::beyond_end) return {{}, ChannelReadStatus::read_failed};
   if (blocks == 0) return {{}, ChannelReadStatus::no_data};
+
+  // The channel's own header, which setup_channel found in the file, holds its scale
+  // factor; the headers of the other channels need not be there.
+  const auto version = *common::read_u16(file, 4);
+  const auto scale_at =
+      channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR;
+  const auto read_scale = common::read_f64(file, scale_at);
+  if (!read_scale) return {{}, ChannelReadStatus::read_failed};
+  const double scale = *read_scale;
 
   ChannelValues out;
   out.values.resize(total);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 
 namespace pravex::rawfile {
 
@@ -79,8 +80,9 @@ ChainEnd walk_data_chain(common::ByteView file, std::uint32_t first, OnBlock&& o
 // Sample count of every channel whose chain starts at firsts[k] (0: no chain), walking the
 // chains side by side so that their memory loads overlap.  Counts follow the listing's
 // rule: (BLOCKLENGTH - 14) / 2 per block, the chain ending at a short or missing header.
+// `pages` (optional) is told of every block.
 void count_chain_samples(common::ByteView file, const std::uint32_t* firsts, std::uint64_t* counts,
-                         std::size_t channels);
+                         std::size_t channels, common::PageReleaser* pages = nullptr);
 
 // ---- implementation of walk_data_chain
 

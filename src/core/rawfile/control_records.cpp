@@ -30,7 +30,7 @@ void say(const common::Trace& trace, const std::string& line) {
 
 }  // namespace
 
-RawcbResult rawcb(ByteView file, const common::Trace& trace) {
+RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageReleaser* pages) {
   RawcbResult result;
   auto header_check = recording_header_outcome(file);
   if (!header_check) {
@@ -44,7 +44,7 @@ RawcbResult rawcb(ByteView file, const common::Trace& trace) {
   auto walked = walk_control_chain_checked(file, header->CONTROLOFFSET, [&](const RecordView& r) {
     if (trace) trace(record_trace_line(r));
     result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
-  });
+  }, pages);
   if (!walked) {
     say(trace, "rawcb: " + walked.sentence);
     result.records.clear();
@@ -64,7 +64,8 @@ RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& tr
     RawcbResult failed{{}, RAW_FAILURE, file.outcome};
     return failed;
   }
-  RawcbResult result = rawcb(file->bytes(), trace);
+  common::PageReleaser pages(*file);
+  RawcbResult result = rawcb(file->bytes(), trace, &pages);
   if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
   return result;
 }
@@ -77,7 +78,8 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
 
 namespace detail {
 
-common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace) {
+common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace,
+                                              common::PageReleaser* pages) {
   common::Checked<EventWalk> result;
   EventWalk walk;
   std::array<std::string, 16> sites;
@@ -98,7 +100,7 @@ common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, c
       if (trace) trace("event " + std::to_string(kind) + " at " + std::to_string(r.time));
       walk.events.push_back(std::move(event));
     }
-  });
+  }, pages);
   if (!walked) {
     say(trace, "event walk: " + walked.sentence);
     result.outcome = std::move(walked);
@@ -116,9 +118,10 @@ std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
   return std::move(raw_events_checked(fd, base, common::trace_for_level(why, 1)).value);
 }
 
-common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace) {
+common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace,
+                                              common::PageReleaser* pages) {
   common::Checked<CommonInfo> result;
-  auto walk = raw_events_checked(fd, headr.CONTROLOFFSET, trace);
+  auto walk = raw_events_checked(fd, headr.CONTROLOFFSET, trace, pages);
   if (!walk) {
     result.outcome = std::move(walk.outcome);
     return result;
@@ -144,7 +147,8 @@ std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why
 
 }  // namespace detail
 
-common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace, std::string_view pathname) {
+common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace, std::string_view pathname,
+                                                 common::PageReleaser* pages) {
   common::Checked<RecordingInfo> result;
   auto header_check = recording_header_outcome(fd);
   if (!header_check) {
@@ -161,6 +165,7 @@ common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trac
   if (const auto channel = read_channel_header(fd, header->VERSION, 0)) {
     ChainGuard guard;
     for (std::uint32_t at = channel->FIRSTBLOCK; at != 0 && guard.first_visit(at);) {
+      if (pages) pages->visited();
       const auto block = decode_data_block_header(fd, at);
       if (!block || block->BLOCKLENGTH < DATA_BLOCK_HEADER_SIZE) break;
       bytes += block->BLOCKLENGTH - DATA_BLOCK_HEADER_SIZE;
@@ -170,7 +175,7 @@ common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trac
     say(trace, "rawinfo: " + std::string(pathname) + " has no channel 0 header");
   }
   info.length = bytes / 2;
-  auto walk = detail::raw_events_checked(fd, header->CONTROLOFFSET, trace);
+  auto walk = detail::raw_events_checked(fd, header->CONTROLOFFSET, trace, pages);
   if (!walk) {
     say(trace, "rawinfo: " + std::string(pathname) + " has a broken control chain");
     result.outcome = std::move(walk.outcome);
@@ -192,7 +197,8 @@ common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& path
     failed.outcome = file.outcome;
     return failed;
   }
-  auto result = rawinfofd_checked(file->bytes(), trace, pathname.string());
+  common::PageReleaser pages(*file);
+  auto result = rawinfofd_checked(file->bytes(), trace, pathname.string(), &pages);
   if (!result) result.outcome = common::in_file(std::move(result.outcome), pathname);
   return result;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "common/trace.hpp"
 #include "rawfile/chain_guard.hpp"
@@ -83,12 +84,15 @@ struct RecordView {
 // Walks the control blocks from `base` along NEXTCB and calls visit(RecordView) for each
 // record.  Ok when the chain ends normally (NEXTCB 0, a record of size 0, or a block
 // already visited); otherwise the block header or record that is not wholly in `file`,
-// with its place.
+// with its place.  `pages` (optional) is told of every block, so that a walk over a huge
+// mapped file gives back the pages it has passed.
 template <typename Visit>
-common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Visit&& visit) {
+common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Visit&& visit,
+                                           common::PageReleaser* pages = nullptr) {
   ChainGuard guard;
   for (std::uint32_t block = base; block != 0;) {
     if (!guard.first_visit(block)) return {};
+    if (pages) pages->visited();
     const auto header = decode_control_block_header(file, block);
     if (!header) return detail::control_block_cut(file.size(), block);
     const std::uint64_t cbsize = header->CBSIZE;
@@ -112,8 +116,8 @@ common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Vi
 
 // The same walk; true when the chain ends normally.
 template <typename Visit>
-bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
-  return walk_control_chain_checked(file, base, std::forward<Visit>(visit)).ok();
+bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit, common::PageReleaser* pages = nullptr) {
+  return walk_control_chain_checked(file, base, std::forward<Visit>(visit), pages).ok();
 }
 
 // `why` is the suite's diagnostic level (trace lines on standard output above 1); the
@@ -122,7 +126,7 @@ bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit) {
 RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
 RawcbResult rawcb(ByteView file, int why = 0);
 RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& trace);
-RawcbResult rawcb(ByteView file, const common::Trace& trace);
+RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageReleaser* pages = nullptr);
 
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
@@ -131,7 +135,8 @@ std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_vie
 // The summary with the cause and place of a failure (the (nothing, 256) of rawinfo).
 common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace = {});
 common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace = {},
-                                                 std::string_view pathname = "unspecified");
+                                                 std::string_view pathname = "unspecified",
+                                                 common::PageReleaser* pages = nullptr);
 
 namespace detail {
 
@@ -141,14 +146,16 @@ struct EventWalk {
 };
 // Nothing when a block header, record head or further payload bytes are not in the file.
 std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0);
-common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace = {});
+common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace = {},
+                                              common::PageReleaser* pages = nullptr);
 
 struct CommonInfo {
   std::string sites;       // " s0 s1 s2 s3": a blank before each of the four site texts
   std::string first_text;  // text of the first event of kind 0 or 19, or empty
 };
 std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0);
-common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace = {});
+common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace = {},
+                                              common::PageReleaser* pages = nullptr);
 
 }  // namespace detail
 

@@ -78,7 +78,8 @@ bool dump_file(std::ostream& out, const fs::path& file) {
     out << file.string() << " is no recording\n";
     return false;
   }
-  if (const auto info = rawinfofd(bytes, 2, file.string())) {
+  common::PageReleaser pages(*mapped);
+  if (const auto info = rawinfofd(bytes, 2, file.string(), &pages)) {
     print_summary(out, *info);
   } else {
     out << "no summary (broken control chain)\n";

@@ -66,7 +66,7 @@ common::Outcome length_failure(ByteView file, const RawHeader& hd) {
 }  // namespace
 
 common::Checked<std::string> listing_line_checked(ByteView file, std::string_view folder, std::string_view file_name,
-                                                  const common::Trace& trace, int showpath) {
+                                                  const common::Trace& trace, int showpath, common::PageReleaser* pages) {
   common::Checked<std::string> result;
   if (auto check = recording_header_outcome(file); !check) {
     result.outcome = std::move(check);
@@ -78,12 +78,13 @@ common::Checked<std::string> listing_line_checked(ByteView file, std::string_vie
     result.outcome = cut_at("extension header", extension_offset(header->VERSION), file.size());
     return result;
   }
-  auto info = detail::comn_info_checked(file, *header, trace);
+  auto info = detail::comn_info_checked(file, *header, trace, pages);
   if (!info) {
     result.outcome = std::move(info.outcome);
     return result;
   }
-  const auto length = detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, trace ? 1 : 0);
+  const auto length =
+      detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, trace ? 1 : 0, pages);
   if (!length) {
     result.outcome = length_failure(file, *header);
     return result;
@@ -141,7 +142,8 @@ std::string length_text(std::uint64_t seconds) {
                           static_cast<unsigned long long>(seconds % 60));
 }
 
-std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::size_t position, int adjust, int why) {
+std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::size_t position, int adjust, int why,
+                                     common::PageReleaser* pages) {
   if (adjust && hd.VERSION == 110) {
     if (!common::fits(file, position, FORMAT110_EXTENSION_SIZE)) return std::string("{err}");
     position += FORMAT110_EXTENSION_SIZE;
@@ -155,7 +157,7 @@ std::optional<std::string> rawlength(ByteView file, const RawHeader& hd, std::si
     if (counted) firsts[k] = *common::read_u32(file, at + channel_offsets::FIRSTBLOCK);
   }
   std::vector<std::uint64_t> counts(channels, 0);
-  count_chain_samples(file, firsts.data(), counts.data(), channels);
+  count_chain_samples(file, firsts.data(), counts.data(), channels, pages);
   const std::uint64_t longest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
   if (hd.CLOCKRATE == 0) return std::nullopt;
   const std::uint64_t seconds = (longest + hd.CLOCKRATE - 1) / hd.CLOCKRATE;
@@ -178,7 +180,8 @@ std::optional<std::string> rawdate(const fs::path& pathname, int why) {
   if (!header) return std::nullopt;
   const auto date = date_text(header->DATECODE, header->TIMECODE);
   if (!date) return std::nullopt;
-  const auto length = detail::rawlength(file->bytes(), *header, RAW_HEADER_SIZE, 1, why);
+  common::PageReleaser pages(*file);
+  const auto length = detail::rawlength(file->bytes(), *header, RAW_HEADER_SIZE, 1, why, &pages);
   if (!length) return std::nullopt;
   return *date + *length;
 }
@@ -213,8 +216,10 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
         out.left_out.push_back(file.outcome);
         continue;
       }
+      // Small files are read into memory and need no releaser (nor its check per block).
+      common::PageReleaser pages(*file);
       auto line = detail::listing_line_checked(file->bytes(), folder.name, file_name, common::trace_for_level(why, 1),
-                                               showpath);
+                                               showpath, file->mapped() ? &pages : nullptr);
       if (!line) {
         trace(why, "not listed: " + entry.string());
         out.left_out.push_back(common::in_file(std::move(line.outcome), entry));

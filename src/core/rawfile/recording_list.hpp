@@ -61,14 +61,14 @@ std::optional<std::string> listing_line(common::ByteView file, std::string_view 
 // The same with the cause and place when the recording is left out.
 common::Checked<std::string> listing_line_checked(common::ByteView file, std::string_view folder,
                                                   std::string_view file_name, const common::Trace& trace = {},
-                                                  int showpath = 0);
+                                                  int showpath = 0, common::PageReleaser* pages = nullptr);
 
 // The length text " {%2d:%02d}" of the longest counted channel.  `position` is where the
 // file is positioned: the first channel header (adjust 0), or just after the RawHeader
 // (adjust nonzero; a format-110 extension is then passed over, "{err}" when it is not
 // there).  Nothing when a channel header cannot be read or CLOCKRATE is 0.
 std::optional<std::string> rawlength(common::ByteView file, const RawHeader& hd, std::size_t position, int adjust = 0,
-                                     int why = 0);
+                                     int why = 0, common::PageReleaser* pages = nullptr);
 
 // The text for a number of seconds: " {%2d:%02d}".
 std::string length_text(std::uint64_t seconds);

@@ -48,6 +48,24 @@ TEST(ClientScan, LiveAndShamFolders) {
   EXPECT_EQ(sham.find("demo")->classes, std::vector<std::string>{"AT"});
 }
 
+// A record whose references would expand to a gigabyte is skipped like any record that
+// cannot be read; the scan finishes and lists the other clients.
+TEST(ClientScan, RecordWithExplodingReferencesIsSkipped) {
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  add_client(env.DATAPATH, "good", "good", "Good", kGuid);
+  std::string bomb = "[client]\r\nclientid=bomb\r\nv0=0123456789\r\n";
+  for (int level = 1; level <= 8; ++level) {
+    bomb += "v" + std::to_string(level) + "=";
+    for (int k = 0; k < 10; ++k) bomb += "%(v" + std::to_string(level - 1) + ")s";
+    bomb += "\r\n";
+  }
+  test::write_bytes(env.DATAPATH / "bomb" / "CLIENT", bomb);
+  const auto live = detail::makeClist(nullptr, env);
+  EXPECT_TRUE(live.contains("good"));
+  EXPECT_FALSE(live.contains("bomb"));
+}
+
 TEST(ClientScan, ClassesInFixedOrderAndStageNamesWithoutCase) {
   test::TempDir dir;
   auto env = edict_for(dir.path());

@@ -113,6 +113,39 @@ TEST(IniRead, ExpansionRounds) {
   EXPECT_FALSE(LoadConfigString("[s]\nx=%(x)s\n"));
 }
 
+// Eight options each naming the previous one ten times: 602 bytes that would expand to
+// over a gigabyte.  The load must stop at the value bound with its cause.
+std::string exploding_ini(int fan_out, int levels) {
+  std::string ini = "[s]\nv0=0123456789\n";
+  for (int level = 1; level <= levels; ++level) {
+    ini += "v" + std::to_string(level) + "=";
+    for (int k = 0; k < fan_out; ++k) ini += "%(v" + std::to_string(level - 1) + ")s";
+    ini += "\n";
+  }
+  return ini;
+}
+
+TEST(IniRead, ExpansionIsBounded) {
+  auto bomb = LoadConfigString(exploding_ini(10, 8));
+  ASSERT_FALSE(bomb);
+  EXPECT_NE(bomb.error.find("expand beyond 1048576 bytes"), std::string::npos) << bomb.error.substr(0, 200);
+
+  // Just under the value bound (10^5 x 10 bytes) still loads.
+  auto large = LoadConfigString(exploding_ini(10, 5));
+  ASSERT_TRUE(large) << large.error.substr(0, 200);
+  EXPECT_EQ(large->find("s.v5")->size(), 1000000u);
+
+  // Many values, each within its bound, that together pass the bound of the whole file:
+  // a DEFAULT option of 1 MB expanded in forty sections.
+  std::string many = "[DEFAULT]\nbig=";
+  for (int k = 0; k < 100; ++k) many += "%(piece)s";
+  many += "\npiece=" + std::string(10000, 'x') + "\n";
+  for (int k = 0; k < 40; ++k) many += "[s" + std::to_string(k) + "]\n";
+  auto file = LoadConfigString(many);
+  ASSERT_FALSE(file);
+  EXPECT_NE(file.error.find("with the file's other expanded values"), std::string::npos) << file.error.substr(0, 200);
+}
+
 TEST(IniRead, StartingEntriesAndFilename) {
   TempDir dir;
   write_bytes(dir / "Opts.INI", "[pravex]\nviewonly=1\n");

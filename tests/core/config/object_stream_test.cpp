@@ -237,11 +237,14 @@ TEST(ObjectStreamRead, EveryFailureCauseIsUnreadable) {
       "}]K\x01s.",      // list as a key
       "}(]K\x01u.",     // list as a key (SETITEMS)
       "(]K\x01"
-      "d.",                // list as a key (DICT)
-      "}(]\x85K\x01u.",    // tuple holding a list as a key
-      "]q\x00h\x00a."s,    // list appended to itself
-      "]q\x00]h\x00aa."s,  // list inside a list inside itself
-      "gx\n.",             // bad memo index text
+      "d.",                    // list as a key (DICT)
+      "}(]\x85K\x01u.",        // tuple holding a list as a key
+      "]q\x00h\x00" "a."s,     // list appended to itself
+      "]q\x00]h\x00" "aa."s,   // list inside a list inside itself
+      "]q\x00(h\x00" "e."s,       // list appended to itself in a batch
+      "}q\x00K\x01h\x00s."s,   // dictionary set as its own value
+      "}q\x00(K\x01h\x00u."s,  // the same in a batch
+      "gx\n.",                 // bad memo index text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hex(c));
@@ -249,6 +252,48 @@ TEST(ObjectStreamRead, EveryFailureCauseIsUnreadable) {
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.error.empty());
   }
+}
+
+// The reader refuses a container put into itself before the loop is closed: a loop of
+// shared pointers would never be freed.
+TEST(ObjectStreamRead, SelfContainingValuesFailBeforeTheLoopCloses) {
+  for (const auto& stream : {"]q\x00h\x00" "a."s, "}q\x00K\x01h\x00s."s}) {
+    SCOPED_TRACE(hex(stream));
+    const StreamRead r = readObjectStream(stream);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("contains itself"), std::string::npos) << r.error;
+  }
+}
+
+// The writer refuses a value that contains itself instead of recursing until the stack
+// overflows; a value shared without a loop is written, and so is each copy of it.
+TEST(ObjectStreamWrite, RefusesSelfContainingValues) {
+  StreamValue list = make_list({StreamValue(1)});
+  list.list()->items.push_back(list);
+  std::string error;
+  EXPECT_EQ(writeObjectStream(list, &error), "");
+  EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
+  list.list()->items.clear();  // break the loop so the test does not leak
+
+  StreamValue dict = make_dict();
+  StreamValue inner = make_list({});
+  inner.list()->items.push_back(dict);
+  dict.dict()->set("inner", inner);
+  error.clear();
+  EXPECT_EQ(writeObjectStream(dict, &error), "");
+  EXPECT_FALSE(error.empty());
+  inner.list()->items.clear();
+
+  const StreamValue shared = make_list({StreamValue(7)});
+  const std::string twice = writeObjectStream(make_tuple({shared, shared}), &error);
+  ASSERT_FALSE(twice.empty());
+  EXPECT_EQ(read_ok(twice), make_tuple({shared, shared}));
+
+  StreamValue deep = make_list({});
+  for (std::uint32_t i = 0; i < kMaxStreamDepth + 1; ++i) deep = make_list({deep});
+  error.clear();
+  EXPECT_EQ(writeObjectStream(deep, &error), "");
+  EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
 }
 
 TEST(ObjectStreamRead, BoundsOnHostileStreams) {

@@ -128,6 +128,29 @@ TEST(RawReadValues, MultipliesByTheScaleFactor) {
   EXPECT_EQ(rawreadvalues(as_bytes(file.bytes), 5).status, ChannelReadStatus::bad_channel);
 }
 
+// rawreadvalues hands on rawread's failure pair unchanged: a channel without blocks in a
+// file whose header counts more channels than it holds headers for is 4, not 3.
+TEST(RawReadValues, FailurePairIsTheOneOfRawRead) {
+  RecordingBuilder b(110);
+  auto c = b.add_channel();
+  b.raw_data_block(c, 0);
+  auto bytes = b.build().bytes;
+  bytes[116] = '\x60';  // NUMBERCHANNELS 0xEA60: headers of most channels lie beyond the end
+  bytes[117] = '\xea';
+  EXPECT_EQ(rawread(as_bytes(bytes), 0).status, ChannelReadStatus::no_data);
+  EXPECT_EQ(rawreadvalues(as_bytes(bytes), 0).status, ChannelReadStatus::no_data);
+
+  // Every cut of a two-channel recording gives both readers the same status.
+  const auto whole = two_channels().bytes;
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    const std::string cut = whole.substr(0, size);
+    for (int channel : {0, 1}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, channel " + std::to_string(channel));
+      EXPECT_EQ(rawreadvalues(as_bytes(cut), channel).status, rawread(as_bytes(cut), channel).status);
+    }
+  }
+}
+
 TEST(RawRead, BlockOfLength14IsEmptyAndTheChainGoesOn) {
   RecordingBuilder b(110);
   auto c = b.add_channel();

@@ -1,0 +1,18 @@
+#include "cli/input_file.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "common/mapped_file.hpp"
+
+namespace pravex::cli {
+
+bool refuse_special_file(std::string_view command, std::string_view path) {
+  const auto kind = common::special_file_kind(std::filesystem::path(std::string(path)));
+  if (!kind || *kind == "a folder") return false;
+  std::cerr << command << ": " << path << " is " << *kind << ", not a regular file\n";
+  return true;
+}
+
+}  // namespace pravex::cli
