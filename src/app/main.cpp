@@ -1,5 +1,6 @@
 // pravex [--install-dir DIR]: the desktop tool on the suite installation in DIR
 // (default "C:\Vantor" on Windows, ~/Vantor elsewhere).
+// pravex --new-client | --edit-client: only the client creation or editing dialogs.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -7,19 +8,39 @@
 #include <string>
 
 #include "config/edict.hpp"
+#include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 
 namespace {
 
-void usage(std::FILE* out) { std::fputs("usage: pravex [--install-dir DIR]\n", out); }
+void usage(std::FILE* out) { std::fputs("usage: pravex [--install-dir DIR] [--new-client | --edit-client]\n", out); }
+
+enum class ClientTask { none, create, edit };
+
+// The client dialogs on their own, over the tool's root, with the environment start-up
+// builds.
+int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
+  pravex::gui::RootWindow root;
+  root.setWindowTitle(QStringLiteral("Pravex"));
+  pravex::gui::ShellState state;
+  pravex::gui::prepare_environment(root, install_dir, state);
+  pravex::gui::show_root(root);
+  if (task == ClientTask::create) {
+    pravex::gui::CreateNewClient(&root, state.edict);
+  } else {
+    pravex::gui::EditClient(&root, state.edict);
+  }
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
+  ClientTask client_task = ClientTask::none;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--install-dir") {
@@ -30,6 +51,10 @@ int main(int argc, char** argv) {
       install_dir = argv[++i];
     } else if (arg.rfind("--install-dir=", 0) == 0) {
       install_dir = arg.substr(std::strlen("--install-dir="));
+    } else if (arg == "--new-client") {
+      client_task = ClientTask::create;
+    } else if (arg == "--edit-client") {
+      client_task = ClientTask::edit;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -48,6 +73,7 @@ int main(int argc, char** argv) {
   // The tool's windows come and go between passes of the menu; the run ends when the
   // menu loop returns, not when the last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (client_task != ClientTask::none) return run_client_task(client_task, std::filesystem::absolute(install_dir));
 
   auto* root = new pravex::gui::RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
