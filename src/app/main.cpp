@@ -1,6 +1,8 @@
 // pravex [--install-dir DIR]: the desktop tool on the suite installation in DIR
 // (default "C:\Vantor" on Windows, ~/Vantor elsewhere).
 // pravex --new-client | --edit-client: only the client creation or editing dialogs.
+// pravex --diagnostics: standard output and error shown in the diagnostics window and
+// logged to "ERRORLOG.txt" in the installation folder for the whole run.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -10,12 +12,15 @@
 #include "config/edict.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/debugwin/debug_win.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 
 namespace {
 
-void usage(std::FILE* out) { std::fputs("usage: pravex [--install-dir DIR] [--new-client | --edit-client]\n", out); }
+void usage(std::FILE* out) {
+  std::fputs("usage: pravex [--install-dir DIR] [--new-client | --edit-client] [--diagnostics]\n", out);
+}
 
 enum class ClientTask { none, create, edit };
 
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
   ClientTask client_task = ClientTask::none;
+  bool diagnostics = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--install-dir") {
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
       install_dir = argv[++i];
     } else if (arg.rfind("--install-dir=", 0) == 0) {
       install_dir = arg.substr(std::strlen("--install-dir="));
+    } else if (arg == "--diagnostics") {
+      diagnostics = true;
     } else if (arg == "--new-client") {
       client_task = ClientTask::create;
     } else if (arg == "--edit-client") {
@@ -77,8 +85,16 @@ int main(int argc, char** argv) {
 
   auto* root = new pravex::gui::RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
+  if (diagnostics) {
+    namespace dbg = pravex::gui::debugwin;
+    dbg::Dbg_version("Pravex " PRAVEX_VERSION);
+    dbg::Dbg_errorlog(std::filesystem::absolute(install_dir) / dbg::kErrorLogName);
+    dbg::Take_all();
+  }
   pravex::gui::pravex_main(*root, std::filesystem::absolute(install_dir), std::nullopt,
                            pravex::gui::default_services());
+  // A diagnostics window still up stays until the user has read it and closed it.
+  if (diagnostics) pravex::gui::debugwin::Goodbye();
   delete root;
   return 0;
 }
