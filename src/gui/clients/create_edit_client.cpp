@@ -100,7 +100,8 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
 
   auto created = clients::create_client(local, typed_code, *fields, existing);
   if (!created) {
-    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle), QString::fromStdString(created.error));
+    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(created.error));
     return std::nullopt;
   }
   return std::move(created.record);
@@ -118,9 +119,11 @@ void EditClient(QWidget* root, const config::Edict& env) {
   const auto edited = clients::edit_client(busy.busy(), clients::localedict(), std::move(*client), *fields);
   busy.close();
   if (!edited) {
-    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle), QString::fromStdString(edited.error));
+    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(edited.error));
   } else if (!edited.warning.empty()) {
-    show_message(root, MessageKind::warning, QString::fromLatin1(kWriteFailedTitle), QString::fromStdString(edited.warning));
+    show_message(root, MessageKind::warning, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(edited.warning));
   }
 }
 
