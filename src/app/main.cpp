@@ -2,6 +2,9 @@
 // (default "C:\Vantor" on Windows, ~/Vantor elsewhere).
 // pravex --preferences [DEFINITIONS]: the preferences editor on the installation's
 // settings, or on the definitions file DEFINITIONS with its value files beside it.
+// pravex --new-client | --edit-client: only the client creation or editing dialogs.
+// pravex --diagnostics: standard output and error shown in the diagnostics window and
+// logged to "ERRORLOG.txt" in the installation folder for the whole run.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +13,9 @@
 #include <string>
 
 #include "config/edict.hpp"
+#include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
@@ -18,7 +23,29 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fputs("usage: pravex [--install-dir DIR]\n       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n", out);
+  std::fputs(
+      "usage: pravex [--install-dir DIR] [--diagnostics]\n"
+      "       pravex [--install-dir DIR] --new-client | --edit-client\n"
+      "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n",
+      out);
+}
+
+enum class ClientTask { none, create, edit };
+
+// The client dialogs on their own, over the tool's root, with the environment start-up
+// builds.
+int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
+  pravex::gui::RootWindow root;
+  root.setWindowTitle(QStringLiteral("Pravex"));
+  pravex::gui::ShellState state;
+  pravex::gui::prepare_environment(root, install_dir, state);
+  pravex::gui::show_root(root);
+  if (task == ClientTask::create) {
+    pravex::gui::CreateNewClient(&root, state.edict);
+  } else {
+    pravex::gui::EditClient(&root, state.edict);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -28,6 +55,8 @@ int main(int argc, char** argv) {
   std::filesystem::path install_dir = pravex::config::default_install_dir();
   bool preferences = false;
   std::optional<std::filesystem::path> definitions;
+  ClientTask client_task = ClientTask::none;
+  bool diagnostics = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -41,6 +70,12 @@ int main(int argc, char** argv) {
       install_dir = argv[++i];
     } else if (arg.rfind("--install-dir=", 0) == 0) {
       install_dir = arg.substr(std::strlen("--install-dir="));
+    } else if (arg == "--diagnostics") {
+      diagnostics = true;
+    } else if (arg == "--new-client") {
+      client_task = ClientTask::create;
+    } else if (arg == "--edit-client") {
+      client_task = ClientTask::edit;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -64,11 +99,20 @@ int main(int argc, char** argv) {
   // The tool's windows come and go between passes of the menu; the run ends when the
   // menu loop returns, not when the last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (client_task != ClientTask::none) return run_client_task(client_task, std::filesystem::absolute(install_dir));
 
   auto* root = new pravex::gui::RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
+  if (diagnostics) {
+    namespace dbg = pravex::gui::debugwin;
+    dbg::Dbg_version("Pravex " PRAVEX_VERSION);
+    dbg::Dbg_errorlog(std::filesystem::absolute(install_dir) / dbg::kErrorLogName);
+    dbg::Take_all();
+  }
   pravex::gui::pravex_main(*root, std::filesystem::absolute(install_dir), std::nullopt,
                            pravex::gui::default_services());
+  // A diagnostics window still up stays until the user has read it and closed it.
+  if (diagnostics) pravex::gui::debugwin::Goodbye();
   delete root;
   return 0;
 }

@@ -1,9 +1,10 @@
 // pravex-screenshots INSTALL_DIR OUT_DIR: runs the tool on an installation and walks the
 // main road by itself, saving a PNG of each window on the way (main menu, client list,
-// recording list, viewer, viewer with its find bar, options dialog), then starts once on
-// a folder that is no installation and saves the warning that names it, then opens the
-// preferences editor on the installation's settings and saves its "Display" and "Devices"
-// pages.  tools/screenshots.sh runs it under xvfb-run.
+// recording list, viewer, viewer with its find bar, options dialog), then the client
+// creation dialogs (cancelled), then starts once on a folder that is no installation and
+// saves the warning that names it, then opens the preferences editor on the installation's
+// settings and saves its "Display" and "Devices" pages.  tools/screenshots.sh runs it
+// under xvfb-run.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "clients/environment.hpp"
+#include "gui/clients/create_edit_client.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
@@ -136,9 +139,39 @@ int main(int argc, char** argv) {
   auto* root = new RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
   pravex_main(*root, install, std::nullopt, default_services());
-  delete root;
   if (!script.finished()) {
     std::fprintf(stderr, "screenshots: %s\n", script.failure().toLocal8Bit().constData());
+    delete root;
+    return 1;
+  }
+
+  // Client creation: the code prompt with an invalid (pink) code, then the sex dialog,
+  // cancelled there so the demo installation stays as it is.
+  UiScript creation(15000);
+  creation.on_window(QString::fromLatin1(kCreateClientTitle), [](QWidget* w) {
+    auto* d = qobject_cast<PromptDialog*>(w);
+    if (d) d->entry()->setText(QStringLiteral("7abc"));
+    save(w, "new-client-invalid");
+    if (d) d->entry()->setText(QStringLiteral("newbie"));
+    click_button(w, QStringLiteral("OK"));
+  });
+  creation.on_window(QStringLiteral("Entering full name for client ID newbie"), [](QWidget* w) {
+    if (auto* d = qobject_cast<PromptDialog*>(w)) d->entry()->setText(QStringLiteral("Nora Newbie"));
+    click_button(w, QStringLiteral("OK"));
+  });
+  creation.on_window(QStringLiteral("Entering Client Date of Birth (MM/DD/YYYY) for newbie"), [](QWidget* w) {
+    if (auto* d = qobject_cast<PromptDialog*>(w)) d->entry()->setText(QStringLiteral("4/12/1985"));
+    click_button(w, QStringLiteral("OK"));
+  });
+  creation.on_window(QStringLiteral("Entering Client Biological Sex for newbie"), [](QWidget* w) {
+    save(w, "client-sex");
+    click_button(w, QStringLiteral("Cancel"));
+  });
+  creation.start();
+  CreateNewClient(root, pravex::clients::localedict());
+  delete root;
+  if (!creation.finished()) {
+    std::fprintf(stderr, "screenshots: %s\n", creation.failure().toLocal8Bit().constData());
     return 1;
   }
 
@@ -159,5 +192,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   preferences_pages(install);
-  return saved == 9 ? 0 : 1;
+  return saved == 11 ? 0 : 1;
 }

@@ -16,6 +16,7 @@ void add_records_command(CLI::App& app, CommandContext& ctx);
 void add_ini_command(CLI::App& app, CommandContext& ctx);
 void add_settings_command(CLI::App& app, CommandContext& ctx);
 void add_clients_command(CLI::App& app, CommandContext& ctx);
+void add_client_command(CLI::App& app, CommandContext& ctx);
 void add_guid_command(CLI::App& app, CommandContext& ctx);
 void add_list_command(CLI::App& app, CommandContext& ctx);
 void add_dump_command(CLI::App& app, CommandContext& ctx);

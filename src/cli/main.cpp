@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   add_ini_command(app, ctx);
   add_settings_command(app, ctx);
   add_clients_command(app, ctx);
+  add_client_command(app, ctx);
   add_guid_command(app, ctx);
   add_list_command(app, ctx);
   add_dump_command(app, ctx);

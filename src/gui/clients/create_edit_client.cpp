@@ -1,0 +1,130 @@
+#include "gui/clients/create_edit_client.hpp"
+
+#include <QStringList>
+
+#include "clients/client_index.hpp"
+#include "clients/environment.hpp"
+#include "gui/clients/busy_adapter.hpp"
+#include "gui/clients/select_client.hpp"
+#include "gui/common/fonts.hpp"
+#include "gui/common/message_dialog.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr const char* kMale = "Male";
+constexpr const char* kFemale = "Female";
+constexpr const char* kCurrentSetting = "Current setting is ";
+constexpr const char* kWriteFailedTitle = "Client not saved";
+
+QString from_latin1(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<std::string> value_of(const config::ConfigDict& dict, std::string_view key) {
+  if (const std::string* v = dict.find(key)) return *v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& code,
+                                                const std::optional<std::string>& fullname,
+                                                const std::optional<std::string>& dateofbirth,
+                                                const std::optional<std::string>& biologicalsex) {
+  clients::ClientFields fields;
+
+  const auto name_dialog = make_name_prompt(root, code, from_latin1(fullname.value_or("")));
+  const auto name = name_dialog->ask();
+  if (!name) return std::nullopt;
+  fields.fullname = entry_latin1(*name).value_or("");  // the prompt accepted only Latin-1
+
+  const auto date_dialog = make_date_prompt(root, code, from_latin1(dateofbirth.value_or("")));
+  const auto date = date_dialog->ask();
+  if (!date) return std::nullopt;
+  fields.dateofbirth = date->toLatin1().toStdString();
+
+  const bool female = biologicalsex.has_value() && *biologicalsex != "M";
+  const QString current = QString::fromLatin1(female ? kFemale : kMale);
+  MessageDialog sex(root, QString::fromLatin1(kSexTitle) + code, QString::fromLatin1(kCurrentSetting) + current,
+                    {QString::fromLatin1(kMale), QString::fromLatin1(kFemale), QStringLiteral("Cancel")},
+                    ButtonSide::bottom, female ? 1 : 0);
+  switch (sex.run()) {
+    case 0:
+      fields.biologicalsex = "M";
+      break;
+    case 1:
+      fields.biologicalsex = "F";
+      break;
+    default:
+      return std::nullopt;
+  }
+  return fields;
+}
+
+}  // namespace detail
+
+std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::Edict& env, const QString& title,
+                                                  const std::optional<config::ConfigDict>& previous) {
+  clients::SetEdict(env);
+  const config::Edict& local = clients::localedict();
+
+  std::vector<std::string> lines;
+  {
+    BusyAdapter busy(root);
+    lines = clients::makeClist(busy.busy(), local, false);
+  }
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) shown.append(from_latin1(line));
+  auto existing = clients::existing_codes(lines, local.DATAPATH);
+
+  CodePromptDialog prompt(
+      root, title, fixed_font(QString::fromLatin1(local.FIXFONT.family.c_str()), local.FIXFONT.size), shown, existing);
+  const auto typed = prompt.ask();
+  if (!typed) return std::nullopt;
+  const QByteArray typed_bytes = typed->toUtf8();
+  const std::string typed_code(typed_bytes.constData(), static_cast<std::size_t>(typed_bytes.size()));
+  const std::string code = clients::check_new_code(typed_code, existing).code;
+
+  std::optional<std::string> dob, sex;
+  if (previous) {
+    dob = value_of(*previous, "client.dateofbirth");
+    sex = value_of(*previous, "client.biologicalsex");
+  }
+  const auto fields = detail::getfulldob(root, from_latin1(code), std::nullopt, dob, sex);
+  if (!fields) return std::nullopt;
+
+  auto created = clients::create_client(local, typed_code, *fields, existing);
+  if (!created) {
+    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(created.error));
+    return std::nullopt;
+  }
+  return std::move(created.record);
+}
+
+void EditClient(QWidget* root, const config::Edict& env) {
+  auto client = SelectClient(root, false, &env);
+  if (!client) return;
+  const std::string code = client->value_or("client.clientid", "");
+  const auto fields =
+      detail::getfulldob(root, from_latin1(code), client->value_or("client.fullname", ""),
+                         value_of(*client, "client.dateofbirth"), value_of(*client, "client.biologicalsex"));
+  if (!fields) return;
+  BusyAdapter busy(root);
+  const auto edited = clients::edit_client(busy.busy(), clients::localedict(), std::move(*client), *fields);
+  busy.close();
+  if (!edited) {
+    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(edited.error));
+  } else if (!edited.warning.empty()) {
+    show_message(root, MessageKind::warning, QString::fromLatin1(kWriteFailedTitle),
+                 QString::fromStdString(edited.warning));
+  }
+}
+
+}  // namespace pravex::gui
