@@ -203,8 +203,8 @@ common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& path
   return result;
 }
 
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname) {
-  return std::move(rawinfofd_checked(fd, common::trace_for_level(why, 2), pathname).value);
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
+  return std::move(rawinfofd_checked(fd, common::trace_for_level(why, 2), pathname, pages).value);
 }
 
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {

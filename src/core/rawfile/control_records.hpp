@@ -131,7 +131,8 @@ RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageRelease
 std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
 // the bytes), so the `close` argument has no counterpart here.
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified");
+std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified",
+                                       common::PageReleaser* pages = nullptr);
 // The summary with the cause and place of a failure (the (nothing, 256) of rawinfo).
 common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace = {});
 common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace = {},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "common/trace.hpp"
 #include "rawfile/layout.hpp"
