@@ -14,6 +14,7 @@
 
 #include "clients/busy.hpp"
 #include "common/atomic_write.hpp"
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 
@@ -27,6 +28,9 @@ std::optional<config::ConfigDict> GetClientFile(const std::filesystem::path& fol
 
 // The record in a file.  Nothing on any failure, as GetClientFile.
 std::optional<config::ConfigDict> ReadClientFile(const std::filesystem::path& path);
+// The same with the cause of a failure: the file cannot be opened, the line that breaks
+// the dialect, no "client.clientid", or a code that is not a plain folder name.
+common::Checked<config::ConfigDict> read_client_record(const std::filesystem::path& path);
 
 // Writes the record to `target`, or else to "<DATAPATH>/<client.clientid>/CLIENT.",
 // replacing the file atomically.  Removes "pcode" from `client` (it is never stored).
@@ -56,12 +60,13 @@ namespace detail {
 // keys kept).  With `rebuild_index` the client index is then rebuilt from a fresh scan;
 // a scan that back-fills passes false and rebuilds once at its end.  `added` reports
 // whether the file was rewritten.
+// `failure`, when given, receives why the file or the rebuilt index could not be written.
 GuidUpdate updateGUIDentry(const std::filesystem::path& record, const config::Edict& env, bool rebuild_index = true,
-                           bool* added = nullptr);
+                           bool* added = nullptr, common::Outcome* failure = nullptr);
 }  // namespace detail
 
 // The back-fill for "<DATAPATH>/<code>/CLIENT.": no_record when the code is not plain or
 // the file does not exist.
-GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env);
+GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env, common::Outcome* failure = nullptr);
 
 }  // namespace pravex::clients
