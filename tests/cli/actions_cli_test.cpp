@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "common/text.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -51,6 +52,47 @@ TEST_F(RecordingCli, ActionsWithoutAListingSaysSoOnOneLine) {
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name;
   }
+}
+
+TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
+  // --options reads the installation's options file; without one rewards stay off.
+  std::filesystem::create_directories(dir / "inst/Utilities");
+  test::write_bytes(dir / "inst/Utilities/pravex.ini", "[pravex]\r\nshowrewards=1\r\n");
+  struct Case {
+    std::vector<std::string> flags;
+    int rewards;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{"--rewards"}, 1},
+      {{"--options", "--install-dir", path("inst")}, 1},
+      {{"--options", "--install-dir", path("no-such-install")}, 0},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directories(dir / "out");
+    std::vector<std::string> args{"actions"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    for (const char* a : {"--save", "", "good.raw"}) args.emplace_back(a);
+    args[args.size() - 2] = path("out");
+    args.back() = path("good.raw");
+    const auto r = run_cli(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, (dir / "out/good_acts.txt").string() + "\n");
+    EXPECT_EQ(test::read_bytes(dir / "out/good_acts.txt"),
+              common::with_crlf(*actions::report_actions(dir / "good.raw", c.rewards, true, nullptr, nullptr)))
+        << c.rewards;
+  }
+}
+
+TEST_F(RecordingCli, ActionsSaveFailuresSayWhyOnOneLine) {
+  std::filesystem::create_directories(dir / "out/good_acts.txt/blocker");
+  for (const char* name : {"good.raw", "none.raw"}) {
+    const auto r = run_cli({"actions", "--save", path("out"), path(name)});
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(run_cli({"actions", "--rewards", "--options", path("good.raw")}).exit_code, 2);
 }
 
 TEST_F(RecordingCli, UsageErrorsExitWithTwo) {

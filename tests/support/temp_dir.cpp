@@ -45,8 +45,10 @@ namespace {
 std::string shell_quote(const std::string& arg) {
   std::string out = "'";
   for (char c : arg) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -56,7 +58,8 @@ CommandResult run_command(const std::string& command_line) {
   TempDir scratch;
   const auto out_file = scratch / "out";
   const auto err_file = scratch / "err";
-  const std::string full = command_line + " >" + shell_quote(out_file.string()) + " 2>" + shell_quote(err_file.string());
+  const std::string full =
+      command_line + " >" + shell_quote(out_file.string()) + " 2>" + shell_quote(err_file.string());
   const int status = std::system(full.c_str());
   CommandResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -65,10 +68,12 @@ CommandResult run_command(const std::string& command_line) {
   return result;
 }
 
-CommandResult run_cli(std::initializer_list<std::string> args) {
+CommandResult run_cli(const std::vector<std::string>& args) {
   std::string line = shell_quote(PRAVEX_CLI);
   for (const auto& a : args) line += " " + shell_quote(a);
   return run_command(line);
 }
+
+CommandResult run_cli(std::initializer_list<std::string> args) { return run_cli(std::vector<std::string>(args)); }
 
 }  // namespace pravex::test

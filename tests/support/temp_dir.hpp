@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pravex::test {
 
@@ -35,5 +36,6 @@ struct CommandResult {
 CommandResult run_command(const std::string& command_line);
 // pravex-cli with the given arguments (each quoted for the shell).
 CommandResult run_cli(std::initializer_list<std::string> args);
+CommandResult run_cli(const std::vector<std::string>& args);
 
 }  // namespace pravex::test

@@ -1,16 +1,14 @@
 #include "gui/shell/action_listing_flow.hpp"
 
-#include "common/atomic_write.hpp"
+#include "actions/listing_job.hpp"
 #include "common/paths.hpp"
-#include "common/text.hpp"
+#include "config/tool_options.hpp"
 #include "gui/common/qt_paths.hpp"
-#include "gui/shell/options.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
 namespace fs = std::filesystem;
-
-std::string listing_file_name(const fs::path& recording) { return recording.stem().string() + "_acts.txt"; }
 
 FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellServices& services) {
   auto client = services.select_client(root, state);
@@ -25,25 +23,24 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   if (recording.empty()) return FlowEnd::no_recording;
 
   std::optional<fs::path> folder;
-  if (option_index(state.popts, kViewOnly) == 1) {
+  if (config::option_index(state.popts, config::kViewOnly) == 1) {
     folder = services.select_destination(root, state);
     if (!folder) return FlowEnd::no_folder;
   }
 
-  const auto listing = services.report(recording, option_index(state.popts, kShowRewards));
+  const auto listing = services.report(recording, config::option_index(state.popts, config::kShowRewards));
   if (!listing) {
-    services.show_message(root, MessageKind::information, QString::fromLatin1(kNoEventsTitle),
-                          QString::fromLatin1(kNoEventsText));
+    services.show_message(root, MessageKind::information, suite_text(actions::kNoEventsTitle),
+                          suite_text(actions::kNoEventsText));
     return FlowEnd::no_events;
   }
 
   if (folder) {
-    const fs::path target = *folder / listing_file_name(recording);
-    const auto outcome = common::replace_file_atomically(target, common::with_crlf(*listing));
-    if (!outcome) {
+    const auto saved = actions::save_listing(*folder, recording, *listing);
+    if (!saved.outcome) {
       services.show_message(root, MessageKind::error, QStringLiteral("File not written"),
                             QStringLiteral("Cannot write the listing file %1\n%2")
-                                .arg(to_qstring(target), QString::fromLocal8Bit(outcome.error)));
+                                .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.error)));
       return FlowEnd::write_failed;
     }
     return FlowEnd::written;

@@ -4,64 +4,28 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <charconv>
 #include <string>
 
-#include "common/paths.hpp"
-#include "common/text.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
-namespace fs = std::filesystem;
-
-fs::path options_file_path(const config::Edict& edict) {
-  const fs::path wanted = edict.PROGRAMPATH / "Utilities" / "pravex.ini";
-  if (auto found = common::resolve_nocase(wanted)) return *found;
-  if (auto folder = common::resolve_nocase(edict.PROGRAMPATH / "Utilities")) return *folder / "pravex.ini";
-  return wanted;
-}
-
-int option_index(const config::ConfigDict& popts, std::string_view key) {
-  const OptionMenu* menu = nullptr;
-  for (const auto& m : OPTIONMENUS)
-    if (m.key == key) menu = &m;
-  const std::string* value = popts.find(key);
-  if (value == nullptr || menu == nullptr) return 0;
-  const std::string_view text = common::trim(*value);
-  int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
-  return (n >= 0 && n < menu->count) ? n : 0;
-}
-
-config::ConfigDict setpopts(const config::Edict& edict) {
-  const fs::path path = options_file_path(edict);
-  config::ConfigDict popts;
-  if (auto loaded = config::LoadConfig(path)) popts = std::move(*loaded.config);
-  for (const auto& m : OPTIONMENUS)
-    if (!popts.contains(m.key)) popts.set(m.key, "0");
-  (void)config::WriteConfig(popts, 1, path);
-  return popts;
-}
-
 void setpopts(ShellState& state) {
-  state.options_path = options_file_path(state.edict);
-  state.popts = setpopts(state.edict);
+  state.options_path = config::options_file_path(state.edict);
+  state.popts = config::setpopts(state.edict);
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent, const config::ConfigDict& popts) : QDialog(parent) {
-  setWindowTitle(QString::fromLatin1(kOptionsTitle));
+  setWindowTitle(suite_text(kOptionsTitle));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (const auto& m : OPTIONMENUS) {
+  for (const auto& m : config::OPTIONMENUS) {
     auto* menu = new QComboBox(this);
-    menu->setObjectName(QString::fromLatin1(m.key.data(), static_cast<qsizetype>(m.key.size())));
-    for (int i = 0; i < m.count; ++i)
-      menu->addItem(QString::fromLatin1(m.items[static_cast<std::size_t>(i)].data(),
-                                        static_cast<qsizetype>(m.items[static_cast<std::size_t>(i)].size())));
-    menu->setCurrentIndex(option_index(popts, m.key));
+    menu->setObjectName(suite_text(m.key));
+    for (int i = 0; i < m.count; ++i) menu->addItem(suite_text(m.items[static_cast<std::size_t>(i)]));
+    menu->setCurrentIndex(config::option_index(popts, m.key));
     // 30 characters wide, as the option buttons of the suite are.
     menu->setFixedWidth(QFontMetrics(menu->font()).horizontalAdvance(QLatin1Char('0')) * 30 + 30);
     auto* row = new QHBoxLayout();
@@ -84,14 +48,15 @@ OptionsDialog::OptionsDialog(QWidget* parent, const config::ConfigDict& popts) :
 
 void OptionsDialog::store(config::ConfigDict& popts) const {
   for (qsizetype i = 0; i < menus_.size(); ++i)
-    popts.set(OPTIONMENUS[static_cast<std::size_t>(i)].key, std::to_string(std::max(0, menus_[i]->currentIndex())));
+    popts.set(config::OPTIONMENUS[static_cast<std::size_t>(i)].key,
+              std::to_string(std::max(0, menus_[i]->currentIndex())));
 }
 
 void SetOptions(QWidget* root, ShellState& state) {
   OptionsDialog dialog(root, state.popts);
   dialog.exec();  // "Done" and the close box end it alike
   dialog.store(state.popts);
-  if (state.options_path.empty()) state.options_path = options_file_path(state.edict);
+  if (state.options_path.empty()) state.options_path = config::options_file_path(state.edict);
   (void)config::WriteConfig(state.popts, 1, state.options_path);
 }
 

@@ -1,50 +1,20 @@
 #pragma once
-// The tool's three options: their menus, the options file and the options dialog.
-// An option's value is the index of the chosen item of its menu, kept as decimal text.
+// The options dialog of the tool shell; the options themselves, their menus and their
+// file are in config/tool_options.hpp.
 
 #include <QComboBox>
 #include <QDialog>
 #include <QList>
-#include <array>
-#include <filesystem>
-#include <string_view>
 
-#include "config/edict.hpp"
 #include "config/ini.hpp"
+#include "config/tool_options.hpp"
 #include "gui/shell/shell_state.hpp"
 
 namespace pravex::gui {
 
-inline constexpr std::string_view kHideName = "pravex.hidename";
-inline constexpr std::string_view kShowRewards = "pravex.showrewards";
-inline constexpr std::string_view kViewOnly = "pravex.viewonly";
-
-struct OptionMenu {
-  std::string_view key;
-  std::array<std::string_view, 3> items;  // unused slots empty
-  int count;
-};
-
-// In the order the options dialog shows them.
-inline constexpr std::array<OptionMenu, 3> OPTIONMENUS = {{
-    {kHideName, {"Show user code name", "Hide user name (use GUID)", "Abreviate user name"}, 3},
-    {kShowRewards, {"Not show reward", "Show rewards"}, 2},
-    {kViewOnly, {"Just view", "Save to file"}, 2},
-}};
-
 inline constexpr const char* kOptionsTitle = "Pravex options";
 
-// "<PROGRAMPATH>/Utilities/pravex.ini" (an existing spelling of the folder and file wins).
-std::filesystem::path options_file_path(const config::Edict& edict);
-
-// The option's value as an index of its menu.  A value that is missing, not a whole
-// number or not an index of the menu's items counts as 0, the first item.
-int option_index(const config::ConfigDict& popts, std::string_view key);
-
-// Loads the options file (an unreadable file gives an empty dictionary), adds each
-// missing option as "0" and writes the file back; a failed write goes unreported.
-config::ConfigDict setpopts(const config::Edict& edict);
-// The same, keeping the result and its path in the shell state.
+// setpopts of the installation, keeping the result and its path in the shell state.
 void setpopts(ShellState& state);
 
 // The dialog: one menu per option, 30 characters wide, and "Done".  Closing it with the

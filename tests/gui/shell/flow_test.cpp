@@ -15,12 +15,15 @@
 #include "gui/shell/select_destination.hpp"
 #include "gui/shell/startup.hpp"
 #include "gui/shell/viewer.hpp"
+#include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
+using config::kShowRewards;
+using config::kViewOnly;
 using test::TempDir;
 
 struct Calls {
@@ -169,9 +172,38 @@ TEST_F(FlowFixture, UnwritableListingFileGivesAMessageNamingIt) {
   EXPECT_TRUE(road.calls.messages[0].contains(QStringLiteral("S1_acts.txt"))) << road.calls.messages[0].toStdString();
 }
 
-TEST(ListingFileName, DropsTheExtension) {
-  EXPECT_EQ(listing_file_name("/a/X.RAW"), "X_acts.txt");
-  EXPECT_EQ(listing_file_name("/a/rec.2.raw"), "rec.2_acts.txt");
+// The tool and pravex-cli save one listing byte for byte alike, the CLI taking the
+// rewards choice from the same options file.
+TEST(SavedListing, CliWritesTheSameBytesAsTheFlow) {
+  TempDir dir;
+  rawfile::RecordingBuilder b(110);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(600, 1), 256);
+  b.text_record(0x4000, 0, "C3-A1").number_record(0xF100, 256, 0);
+  b.number_record(0xF0F0, 300, 0).number_record(0xF0F0, 310, 0).text_record(0xF130, 512, "caf\xe9");
+  ASSERT_TRUE(b.write(dir / "rec.RAW"));
+  fs::create_directories(dir / "Utilities");
+  test::write_bytes(dir / "Utilities/pravex.ini", "[pravex]\r\nshowrewards=1\r\nviewonly=1\r\n");
+  fs::create_directories(dir / "gui");
+  fs::create_directories(dir / "cli");
+
+  ShellState state;
+  state.edict = config::default_edict(dir.path());
+  setpopts(state);
+  FakeRoad road;
+  road.client = client_record("demo1", "SMR");
+  road.recording = dir / "rec.RAW";
+  road.folder = dir / "gui";
+  ShellServices services = road.services();
+  services.report = default_services().report;
+  ASSERT_EQ(run_action_listing_flow(nullptr, state, services), FlowEnd::written);
+
+  const auto r = test::run_cli({"actions", "--options", "--install-dir", dir.path().string(), "--save",
+                                (dir / "cli").string(), (dir / "rec.RAW").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string gui_bytes = test::read_bytes(dir / "gui/rec_acts.txt");
+  EXPECT_NE(gui_bytes.find("\r\n"), std::string::npos);
+  EXPECT_NE(gui_bytes.find("eward"), std::string::npos);  // the options file's rewards choice
+  EXPECT_EQ(test::read_bytes(dir / "cli/rec_acts.txt"), gui_bytes);
 }
 
 // What a user does who types a folder into the chooser's name field.

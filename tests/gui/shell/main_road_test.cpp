@@ -25,6 +25,9 @@ namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
+using config::kShowRewards;
+using config::kViewOnly;
+using config::option_index;
 
 const QString kMenu = QString::fromLatin1(kMenuTitle);
 const QString kClients = QStringLiteral("Select client");

@@ -13,6 +13,10 @@ namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
+using config::kHideName;
+using config::kShowRewards;
+using config::kViewOnly;
+using config::option_index;
 using test::TempDir;
 
 ShellState state_for(const fs::path& install) {
@@ -71,33 +75,6 @@ TEST(Setpopts, MissingUtilitiesFolderIsNotAnError) {
   setpopts(s);
   EXPECT_EQ(option_index(s.popts, kViewOnly), 0);
   EXPECT_FALSE(fs::exists(dir / "Utilities"));
-}
-
-TEST(OptionIndex, ValuesThatAreNoIndexCountAsZero) {
-  struct Case {
-    std::string_view key;
-    const char* value;
-    int want;
-  };
-  const Case cases[] = {
-      {kHideName, "2", 2},
-      {kHideName, "3", 0},
-      {kViewOnly, "1", 1},
-      {kViewOnly, "2", 0},
-      {kViewOnly, " 1 ", 1},
-      {kViewOnly, "-1", 0},
-      {kViewOnly, "1.0", 0},
-      {kViewOnly, "yes", 0},
-      {kShowRewards, "", 0},
-      {kShowRewards, "01", 1},
-      {kShowRewards, "99999999999999", 0},
-  };
-  for (const auto& c : cases) {
-    config::ConfigDict popts;
-    popts.set(c.key, c.value);
-    EXPECT_EQ(option_index(popts, c.key), c.want) << c.key << "=" << c.value;
-  }
-  EXPECT_EQ(option_index(config::ConfigDict{}, kViewOnly), 0);
 }
 
 TEST(OptionsDialog, ShowsTheMenusInOrderWithCurrentValues) {

@@ -1,0 +1,46 @@
+#include "config/tool_options.hpp"
+
+#include <charconv>
+
+#include "common/paths.hpp"
+#include "common/text.hpp"
+
+namespace pravex::config {
+
+namespace fs = std::filesystem;
+
+fs::path options_file_path(const Edict& edict) {
+  const fs::path wanted = edict.PROGRAMPATH / "Utilities" / "pravex.ini";
+  if (auto found = common::resolve_nocase(wanted)) return *found;
+  if (auto folder = common::resolve_nocase(edict.PROGRAMPATH / "Utilities")) return *folder / "pravex.ini";
+  return wanted;
+}
+
+int option_index(const ConfigDict& popts, std::string_view key) {
+  const OptionMenu* menu = nullptr;
+  for (const auto& m : OPTIONMENUS)
+    if (m.key == key) menu = &m;
+  const std::string* value = popts.find(key);
+  if (value == nullptr || menu == nullptr) return 0;
+  const std::string_view text = common::trim(*value);
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
+  return (n >= 0 && n < menu->count) ? n : 0;
+}
+
+ConfigDict load_tool_options(const Edict& edict) {
+  ConfigDict popts;
+  if (auto loaded = LoadConfig(options_file_path(edict))) popts = std::move(*loaded.config);
+  for (const auto& m : OPTIONMENUS)
+    if (!popts.contains(m.key)) popts.set(m.key, "0");
+  return popts;
+}
+
+ConfigDict setpopts(const Edict& edict) {
+  ConfigDict popts = load_tool_options(edict);
+  (void)WriteConfig(popts, 1, options_file_path(edict));
+  return popts;
+}
+
+}  // namespace pravex::config
