@@ -30,11 +30,16 @@ int run_actions(const ActionsOptions& o) {
       o.from_options
           ? config::option_index(config::load_tool_options(config::default_edict(o.install_dir)), config::kShowRewards)
           : (o.rewards ? 1 : 0);
-  const auto listing = actions::report_actions(o.file, rewards, true, nullptr, nullptr);
-  if (!listing) {
+  const auto result = actions::action_listing(o.file, rewards);
+  if (result.status == actions::ListingStatus::unreadable) {
+    std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
+    return 1;
+  }
+  if (result.status == actions::ListingStatus::no_events) {
     std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
     return 1;
   }
+  const std::string* listing = &result.text;
   if (o.save_dir.empty()) {
     std::cout.write(listing->data(), static_cast<std::streamsize>(listing->size()));
     std::cout.flush();

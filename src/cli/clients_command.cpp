@@ -40,8 +40,11 @@ int run_clients(const ClientsOptions& opts) {
     std::cerr << "clients: no client folder " << env.DATAPATH.string() << '\n';
     return 1;
   }
-  for (const auto& line : clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham))
+  clients::ScanReport report;
+  for (const auto& line : clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham, &report))
     std::cout << line << '\n';
+  for (const auto& skipped : report.skipped) std::cerr << "clients: left out: " << skipped.message() << '\n';
+  for (const auto& failure : report.write_failures) std::cerr << "clients: " << failure.message() << '\n';
   return 0;
 }
 

@@ -18,9 +18,9 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
   sub->callback([&ctx, file] {
-    const auto info = rawfile::rawinfo(*file);
+    const auto info = rawfile::rawinfo_checked(*file);
     if (!info) {
-      std::cerr << "info: " << *file << " is no readable recording\n";
+      std::cerr << "info: " << info.outcome.message() << '\n';
       ctx.exit_code = 1;
       return;
     }
