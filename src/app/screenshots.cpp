@@ -1,10 +1,10 @@
 // pravex-screenshots INSTALL_DIR OUT_DIR: runs the tool on an installation and walks the
 // main road by itself, saving a PNG of each window on the way (main menu, client list,
-// recording list, viewer, viewer with its find bar, options dialog), then the client
-// creation dialogs (cancelled), then starts once on a folder that is no installation and
-// saves the warning that names it, then opens the preferences editor on the installation's
-// settings and saves its "Display" and "Devices" pages.  tools/screenshots.sh runs it
-// under xvfb-run.
+// recording list, viewer, viewer with its find bar, options dialog, and the message for a
+// recording damaged after it was listed), then the client creation dialogs (cancelled),
+// then starts once on a folder that is no installation and saves the warning that names
+// it, then opens the preferences editor on the installation's settings and saves its
+// "Display" and "Devices" pages.  tools/screenshots.sh runs it under xvfb-run.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "clients/environment.hpp"
 #include "gui/clients/create_edit_client.hpp"
+#include "common/bytes.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
@@ -27,6 +29,9 @@
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 #include "gui/shell/viewer.hpp"
+#include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace {
 
@@ -82,6 +87,24 @@ void preferences_pages(const std::filesystem::path& install) {
   options.deffilebase = run.deffilebase;
   options.allowextra = 1;
   PrefSetup(&window, run.deffile, options);
+
+// A copy of the recording cut off inside its last control record, as a recording damaged
+// after it was listed would be: the listing then names the cause in the "File contents" box.
+std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
+  const auto file = pravex::rawfile::open_recording(recording);
+  if (!file) return recording;
+  const auto header = pravex::rawfile::read_recording_header(file->bytes());
+  std::size_t last = 0;
+  if (header)
+    pravex::rawfile::walk_control_chain(file->bytes(), header->CONTROLOFFSET,
+                                        [&](const pravex::rawfile::RecordView& r) { last = r.position; });
+  if (last == 0) return recording;
+  const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
+  std::filesystem::create_directories(folder);
+  const auto target = folder / recording.filename();
+  const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
+  std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return target;
 }
 
 }  // namespace
@@ -133,12 +156,33 @@ int main(int argc, char** argv) {
     save(w, "options");
     click_button(w, QStringLiteral("Done"));
   });
+  // A second pass on a recording damaged after it was listed.
+  script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuSeeActions)); });
+  script.on_window(QStringLiteral("Select client"), [](QWidget* w) {
+    auto* d = qobject_cast<ListDialog*>(w);
+    if (d) select_line(d, QStringLiteral("SMR  JDOE"));
+    click_button(w, QStringLiteral("OK"));
+  });
+  script.on_window(QStringLiteral("File contents"), [](QWidget* w) {
+    save(w, "damaged-recording");
+    click_button(w, QStringLiteral("OK"));
+  });
   script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuDone)); });
   script.start();
 
+  ShellServices services = default_services();
+  std::filesystem::path first_recording;
+  services.select_file = [real = services.select_file, &first_recording](QWidget* parent, ShellState& state,
+                                                                         const std::filesystem::path& folder,
+                                                                         const std::string& pcode) {
+    if (!first_recording.empty()) return damaged_copy(first_recording);
+    first_recording = real(parent, state, folder, pcode);
+    return first_recording;
+  };
+
   auto* root = new RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
-  pravex_main(*root, install, std::nullopt, default_services());
+  pravex_main(*root, install, std::nullopt, services);
   if (!script.finished()) {
     std::fprintf(stderr, "screenshots: %s\n", script.failure().toLocal8Bit().constData());
     delete root;
@@ -192,5 +236,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   preferences_pages(install);
-  return saved == 11 ? 0 : 1;
+  return saved == 12 ? 0 : 1;
 }

@@ -41,21 +41,29 @@ int run_actions(const ActionsOptions& o) {
       o.from_options
           ? config::option_index(config::load_tool_options(config::default_edict(o.install_dir)), config::kShowRewards)
           : (o.rewards ? 1 : 0);
-  std::optional<std::string> listing;
+  std::string text;
   if (o.format == "txt") {
-    listing = actions::report_actions(o.file, rewards, true, nullptr, nullptr);
+    auto result = actions::action_listing(o.file, rewards);
+    if (result.status == actions::ListingStatus::unreadable) {
+      std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
+      return 1;
+    }
+    if (result.status == actions::ListingStatus::no_events) {
+      std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
+      return 1;
+    }
+    text = std::move(result.text);
   } else if (const auto rows = actions::action_rows(o.file, rewards)) {
-    listing = o.format == "csv" ? actions::rows_csv(*rows) : actions::rows_json(*rows);
-  }
-  if (!listing) {
+    text = o.format == "csv" ? actions::rows_csv(*rows) : actions::rows_json(*rows);
+  } else {
     std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
     return 1;
   }
   if (o.save_dir.empty()) {
-    print_text(*listing);
+    print_text(text);
     return 0;
   }
-  const auto saved = actions::save_listing(o.save_dir, o.file, *listing);
+  const auto saved = actions::save_listing(o.save_dir, o.file, text);
   if (!saved.outcome) {
     std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.reason << '\n';
     return 1;

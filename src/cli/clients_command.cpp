@@ -41,7 +41,10 @@ int run_clients(const ClientsOptions& opts) {
     std::cerr << "clients: no client folder " << env.DATAPATH.string() << '\n';
     return 1;
   }
-  print_lines(clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham));
+  clients::ScanReport report;
+  print_lines(clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham, &report));
+  for (const auto& skipped : report.skipped) std::cerr << "clients: left out: " << skipped.message() << '\n';
+  for (const auto& failure : report.write_failures) std::cerr << "clients: " << failure.message() << '\n';
   return 0;
 }
 

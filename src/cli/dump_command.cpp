@@ -8,7 +8,9 @@
 
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "rawfile/control_records.hpp"
 #include "rawfile/dump.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace pravex::cli {
 
@@ -39,11 +41,17 @@ void add_dump_command(CLI::App& app, CommandContext& ctx) {
       const auto listed = rawfile::dump_folder(std::cout, args->folder, args->file.empty());
       if (listed == 0 && args->file.empty()) {
         std::cerr << "dump: no readable recordings in " << args->folder << '\n';
+        for (const auto& left : rawfile::rawlist(args->folder).left_out)
+          std::cerr << "dump: " << left.message() << '\n';
         ctx.exit_code = 1;
       }
     }
     if (!args->file.empty() && !rawfile::dump_file(std::cout, args->file)) {
-      std::cerr << "dump: " << args->file << " is no readable recording\n";
+      const auto cause = rawfile::rawinfo_checked(args->file).outcome;
+      if (cause.ok())
+        std::cerr << "dump: " << args->file << " is no readable recording\n";
+      else
+        std::cerr << "dump: " << cause.message() << '\n';
       ctx.exit_code = 1;
     }
   });

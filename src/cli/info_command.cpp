@@ -23,9 +23,9 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    const auto info = rawfile::rawinfo(*file);
+    const auto info = rawfile::rawinfo_checked(*file);
     if (!info) {
-      std::cerr << "info: " << *file << " is no readable recording\n";
+      std::cerr << "info: " << info.outcome.message() << '\n';
       ctx.exit_code = 1;
       return;
     }

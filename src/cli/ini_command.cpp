@@ -26,6 +26,7 @@ void add_ini_command(CLI::App& app, CommandContext& ctx) {
     auto loaded = config::LoadConfig(*file);
     if (!loaded) {
       std::string reason = loaded.error;
+      if (!loaded.outcome.ok()) reason += " (" + loaded.outcome.message() + ")";
       for (char& c : reason)
         if (c == '\n' || c == '\t') c = ' ';
       std::cerr << "ini: " << common::latin1_to_utf8(reason) << '\n';

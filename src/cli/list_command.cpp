@@ -18,6 +18,7 @@ struct ListArgs {
   std::string pcode;
   bool showpath = false;
   bool paths = false;
+  bool why = false;
 };
 }  // namespace
 
@@ -28,8 +29,12 @@ void add_list_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--pcode", args->pcode, "Only the protocol folder of this name (any case)");
   sub->add_flag("--showpath", args->showpath, "End each line with the data-format text and file name");
   sub->add_flag("--paths", args->paths, "Follow each line with a TAB and the recording's path");
+  sub->add_flag("--why", args->why, "Say on stderr why each left-out file is not listed");
   sub->callback([&ctx, args] {
     const auto list = rawfile::rawlist(args->folder, args->pcode, 0, args->showpath ? 1 : 0);
+    if (args->why || list.lines.empty()) {
+      for (const auto& left : list.left_out) std::cerr << "list: left out: " << left.message() << '\n';
+    }
     if (list.lines.empty()) {
       std::cerr << "list: no readable recordings in " << args->folder << '\n';
       ctx.exit_code = 1;

@@ -52,7 +52,7 @@ void add_records_command(CLI::App& app, CommandContext& ctx) {
     out["records"] = std::move(records);
     std::cout << out.dump() << '\n';
     if (result.status != rawfile::RAW_OK) {
-      std::cerr << "records: " << *file << " has no readable control records\n";
+      std::cerr << "records: " << result.outcome.message() << '\n';
       ctx.exit_code = 1;
       return;
     }

@@ -2,7 +2,8 @@
 // environment dictionary) as start-up builds them, as a JSON object: null, true/false,
 // numbers, strings (bytes shown as ISO 8859-1), arrays for tuples and lists, objects for
 // dictionaries.  Like start-up, it writes value files that are missing.  Folder settings
-// that name no folder are reported on stderr; the output stays a result (exit 0).
+// that name no folder are reported on stderr; the output stays a result (exit 0).  A
+// main definitions file that cannot be read is reported with its cause and exits 1.
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,10 +87,13 @@ void add_settings_command(CLI::App& app, CommandContext& ctx) {
   sub->callback([&ctx, dir] {
     const auto env = config::ReadSomeEnvSettings(*dir);
     for (const auto& problem : env.problems)
-      std::cerr << "settings: " << common::latin1_to_utf8(problem.message) << '\n';
+      std::cerr << "settings: " << common::latin1_to_utf8(problem.describe()) << '\n';
+    if (!env.main_definitions.ok())
+      std::cerr << "settings: " << common::latin1_to_utf8(env.main_definitions.message()) << '\n';
     if (!env.invalid_folders.empty()) std::cerr << "settings: " << config::kInvalidFoldersMessage << '\n';
     std::cout << dictionary_json(env.edict.SETTINGS) << '\n';
-    ctx.exit_code = 0;
+    // What it has is printed; a definitions file that cannot be read is still a failure.
+    ctx.exit_code = env.main_definitions.ok() ? 0 : 1;
   });
 }
 

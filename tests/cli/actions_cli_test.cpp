@@ -54,6 +54,23 @@ TEST_F(RecordingCli, ActionsWithoutAListingSaysSoOnOneLine) {
   }
 }
 
+TEST_F(RecordingCli, UnreadableRecordingsNameTheCause) {
+  const auto cut = run_cli({"actions", path("cut.raw")});
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_TRUE(cut.err.starts_with("actions: the recording cannot be read: " + path("cut.raw") + ": control "))
+      << cut.err;
+  EXPECT_NE(cut.err.find("runs past the end of the file"), std::string::npos) << cut.err;
+  const auto none = run_cli({"actions", path("none.raw")});
+  EXPECT_EQ(none.err, "File has no events recorded!!! (" + path("none.raw") + ")\n");
+  for (const char* command : {"info", "records"}) {
+    const auto r = run_cli({command, path("missing.raw")});
+    EXPECT_EQ(r.exit_code, 1) << command;
+    EXPECT_NE(r.err.find(path("missing.raw") + ": does not exist"), std::string::npos) << r.err;
+  }
+  const auto records = run_cli({"records", path("cut.raw")});
+  EXPECT_NE(records.err.find("runs past the end of the file"), std::string::npos) << records.err;
+}
+
 TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
   // --options reads the installation's options file; without one rewards stay off.
   std::filesystem::create_directories(dir / "inst/Utilities");

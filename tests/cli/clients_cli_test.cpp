@@ -50,6 +50,23 @@ TEST(ClientsCli, ListsFromIndexRebuildingItWhenMissing) {
   EXPECT_EQ(sham.out, "EXP  " + pad("sham") + " Sham Person\n");
 }
 
+TEST(ClientsCli, LeftOutRecordsAndUnwritableIndexAreNamed) {
+  TempDir dir;
+  const fs::path data = dir / "CLIENTS";
+  client(data, "demo1", "demo1", "Pat Sample", {"SMR"});
+  write_bytes(data / "bad" / "CLIENT", "[client]\r\nclientid=bad\r\noops\r\n");
+  fs::create_directories(data / "Clients.indexWORK" / "x");  // the index cannot be written
+  auto r = run_cli({"clients", "--install-dir", dir.path().string()});
+  EXPECT_EQ(r.exit_code, 0) << "the list is still shown";
+  EXPECT_EQ(r.out, pad("demo1") + " Pat Sample\n");
+  EXPECT_NE(r.err.find("clients: left out: " + (data / "bad" / "CLIENT").string() + ": line 3: no '=' in 'oops'"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("clients: " + (data / "Clients.index").string() + ": the client index cannot be written: "),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(ClientsCli, MissingFolders) {
   TempDir dir;
   auto none = run_cli({"clients", "--install-dir", (dir / "nothing").string()});

@@ -35,13 +35,14 @@ TEST(IniCli, LoadFailuresExitWithTheReason) {
   TempDir dir;
   auto missing = run_cli({"ini", (dir / "none.ini").string()});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err, "ini: no config file\n");
+  EXPECT_EQ(missing.err, "ini: no config file (" + (dir / "none.ini").string() + ": does not exist)\n");
   EXPECT_TRUE(missing.out.empty());
 
   write_bytes(dir / "bad.ini", "[s]\nnovalue\n");
   auto bad = run_cli({"ini", (dir / "bad.ini").string()});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.err.find("[line 2]: novalue"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find((dir / "bad.ini").string() + ": line 2: no '=' in 'novalue'"), std::string::npos) << bad.err;
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
 
   EXPECT_EQ(run_cli({"ini"}).exit_code, 2);
@@ -88,10 +89,23 @@ TEST(SettingsCli, PrintsTheMergedSettings) {
   EXPECT_EQ(invalid.exit_code, 0);
   EXPECT_EQ(invalid.err, "settings: Error: Some user datapaths invalid and set to local directories\n");
 
-  // No definitions: an empty object.
+  // No definitions: what there is (an empty object) is printed, the cause goes to stderr
+  // and the command fails.
   auto empty = run_cli({"settings", "--install-dir", (dir / "elsewhere").string()});
-  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_EQ(empty.exit_code, 1);
   EXPECT_EQ(empty.out, "{}\n");
+  EXPECT_EQ(empty.err,
+            "settings: " + (dir / "elsewhere" / "BIN" / "SETTINGS" / "prefdict.pkl").string() + ": does not exist\n");
+
+  // A value line without "=": the file, the line and why.
+  write_bytes(root / "Preferences" / "Settings" / "main.nin", "Flag = 1\ngarbage line\n");
+  auto garbage = run_cli({"settings", "--install-dir", root.string()});
+  EXPECT_EQ(garbage.exit_code, 0);
+  EXPECT_EQ(garbage.out, "{}\n");
+  EXPECT_NE(garbage.err.find((root / "Preferences" / "Settings" / "main.nin").string() +
+                             ": line 2: no '=' in 'garbage line'"),
+            std::string::npos)
+      << garbage.err;
 }
 
 }  // namespace

@@ -31,6 +31,19 @@ class FilesCli : public testing::Test {
   test::TempDir dir_;
 };
 
+TEST_F(FilesCli, ListWhyNamesEachLeftOutFile) {
+  test::write_bytes(client() / "SMR" / "C.RAW", "RAWD");
+  const auto quiet = run_cli({"list", client().string()});
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "");
+  const auto r = run_cli({"list", "--why", client().string()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, quiet.out);
+  EXPECT_NE(r.err.find("list: left out: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("C.RAW: the file holds 4 bytes, fewer than the 270 of a recording header"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(FilesCli, ListPrintsOneLinePerRecordingInListingOrder) {
   const auto r = run_cli({"list", client().string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;

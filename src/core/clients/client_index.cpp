@@ -65,14 +65,14 @@ struct Rebuilt {
   common::WriteOutcome outcome;
 };
 
-Rebuilt rebuild_index(const Busy* busy, const config::Edict& env) {
+Rebuilt rebuild_index(const Busy* busy, const config::Edict& env, ScanReport* report = nullptr) {
   Rebuilt result;
   const auto folder = common::resolve_nocase(env.DATAPATH);
   // The scan, its back-fills and the new index are one step for other processes: one
   // that waits here scans the records as this one left them.
   common::FileLock lock;
   if (folder) lock.acquire(*folder / std::string(kLockFile));
-  result.index = detail::makeClist(busy, env, std::nullopt, true, true);
+  result.index = detail::makeClist(busy, env, std::nullopt, true, true, report);
   if (!folder) {
     result.outcome = {false, "the client folder " + env.DATAPATH.string() + " does not exist"};
     return result;
@@ -98,7 +98,7 @@ Rebuilt rebuild_index(const Busy* busy, const config::Edict& env) {
 namespace detail {
 
 ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::optional<fs::path>& pattern, bool live,
-                      bool index_rebuild) {
+                      bool index_rebuild, ScanReport* report) {
   BusyScope scope(busy, kBusyClients);
   const fs::path full = scan_pattern(env, pattern);
   const std::string wildcard = full.filename().string();
@@ -122,8 +122,11 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
     scope.step(candidate.folder.filename().string());
     const ClientFolder contents = look_into(candidate.folder);
     if (!contents.record) continue;
-    auto record = ReadClientFile(*contents.record);
-    if (!record) continue;
+    auto record = read_client_record(*contents.record);
+    if (!record) {
+      if (report) report->skipped.push_back(std::move(record.outcome));
+      continue;
+    }
     const std::string code = *record->find("client.clientid");
     if (live && common::lower_ascii(code) != candidate.key) continue;
 
@@ -134,7 +137,9 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
       entry.guid = *guid;
     } else {
       bool added = false;
-      updateGUIDentry(*contents.record, env, false, &added, index_rebuild);
+      common::Outcome failure;
+      updateGUIDentry(*contents.record, env, false, &added, index_rebuild, &failure);
+      if (!failure.ok() && report) report->write_failures.push_back(std::move(failure));
       backfilled = backfilled || added;
       const auto again = ReadClientFile(*contents.record);
       entry.guid = again ? again->value_or("client.xguid", std::string(kUnknownGuid)) : std::string(kUnknownGuid);
@@ -143,19 +148,23 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
       if (contents.classes[i] && has_stage_file(*contents.classes[i])) entry.classes.emplace_back(vals[i]);
     index.set(code, std::move(entry));
   }
-  if (backfilled && !index_rebuild) NewClientIndexNeeded(nullptr, env, 1);
+  if (backfilled && !index_rebuild) {
+    auto rebuilt = NewClientIndexNeeded(nullptr, env, 1);
+    if (!rebuilt && report) report->write_failures.push_back(index_write_failure(env, rebuilt));
+  }
   return index;
 }
 
-ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error) {
+ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error, ScanReport* report) {
   if (const auto path = common::resolve_nocase(env.DATAPATH / std::string(kIndexFile))) {
     // MappedFile refuses anything but a regular file (a folder of that name, say).
     if (const auto file = common::MappedFile::open(*path))
       if (auto index = decode_index(file->text())) return std::move(*index);
   }
   // Missing or unreadable: rebuilt as when it is missing.
-  auto rebuilt = rebuild_index(busy, env);
+  auto rebuilt = rebuild_index(busy, env, report);
   if (write_error) *write_error = rebuilt.outcome.error;
+  if (!rebuilt.outcome && report) report->write_failures.push_back(index_write_failure(env, rebuilt.outcome));
   return std::move(rebuilt.index);
 }
 
@@ -201,19 +210,26 @@ std::vector<std::string> client_lines(const ClientIndex& index, bool protocol, s
 }
 
 std::vector<std::string> makeClist(const Busy* busy, const config::Edict& env, bool protocol,
-                                   const std::optional<fs::path>& pattern, bool sham) {
+                                   const std::optional<fs::path>& pattern, bool sham, ScanReport* report) {
   ClientIndex index;
   if (pattern)
-    index = detail::makeClist(busy, env, pattern, !sham);
+    index = detail::makeClist(busy, env, pattern, !sham, false, report);
   else if (sham)
-    index = detail::makeClist(busy, env, std::nullopt, false);
+    index = detail::makeClist(busy, env, std::nullopt, false, false, report);
   else
-    index = detail::loadCdict(busy, env);
+    index = detail::loadCdict(busy, env, nullptr, report);
   return client_lines(index, protocol, select_mode(env));
 }
 
-std::vector<std::string> makeClist(const Busy* busy, bool protocol, const std::optional<fs::path>& pattern, bool sham) {
-  return makeClist(busy, localedict(), protocol, pattern, sham);
+std::vector<std::string> makeClist(const Busy* busy, bool protocol, const std::optional<fs::path>& pattern, bool sham,
+                                   ScanReport* report) {
+  return makeClist(busy, localedict(), protocol, pattern, sham, report);
+}
+
+common::Outcome index_write_failure(const config::Edict& env, const common::WriteOutcome& written) {
+  return common::in_file(
+      common::failed(common::ReadStatus::cannot_write, "the client index cannot be written: " + written.error),
+      env.DATAPATH / std::string(kIndexFile));
 }
 
 fs::path list_base_folder(const config::Edict& env, const std::optional<fs::path>& pattern) {
@@ -221,7 +237,7 @@ fs::path list_base_folder(const config::Edict& env, const std::optional<fs::path
 }
 
 std::optional<config::ConfigDict> ChosenClient(const config::Edict& env, std::string_view line, bool protocol,
-                                               const fs::path& base) {
+                                               const fs::path& base, ScanReport* report) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
   while (words.size() < 2) {
@@ -240,7 +256,9 @@ std::optional<config::ConfigDict> ChosenClient(const config::Edict& env, std::st
   auto client = ReadClientFile(record);
   if (!client) return std::nullopt;
   if (!client->contains("client.xguid")) {
-    UpdateClientGUIDEntry(*client->find("client.clientid"), env);
+    common::Outcome failure;
+    UpdateClientGUIDEntry(*client->find("client.clientid"), env, &failure);
+    if (!failure.ok() && report) report->write_failures.push_back(std::move(failure));
     if (auto again = ReadClientFile(record)) client = std::move(again);
   }
   if (protocol) client->set("pcode", std::string(words[0]));

@@ -11,6 +11,7 @@
 #include "clients/busy.hpp"
 #include "clients/index_file.hpp"
 #include "common/atomic_write.hpp"
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 
@@ -22,6 +23,17 @@ inline constexpr std::string_view kIndexWorkFile = "Clients.indexWORK";
 // one installation take it, so two tools started at once agree on every GUID.
 inline constexpr std::string_view kLockFile = "Clients.lock";
 
+// What a scan or an index load met besides the clients it found: record files left out
+// (with the cause) and files it could not write (a GUID back-fill, the index itself).
+// The list is still built; callers report the write failures to the user.
+struct ScanReport {
+  std::vector<common::Outcome> skipped;
+  std::vector<common::Outcome> write_failures;
+};
+
+// The outcome that names the index file and why a rebuild could not store it.
+common::Outcome index_write_failure(const config::Edict& env, const common::WriteOutcome& written);
+
 namespace detail {
 
 // Scans the folders matching `pattern` (a folder followed by a wildcard name such as
@@ -32,12 +44,13 @@ namespace detail {
 // `busy` shows "Busy examining client files..." while the scan runs.
 ClientIndex makeClist(const Busy* busy, const config::Edict& env,
                       const std::optional<std::filesystem::path>& pattern = {}, bool live = true,
-                      bool index_rebuild = false);
+                      bool index_rebuild = false, ScanReport* report = nullptr);
 
 // The index from "Clients.index", rebuilt first when the file is missing or cannot be
 // read as an index.  When a rebuild cannot store the file, the scanned index is still
 // returned and `write_error` (when given) says why.
-ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error = nullptr);
+ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error = nullptr,
+                      ScanReport* report = nullptr);
 
 }  // namespace detail
 
@@ -56,10 +69,12 @@ common::WriteOutcome NewClientIndexNeeded(const Busy* busy, const config::Edict&
 // masked under "HipSelect".  Entries whose code is not a plain folder name are left out
 // (they could not be opened).
 std::vector<std::string> makeClist(const Busy* busy, const config::Edict& env, bool protocol,
-                                   const std::optional<std::filesystem::path>& pattern = {}, bool sham = false);
+                                   const std::optional<std::filesystem::path>& pattern = {}, bool sham = false,
+                                   ScanReport* report = nullptr);
 // The same on the module environment (localedict).
 std::vector<std::string> makeClist(const Busy* busy, bool protocol,
-                                   const std::optional<std::filesystem::path>& pattern = {}, bool sham = false);
+                                   const std::optional<std::filesystem::path>& pattern = {}, bool sham = false,
+                                   ScanReport* report = nullptr);
 
 // The lines of an index as makeClist builds them.
 std::vector<std::string> client_lines(const ClientIndex& index, bool protocol, std::string_view mode);
@@ -74,8 +89,9 @@ std::filesystem::path list_base_folder(const config::Edict& env, const std::opti
 // index) and the file read again, and with `protocol` "pcode" = the line's class.
 // Nothing when the line holds no plain code or the record is unreadable or has no
 // "client.clientid".
+// A GUID back-fill that cannot be written goes to `report` (when given).
 std::optional<config::ConfigDict> ChosenClient(const config::Edict& env, std::string_view line, bool protocol,
-                                               const std::filesystem::path& base);
+                                               const std::filesystem::path& base, ScanReport* report = nullptr);
 
 // The line that shows a previously chosen client, to preselect it when the list holds
 // an equal line: its code, its name masked by HIPAA under "HipSelect", and with

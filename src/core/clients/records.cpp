@@ -17,18 +17,24 @@ namespace {
 // LoadConfig for a record: the file is read through MappedFile, which refuses anything
 // but a regular file (the shared whole-file reader throws on a folder named CLIENT).
 config::ConfigLoad load_record(const fs::path& path) {
+  config::ConfigLoad none;
   const auto found = common::resolve_nocase(path);
-  if (!found) return {};
+  if (!found) {
+    none.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, "does not exist"), path);
+    return none;
+  }
   const auto file = common::MappedFile::open(*found);
-  if (!file) return {};
+  if (!file) {
+    none.outcome = common::in_file(
+        common::failed(common::ReadStatus::cannot_open, "cannot be read (not a readable regular file)"), *found);
+    return none;
+  }
   auto loaded = config::LoadConfigString(file->text());
-  if (loaded) loaded->set(config::kFilenameKey, found->string());
+  if (loaded)
+    loaded->set(config::kFilenameKey, found->string());
+  else
+    loaded.outcome = common::in_file(std::move(loaded.outcome), *found);
   return loaded;
-}
-
-bool usable_record(const config::ConfigDict& dict) {
-  const auto* code = dict.find("client.clientid");
-  return code && common::is_plain_name(*code);
 }
 
 std::string record_text(config::ConfigDict dict) {
@@ -57,9 +63,30 @@ common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict,
 std::optional<config::ConfigDict> GetClientFile(const fs::path& folder) { return ReadClientFile(folder / "Client."); }
 
 std::optional<config::ConfigDict> ReadClientFile(const fs::path& path) {
+  return std::move(read_client_record(path).value);
+}
+
+common::Checked<config::ConfigDict> read_client_record(const fs::path& path) {
+  common::Checked<config::ConfigDict> result;
   auto loaded = load_record(path);
-  if (!loaded || !usable_record(*loaded)) return std::nullopt;
-  return std::move(*loaded.config);
+  if (!loaded) {
+    result.outcome = std::move(loaded.outcome);
+    return result;
+  }
+  const auto* code = loaded->find("client.clientid");
+  const std::string file = loaded->value_or(config::kFilenameKey, path.string());
+  if (!code) {
+    result.outcome = common::in_file(common::failed(common::ReadStatus::wrong_shape, "has no client.clientid"), file);
+    return result;
+  }
+  if (!common::is_plain_name(*code)) {
+    result.outcome = common::in_file(
+        common::failed(common::ReadStatus::wrong_shape, "client code '" + *code + "' is not a plain folder name"),
+        file);
+    return result;
+  }
+  result.value = std::move(*loaded.config);
+  return result;
 }
 
 common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
@@ -97,7 +124,7 @@ std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, st
 namespace detail {
 
 GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, bool rebuild_index, bool* added,
-                           bool lock_held) {
+                           bool lock_held, common::Outcome* failure) {
   if (added) *added = false;
   const fs::path path = common::resolve_nocase(record).value_or(record);
   const fs::path clients_folder = path.parent_path().parent_path();
@@ -115,22 +142,40 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
   if (!guid) return GuidUpdate::done;  // nothing to store
   loaded->set("client.xguid", std::move(*guid));
   const auto real = common::real_path_inside(path, clients_folder);
-  if (!real) return GuidUpdate::write_failed;
-  if (!common::replace_file_atomically(*real, record_text(*loaded))) return GuidUpdate::write_failed;
+  if (!real) {
+    if (failure) {
+      *failure = common::in_file(
+          common::failed(common::ReadStatus::cannot_write,
+                         "the record lies outside the client folders (a symbolic link); it is not rewritten"),
+          path);
+    }
+    return GuidUpdate::write_failed;
+  }
+  if (auto written = common::replace_file_atomically(*real, record_text(*loaded)); !written) {
+    if (failure) {
+      *failure = common::in_file(
+          common::failed(common::ReadStatus::cannot_write, "the new client GUID cannot be written: " + written.error),
+          path);
+    }
+    return GuidUpdate::write_failed;
+  }
   if (added) *added = true;
   lock.release();  // the rebuild takes it again
-  if (rebuild_index) NewClientIndexNeeded(nullptr, env, 1);
+  if (rebuild_index) {
+    auto rebuilt = NewClientIndexNeeded(nullptr, env, 1);
+    if (!rebuilt && failure) *failure = index_write_failure(env, rebuilt);
+  }
   return GuidUpdate::done;
 }
 
 }  // namespace detail
 
-GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env) {
+GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env, common::Outcome* failure) {
   if (!common::is_plain_name(code)) return GuidUpdate::no_record;
   const auto record = common::resolve_nocase(env.DATAPATH / std::string(code) / std::string(kRecordFile));
   std::error_code ec;
   if (!record || !fs::is_regular_file(*record, ec)) return GuidUpdate::no_record;
-  return detail::updateGUIDentry(*record, env);
+  return detail::updateGUIDentry(*record, env, true, nullptr, failure);
 }
 
 }  // namespace pravex::clients

@@ -14,6 +14,7 @@
 
 #include "clients/busy.hpp"
 #include "common/atomic_write.hpp"
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 
@@ -27,6 +28,9 @@ std::optional<config::ConfigDict> GetClientFile(const std::filesystem::path& fol
 
 // The record in a file.  Nothing on any failure, as GetClientFile.
 std::optional<config::ConfigDict> ReadClientFile(const std::filesystem::path& path);
+// The same with the cause of a failure: the file cannot be opened, the line that breaks
+// the dialect, no "client.clientid", or a code that is not a plain folder name.
+common::Checked<config::ConfigDict> read_client_record(const std::filesystem::path& path);
 
 // Writes the record to `target`, or else to "<DATAPATH>/<client.clientid>/CLIENT.",
 // replacing the file atomically.  Removes "pcode" from `client` (it is never stored).
@@ -59,12 +63,13 @@ namespace detail {
 // file of the folder that holds its client folder, unless the caller holds it already
 // (`lock_held`).  A record that a symbolic link places outside that folder is not
 // rewritten (write_failed): the tool changes no file beyond the folders it manages.
+// `failure`, when given, receives why the file or the rebuilt index could not be written.
 GuidUpdate updateGUIDentry(const std::filesystem::path& record, const config::Edict& env, bool rebuild_index = true,
-                           bool* added = nullptr, bool lock_held = false);
+                           bool* added = nullptr, bool lock_held = false, common::Outcome* failure = nullptr);
 }  // namespace detail
 
 // The back-fill for "<DATAPATH>/<code>/CLIENT.": no_record when the code is not plain or
 // the file does not exist.
-GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env);
+GuidUpdate UpdateClientGUIDEntry(std::string_view code, const config::Edict& env, common::Outcome* failure = nullptr);
 
 }  // namespace pravex::clients

@@ -44,6 +44,8 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
     result.edict.SETTINGS = std::move(*settings.value);
   else if (settings.error)
     result.problems.push_back(*settings.error);
+  else
+    result.main_definitions = settings.outcome;
 
   if (common::resolve_nocase(settings_dir / "configdict.pkl")) {
     PrefsDictOptions config;
@@ -77,6 +79,12 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
     result.edict.*folder.member = common::from_suite_text(text);
   }
   return result;
+}
+
+std::string settings_problems_text(const std::vector<PrefsError>& problems) {
+  std::string text = "The suite's settings could not be read; the tool goes on with the default folders.";
+  for (const auto& problem : problems) text += "\n\n" + problem.describe();
+  return text;
 }
 
 int fixup_lookups(SequenceDatabase& db, const std::filesystem::path& seqdb,

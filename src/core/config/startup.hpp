@@ -24,7 +24,13 @@ struct EnvSettings {
   // Failures the preference code passed on while the settings were read (the settings
   // then stay empty, or the configuration set is left out).
   std::vector<PrefsError> problems;
+  // Why the main definitions file gave no settings (missing or unreadable); ok when read.
+  common::Outcome main_definitions;
 };
+
+// The text that reports the problems once: what happened and, per problem, the file, the
+// line and why.
+std::string settings_problems_text(const std::vector<PrefsError>& problems);
 
 // Defaults for the installation folder, then "SETTINGS" from prefdict.pkl (and
 // configdict.pkl when present), then the folder overrides.  Invalid values are reported

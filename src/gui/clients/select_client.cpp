@@ -9,6 +9,7 @@
 #include "gui/clients/busy_adapter.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/message_dialog.hpp"
 
 namespace pravex::gui {
 
@@ -31,6 +32,16 @@ std::optional<std::size_t> chosen_row(const ListDialog& dialog, std::size_t coun
   const int row = dialog.selectedRows().front();
   if (row < 0 || static_cast<std::size_t>(row) >= count) return std::nullopt;
   return static_cast<std::size_t>(row);
+}
+
+// Files the scan could not write (the index, a GUID back-fill), once per dialog; the list
+// is shown all the same.
+void report_write_failures(QWidget* root, const clients::ScanReport& report) {
+  if (report.write_failures.empty()) return;
+  std::string text = "The client list is shown, but a client file could not be written:";
+  for (const auto& failure : report.write_failures) text += "\n\n" + failure.message();
+  show_message(root, MessageKind::error, QStringLiteral("Client files"),
+               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace
@@ -57,10 +68,12 @@ std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, con
   const config::Edict& env = clients::localedict();
 
   std::vector<std::string> lines;
+  clients::ScanReport report;
   {
     BusyAdapter busy(root);
-    lines = clients::makeClist(busy.busy(), env, protocol, extras.pattern, extras.sham);
+    lines = clients::makeClist(busy.busy(), env, protocol, extras.pattern, extras.sham, &report);
   }
+  report_write_failures(root, report);
   const std::filesystem::path base = clients::list_base_folder(env, extras.pattern);
 
   ListDialog dialog(root, client_list_spec(root, env, extras.title, protocol), to_qt(lines));
@@ -74,7 +87,10 @@ std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, con
 
   const auto row = chosen_row(dialog, lines.size());
   if (!row) return std::nullopt;
-  return clients::ChosenClient(env, lines[*row], protocol, base);
+  clients::ScanReport backfill;
+  auto chosen = clients::ChosenClient(env, lines[*row], protocol, base, &backfill);
+  report_write_failures(root, backfill);
+  return chosen;
 }
 
 std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool /*protocol*/, const config::Edict* edict,

@@ -1,6 +1,5 @@
 #pragma once
 // The one crossing between the suite's 8-bit text (file contents, settings, messages of
-#include "gui/common/suite_text.hpp"
 // core) and QString: ISO 8859-1 here, the system's 8-bit code page on Windows, where the
 // suite's files were written in it.
 //
@@ -16,7 +15,7 @@ inline QString suite_text(std::string_view text) {
 #ifdef _WIN32
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 #else
-  return suite_text(text);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 #endif
 }
 

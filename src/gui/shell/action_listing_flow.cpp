@@ -11,6 +11,11 @@ namespace pravex::gui {
 
 namespace fs = std::filesystem;
 
+QString unreadable_recording_text(const fs::path& recording, const common::Outcome& cause) {
+  return QStringLiteral("The recording %1 cannot be read:\n%2")
+      .arg(to_qstring(recording), suite_text(cause.sentence.empty() ? std::string("unknown cause") : cause.sentence));
+}
+
 FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellServices& services) {
   auto client = services.select_client(root, state);
   if (!client) return FlowEnd::no_client;
@@ -36,12 +41,18 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
     if (!folder) return FlowEnd::no_folder;
   }
 
-  const auto listing = services.report(recording, config::option_index(state.popts, config::kShowRewards));
-  if (!listing) {
+  const ListingReport report = services.report(recording, config::option_index(state.popts, config::kShowRewards));
+  if (report.result.status == actions::ListingStatus::unreadable) {
+    services.show_message(root, MessageKind::error, suite_text(actions::kNoEventsTitle),
+                          unreadable_recording_text(recording, report.result.outcome));
+    return FlowEnd::unreadable;
+  }
+  if (report.result.status == actions::ListingStatus::no_events) {
     services.show_message(root, MessageKind::information, suite_text(actions::kNoEventsTitle),
                           suite_text(actions::kNoEventsText));
     return FlowEnd::no_events;
   }
+  const std::string* listing = &report.result.text;
 
   if (folder) {
     const auto saved = actions::save_listing(*folder, recording, *listing);

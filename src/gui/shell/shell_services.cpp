@@ -9,6 +9,15 @@
 
 namespace pravex::gui {
 
+ListingReport::ListingReport(std::optional<std::string> listing) {
+  if (listing)
+    result.text = std::move(*listing);
+  else
+    result.status = actions::ListingStatus::no_events;
+}
+
+ListingReport::ListingReport(actions::ActionListing listing) : result(std::move(listing)) {}
+
 ShellServices default_services() {
   ShellServices s;
   s.select_client = [](QWidget* root, ShellState& state) {
@@ -25,7 +34,7 @@ ShellServices default_services() {
   };
   s.select_destination = [](QWidget* root, ShellState& state) { return SelectDestination(root, state.edict); };
   s.report = [](const std::filesystem::path& recording, int rewards) {
-    return actions::report_actions(recording, rewards, true);
+    return ListingReport(actions::action_listing(recording, rewards));
   };
   s.show_message = [](QWidget* root, MessageKind kind, const QString& title, const QString& text) {
     show_message(root, kind, title, text);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "actions/action_listing.hpp"
 #include "config/ini.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/seselect/select_file.hpp"
@@ -28,6 +29,14 @@ struct RecordingChoice {
   std::optional<RecordingScan> nothing_listed;
 };
 
+// What the report step gives: the listing, or why there is none.  A plain optional listing
+// converts to it (nothing: a readable recording without events).
+struct ListingReport {
+  ListingReport(std::optional<std::string> listing);  // NOLINT(google-explicit-constructor)
+  ListingReport(actions::ActionListing listing);      // NOLINT(google-explicit-constructor)
+  actions::ActionListing result;
+};
+
 struct ShellServices {
   // The chosen client's record with the protocol code under "pcode", or nothing.
   std::function<std::optional<config::ConfigDict>(QWidget* root, ShellState& state)> select_client;
@@ -37,8 +46,8 @@ struct ShellServices {
       select_file;
   // An existing folder to write the listing into, or nothing.
   std::function<std::optional<std::filesystem::path>(QWidget* root, ShellState& state)> select_destination;
-  // The action listing of a recording, or nothing when it has no events.
-  std::function<std::optional<std::string>(const std::filesystem::path& recording, int rewards)> report;
+  // The action listing of a recording, or whether it has no events or cannot be read.
+  std::function<ListingReport(const std::filesystem::path& recording, int rewards)> report;
   std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
   std::function<void(QWidget* root, const std::string& listing, const QString& title)> show_viewer;
   std::function<void(QWidget* root, ShellState& state)> set_options;

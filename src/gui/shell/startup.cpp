@@ -44,7 +44,12 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
   auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
   // Failures the preference code passes on leave the settings empty and every default
   // folder in place; the later readers of the settings all cope with an empty dictionary.
-  for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.message << "\n";
+  for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.describe() << "\n";
+  if (!env.problems.empty()) {
+    const std::string text = config::settings_problems_text(env.problems);
+    show_message(&root, MessageKind::error, QString::fromLatin1(kSettingsProblemTitle),
+                 QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  }
   if (!env.invalid_folders.empty())
     show_message(&root, MessageKind::error, QStringLiteral("Pravex"), QString::fromLatin1(kInvalidFoldersText));
   state.edict = std::move(env.edict);

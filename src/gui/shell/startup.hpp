@@ -22,6 +22,8 @@ namespace pravex::gui {
 
 inline constexpr const char* kInvalidFoldersText = config::kInvalidFoldersMessage;
 inline constexpr const char* kConfigErrorTitle = "Configuration Error";
+// Title of the one box that reports preference sets that could not be read at start-up.
+inline constexpr const char* kSettingsProblemTitle = "Settings not read";
 
 // The preference code's report of an invalid value: an error box "Configuration Error"
 // with "Error in configuration\n<value> is invalid for <comment>\nPlease fix".

@@ -136,6 +136,25 @@ TEST_F(FlowFixture, ClientCodeThatLeavesTheRawFolderOffersNoRecordings) {
   }
 }
 
+TEST_F(FlowFixture, UnreadableRecordingNamesTheFileAndTheCause) {
+  // The real report on a recording cut inside a control record.
+  rawfile::RecordingBuilder b(110);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(300, 1));
+  b.number_record(0xF100, 256, 0).number_record(0xF110, 512, 0);
+  auto built = b.build();
+  built.bytes.resize(built.records.back() + 5);
+  ASSERT_TRUE(built.write(road.recording));
+  ShellServices services = road.services();
+  services.report = default_services().report;
+  EXPECT_EQ(run_action_listing_flow(nullptr, state, services), FlowEnd::unreadable);
+  ASSERT_EQ(road.calls.messages.size(), 1);
+  const std::string message = road.calls.messages[0].toStdString();
+  EXPECT_EQ(message, "File contents|The recording " + road.recording.string() +
+                         " cannot be read:\ncontrol record at byte " + std::to_string(built.records.back()) +
+                         " runs past the end of the file (" + std::to_string(built.bytes.size()) + " bytes)");
+  EXPECT_EQ(road.calls.viewer, 0);
+}
+
 TEST_F(FlowFixture, NoEventsGivesTheMessage) {
   road.listing.reset();
   EXPECT_EQ(run_action_listing_flow(nullptr, state, road.services()), FlowEnd::no_events);

@@ -100,6 +100,29 @@ TEST_F(Startup, InvalidValueGivesTheConfigurationErrorBox) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\nPlease fix"))) << text.toStdString();
 }
 
+TEST_F(Startup, UnreadableValueFileIsReportedOnceWithFileAndLine) {
+  const fs::path file = dir / "Preferences/Settings/folders.nin";
+  test::write_bytes(file, test::read_bytes(file) + "garbage line\r\n");
+  UiScript script;
+  int boxes = 0;
+  QString title, text;
+  script.on(
+      "settings not read", [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+      [&](QWidget* w) {
+        ++boxes;
+        title = w->windowTitle();
+        text = qobject_cast<QMessageBox*>(w)->text();
+        click_button(w, QStringLiteral("OK"));
+      });
+  const ShellState state = start(script);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(title, QString::fromLatin1(kSettingsProblemTitle));
+  EXPECT_TRUE(text.contains(QString::fromStdString(file.string() + ": line ")));
+  EXPECT_TRUE(text.contains(QStringLiteral(": no '=' in 'garbage line'"))) << text.toStdString();
+  EXPECT_TRUE(state.edict.SETTINGS.empty()) << "start-up goes on with the empty settings";
+  EXPECT_EQ(state.edict.DATAPATH, dir.path() / "CLIENTS");
+}
+
 TEST_F(Startup, NoDefinitionsGiveEmptySettingsAndDefaultFolders) {
   fs::remove(dir / "BIN/SETTINGS/prefdict.pkl");
   set_value("folders.nin", "ExportDir", (dir / "nowhere").string());  // not read at all now
