@@ -52,10 +52,6 @@ endif()
 # Adds one static library made of every source in the calling folder.
 function(pravex_module name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT _sources)  # a module whose code has not landed yet
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
-    set(_sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-  endif()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PRAVEX_ROOT}/src/core ${PRAVEX_ROOT}/src)
   target_link_libraries(${name} PRIVATE pravex_warnings)

@@ -90,9 +90,7 @@ TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
     std::filesystem::create_directories(dir / "out");
     std::vector<std::string> args{"actions"};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
-    for (const char* a : {"--save", "", "good.raw"}) args.emplace_back(a);
-    args[args.size() - 2] = path("out");
-    args.back() = path("good.raw");
+    for (const std::string& a : {std::string("--save"), path("out"), path("good.raw")}) args.push_back(a);
     const auto r = run_cli(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, (dir / "out/good_acts.txt").string() + "\n");

@@ -81,11 +81,6 @@ std::string label_with_stream(std::string_view name, const ActionRef& item, bool
   return label;
 }
 
-ActionText dispatch(const ActionRef& item, std::string_view format, std::string_view name, bool stream_flag) {
-  const ActionHandler handler = item.action < actdict.size() ? actdict[item.action] : a_unk;
-  return handler(item, format, name, stream_flag);
-}
-
 }  // namespace
 
 ActionCode decode_action(std::uint16_t code) {
@@ -157,44 +152,38 @@ const std::array<ActionHandler, 21> actdict{
     a_reward, a_feedback, a_pause, a_user, a_userm, a_quit,                                            // 15..20
 };
 
-// ---- group handlers ----
+// ---- groups ----
 
-ActionText do_dc(const ActionRef& item) { return dispatch(item, "num", "DC", true); }
-ActionText do_scale(const ActionRef& item) { return dispatch(item, "dbl", "Scale", true); }
-ActionText do_mode(const ActionRef& item) { return dispatch(item, "num", "Mode", true); }
-ActionText do_rwd(const ActionRef& item) { return dispatch(item, "dbl", "Reward mode", true); }
-ActionText do_site(const ActionRef& item) { return dispatch(item, "txt", "Site", true); }
-ActionText do_stage(const ActionRef& item) { return dispatch(item, "num", "Stage", false); }
-ActionText do_thresh(const ActionRef& item) { return dispatch(item, "dbl", "Threshold", true); }
-ActionText do_lofr(const ActionRef& item) { return dispatch(item, "dbl", "Low Freq", true); }
-ActionText do_hifr(const ActionRef& item) { return dispatch(item, "dbl", "High Freq", true); }
-ActionText do_agoal(const ActionRef& item) { return dispatch(item, "agoal", "AGoal", true); }
-ActionText do_misc(const ActionRef& item) { return dispatch(item, "num", "Misc", false); }
-ActionText do_event(const ActionRef& item) { return dispatch(item, "num", "Event", true); }
-ActionText do_unk(const ActionRef& item) {
-  ActionText t;
-  t.label = "unknown group ";
-  append_decimal(t.label, item.group);
-  return t;
-}
-
+// Groups 10..13 have no name: their records decode as "unknown group <n>".
 const std::array<GroupEntry, 16> grpdict{{
-    {do_dc, "DC", "num", true},
-    {do_scale, "Scale", "dbl", true},
-    {do_mode, "Mode", "num", true},
-    {do_rwd, "Reward mode", "dbl", true},
-    {do_site, "Site", "txt", true},
-    {do_stage, "Stage", "num", false},
-    {do_thresh, "Threshold", "dbl", true},
-    {do_lofr, "Low Freq", "dbl", true},
-    {do_hifr, "High Freq", "dbl", true},
-    {do_agoal, "AGoal", "agoal", true},
-    {do_unk, "", "", false},
-    {do_unk, "", "", false},
-    {do_unk, "", "", false},
-    {do_unk, "", "", false},
-    {do_misc, "Misc", "num", false},
-    {do_event, "Event", "num", true},
+    {"DC", "num", true},
+    {"Scale", "dbl", true},
+    {"Mode", "num", true},
+    {"Reward mode", "dbl", true},
+    {"Site", "txt", true},
+    {"Stage", "num", false},
+    {"Threshold", "dbl", true},
+    {"Low Freq", "dbl", true},
+    {"High Freq", "dbl", true},
+    {"AGoal", "agoal", true},
+    {"", "", false},
+    {"", "", false},
+    {"", "", false},
+    {"", "", false},
+    {"Misc", "num", false},
+    {"Event", "num", true},
 }};
+
+ActionText decode_item(const ActionRef& item) {
+  const GroupEntry& group = grpdict[item.group & 15u];
+  if (group.name.empty()) {
+    ActionText t;
+    t.label = "unknown group ";
+    append_decimal(t.label, item.group);
+    return t;
+  }
+  const ActionHandler handler = item.action < actdict.size() ? actdict[item.action] : a_unk;
+  return handler(item, group.format, group.name, group.stream_in_label);
+}
 
 }  // namespace pravex::actions

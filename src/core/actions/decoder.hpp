@@ -3,9 +3,9 @@
 //
 //   decode_action(code)         -> {group, action, stream}
 //   convert(format, payload)    value text for "txt", "num", "dbl" ("unk format" otherwise)
-//   grpdict[group]              {handler, name, format, stream_in_label}; handler(item)
-//                               gives (label, value, purpose)
-//   actdict[action]             handler(item, format, group name, stream flag)
+//   grpdict[group]              {name, format, stream_in_label}: the one table of groups
+//   actdict[action]             handler(item, format, group name, stream flag) gives
+//                               (label, value, purpose)
 //   mods[modifiers & 7]         "", "S-", "C-", "C-S-", "A-", "A-S-", "C-A-", "C-A-S-"
 //   decode_item(item)           the whole decoding of one item
 //
@@ -57,32 +57,16 @@ std::string convert(std::string_view format, std::string_view payload);
 
 extern const std::array<std::string_view, 8> mods;
 
-using GroupHandler = ActionText (*)(const ActionRef& item);
 using ActionHandler = ActionText (*)(const ActionRef& item, std::string_view format, std::string_view group_name,
                                      bool stream_flag);
 
 struct GroupEntry {
-  GroupHandler handler;
   std::string_view name;    // empty for the undefined groups 10..13
   std::string_view format;  // "num", "dbl", "txt", "agoal" or empty
   bool stream_in_label;
 };
 extern const std::array<GroupEntry, 16> grpdict;
 extern const std::array<ActionHandler, 21> actdict;
-
-ActionText do_dc(const ActionRef& item);
-ActionText do_scale(const ActionRef& item);
-ActionText do_mode(const ActionRef& item);
-ActionText do_rwd(const ActionRef& item);
-ActionText do_site(const ActionRef& item);
-ActionText do_stage(const ActionRef& item);
-ActionText do_thresh(const ActionRef& item);
-ActionText do_lofr(const ActionRef& item);
-ActionText do_hifr(const ActionRef& item);
-ActionText do_agoal(const ActionRef& item);
-ActionText do_unk(const ActionRef& item);
-ActionText do_misc(const ActionRef& item);
-ActionText do_event(const ActionRef& item);
 
 ActionText a_set(const ActionRef& item, std::string_view format, std::string_view group_name, bool stream_flag);
 ActionText a_key(const ActionRef& item, std::string_view format, std::string_view group_name, bool stream_flag);
@@ -95,7 +79,8 @@ ActionText a_user(const ActionRef& item, std::string_view format, std::string_vi
 ActionText a_userm(const ActionRef& item, std::string_view format, std::string_view group_name, bool stream_flag);
 ActionText a_quit(const ActionRef& item, std::string_view format, std::string_view group_name, bool stream_flag);
 
-// The group handler of the item's group (which calls the action handler).
-inline ActionText decode_item(const ActionRef& item) { return grpdict[item.group & 15u].handler(item); }
+// The item decoded through its group's entry and its action's handler; a group without a
+// name gives "unknown group <n>", an action past the table "unknown action code ".
+ActionText decode_item(const ActionRef& item);
 
 }  // namespace pravex::actions

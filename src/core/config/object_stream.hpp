@@ -58,17 +58,6 @@ enum class StreamKind {
   dictionary
 };
 
-namespace detail {
-// What the reader knows about a container it built: nesting depth, expanded size, and
-// whether it already sits inside another container (then it may no longer change, which
-// rules out self-containing values).
-struct Shape {
-  std::uint32_t depth = 1;
-  std::uint64_t weight = 1;
-  bool nested = false;
-};
-}  // namespace detail
-
 struct StreamValue {
   using Variant = std::variant<std::monostate, bool, std::int64_t, LongInteger, double, ByteString, TextString,
                                TuplePtr, ListPtr, DictPtr>;
@@ -129,12 +118,10 @@ std::optional<std::size_t> key_hash(const StreamValue& key);
 
 struct StreamTuple {
   std::vector<StreamValue> items;
-  detail::Shape shape;
 };
 
 struct StreamList {
   std::vector<StreamValue> items;
-  detail::Shape shape;
 };
 
 // A dictionary of StreamValue keys; entries keep the order in which keys were first set
@@ -171,8 +158,6 @@ class StreamDict {
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
   void reserve(std::size_t n);
-
-  detail::Shape shape;
 
  private:
   std::size_t locate(const StreamValue& key, std::size_t hash) const;  // entry index or npos

@@ -15,8 +15,11 @@
 
 #include "config/escapes.hpp"
 #include "config/object_stream.hpp"
+#include "config/object_stream_opcodes.hpp"
 
 namespace pravex::config {
+
+using detail::Op;
 
 namespace {
 
@@ -33,6 +36,15 @@ common::ReadStatus status_of(std::string_view what) {
   if (what.starts_with("opcode outside") || what.starts_with("protocol level")) return common::ReadStatus::unsupported;
   return common::ReadStatus::malformed;
 }
+
+// What the reader knows about a container it built: nesting depth, expanded size, and
+// whether it already sits inside another container (then it may no longer change, which
+// rules out self-containing values).
+struct Shape {
+  std::uint32_t depth = 1;
+  std::uint64_t weight = 1;
+  bool nested = false;
+};
 
 int hex_digit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -176,7 +188,16 @@ class Reader {
   }
 
   // A value goes into a container: from now on a list or dictionary may not change.
-  void nest(const StreamValue& child, detail::Shape& parent) {
+  // Every container the reader builds gets a fresh shape (an address may be reused after
+  // the memo dropped an earlier container).  References stay valid as the map grows.
+  Shape& new_shape(const void* container) {
+    Shape& shape = shapes_[container];
+    shape = Shape{};
+    return shape;
+  }
+  Shape& shape_of(const void* container) { return shapes_[container]; }
+
+  void nest(const StreamValue& child, Shape& parent) {
     // One look at the child's kind: this runs for every value the stream holds.
     std::uint32_t depth = 0;
     std::uint64_t weight = 1;
@@ -188,13 +209,13 @@ class Reader {
         weight += std::get<TextString>(child.v).utf8.size();
         break;
       case StreamKind::tuple: {
-        const auto& shape = std::get<TuplePtr>(child.v)->shape;
+        const Shape& shape = shape_of(std::get<TuplePtr>(child.v).get());
         depth = shape.depth;
         weight = shape.weight;
         break;
       }
       case StreamKind::list: {
-        auto& shape = std::get<ListPtr>(child.v)->shape;
+        Shape& shape = shape_of(std::get<ListPtr>(child.v).get());
         // The container may still change, so it is not nested yet; only putting it into
         // itself (through the memo) could close a loop, which would never be freed.
         if (&shape == &parent) fail("a list that contains itself");
@@ -204,7 +225,7 @@ class Reader {
         break;
       }
       case StreamKind::dictionary: {
-        auto& shape = std::get<DictPtr>(child.v)->shape;
+        Shape& shape = shape_of(std::get<DictPtr>(child.v).get());
         if (&shape == &parent) fail("a dictionary that contains itself");
         shape.nested = true;
         depth = shape.depth;
@@ -222,9 +243,10 @@ class Reader {
 
   void make_tuple_from(std::size_t first) {
     auto t = std::make_shared<StreamTuple>();
+    Shape& shape = new_shape(t.get());
     t->items.reserve(stack_.size() - first);
     for (std::size_t i = first; i < stack_.size(); ++i) {
-      nest(stack_[i], t->shape);
+      nest(stack_[i], shape);
       t->items.push_back(std::move(stack_[i]));
     }
     stack_.resize(first);
@@ -238,7 +260,7 @@ class Reader {
     if (end <= floor()) fail("too few values on the stack");
     StreamList* l = stack_[end - 1].list();
     if (!l) fail("append onto a value that is not a list");
-    if (l->shape.nested) fail("list changed after it was nested (self-containing value)");
+    if (shape_of(l).nested) fail("list changed after it was nested (self-containing value)");
     return *l;
   }
   StreamDict& target_dict() { return target_dict_at(stack_.size()); }
@@ -246,13 +268,13 @@ class Reader {
     if (end <= floor()) fail("too few values on the stack");
     StreamDict* d = stack_[end - 1].dict();
     if (!d) fail("set item on a value that is not a dictionary");
-    if (d->shape.nested) fail("dictionary changed after it was nested (self-containing value)");
+    if (shape_of(d).nested) fail("dictionary changed after it was nested (self-containing value)");
     return *d;
   }
 
-  void set_item(StreamDict& d, StreamValue& key, StreamValue& value) {
-    nest(key, d.shape);
-    nest(value, d.shape);
+  void set_item(StreamDict& d, Shape& shape, StreamValue& key, StreamValue& value) {
+    nest(key, shape);
+    nest(value, shape);
     if (!d.set(std::move(key), std::move(value))) fail("a list or dictionary used as a dictionary key");
   }
 
@@ -445,88 +467,90 @@ class Reader {
       op_at_ = pos_;
       if (pos_ >= n_) fail("data ends before STOP");
       const unsigned char op = p_[pos_++];
-      switch (op) {
-        case '(':
+      switch (static_cast<Op>(op)) {
+        case Op::MARK:
           marks_.push_back(stack_.size());
           break;
-        case '.':
+        case Op::STOP:
           if (stack_.empty()) fail("STOP with an empty stack");
           return std::move(stack_.back());
-        case 'N':
+        case Op::NONE:
           push(StreamValue());
           break;
-        case 'I':
+        case Op::INT:
           op_int(line());
           break;
-        case 'L':
+        case Op::LONG:
           op_long(line());
           break;
-        case 'F':
+        case Op::FLOAT:
           op_float(line());
           break;
-        case 'S':
+        case Op::STRING:
           op_string(line());
           break;
-        case 'V':
+        case Op::UNICODE:
           op_unicode(line());
           break;
-        case 't':
+        case Op::TUPLE:
           make_tuple_from(pop_mark());
           break;
-        case 'l': {
+        case Op::LIST: {
           std::size_t first = pop_mark();
           auto l = std::make_shared<StreamList>();
+          Shape& shape = new_shape(l.get());
           l->items.reserve(stack_.size() - first);
           for (std::size_t i = first; i < stack_.size(); ++i) {
-            nest(stack_[i], l->shape);
+            nest(stack_[i], shape);
             l->items.push_back(std::move(stack_[i]));
           }
           stack_.resize(first);
           push(StreamValue(std::move(l)));
           break;
         }
-        case 'd': {
+        case Op::DICT: {
           std::size_t first = pop_mark();
           auto d = std::make_shared<StreamDict>();
+          Shape& shape = new_shape(d.get());
           d->reserve((stack_.size() - first) / 2);
-          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(*d, stack_[i], stack_[i + 1]);
+          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(*d, shape, stack_[i], stack_[i + 1]);
           stack_.resize(first);
           push(StreamValue(std::move(d)));
           break;
         }
-        case 'a': {
+        case Op::APPEND: {
           StreamValue v = pop();
           StreamList& l = target_list();
-          nest(v, l.shape);
+          nest(v, shape_of(&l));
           l.items.push_back(std::move(v));
           break;
         }
-        case 's': {
+        case Op::SETITEM: {
           need(3);
           StreamValue value = pop();
           StreamValue key = pop();
           StreamDict& d = target_dict();
-          set_item(d, key, value);
+          set_item(d, shape_of(&d), key, value);
           break;
         }
-        case 'g':
+        case Op::GET:
           memo_get(decimal_index(line()));
           break;
-        case 'p':
+        case Op::PUT:
           memo_put(decimal_index(line()));
           break;
-        case 'J':
+        case Op::BININT:
           push(StreamValue(static_cast<std::int64_t>(s32())));
           break;
-        case 'K':
+        case Op::BININT1:
           push(StreamValue(static_cast<std::int64_t>(byte())));
           break;
-        case 'M': {
+        case Op::BININT2: {
           const unsigned char* b = take(2);
           push(StreamValue(static_cast<std::int64_t>(b[0] | (b[1] << 8))));
           break;
         }
-        case 'G': {
+        case Op::BINFLOAT: {
           const unsigned char* b = take(8);
           std::uint64_t bits = 0;
           for (int k = 0; k < 8; ++k) bits = (bits << 8) | b[k];
@@ -535,90 +559,101 @@ class Reader {
           push(StreamValue(d));
           break;
         }
-        case 'T': {
+        case Op::BINSTRING: {
           std::size_t count = length32();
           const unsigned char* b = take(count);
           push(StreamValue(ByteString{std::string(reinterpret_cast<const char*>(b), count)}));
           break;
         }
-        case 'U': {
+        case Op::SHORT_BINSTRING: {
           std::size_t count = byte();
           const unsigned char* b = take(count);
           push(StreamValue(ByteString{std::string(reinterpret_cast<const char*>(b), count)}));
           break;
         }
-        case 'X': {
+        case Op::BINUNICODE: {
           std::size_t count = length32();
           const unsigned char* b = take(count);
           if (!valid_utf8(b, count)) fail("BINUNICODE argument is not UTF-8");
           push(StreamValue(TextString{std::string(reinterpret_cast<const char*>(b), count)}));
           break;
         }
-        case ')':
-          push(StreamValue(TuplePtr(std::make_shared<StreamTuple>())));
+        case Op::EMPTY_TUPLE: {
+          auto t = std::make_shared<StreamTuple>();
+          new_shape(t.get());
+          push(StreamValue(TuplePtr(std::move(t))));
           break;
-        case ']':
-          push(StreamValue(std::make_shared<StreamList>()));
+        }
+        case Op::EMPTY_LIST: {
+          auto l = std::make_shared<StreamList>();
+          new_shape(l.get());
+          push(StreamValue(std::move(l)));
           break;
-        case '}':
-          push(StreamValue(std::make_shared<StreamDict>()));
+        }
+        case Op::EMPTY_DICT: {
+          auto d = std::make_shared<StreamDict>();
+          new_shape(d.get());
+          push(StreamValue(std::move(d)));
           break;
-        case 'e': {
+        }
+        case Op::APPENDS: {
           std::size_t first = pop_mark();
           StreamList& l = target_list_at(first);
+          Shape& shape = shape_of(&l);
           l.items.reserve(l.items.size() + (stack_.size() - first));
           for (std::size_t i = first; i < stack_.size(); ++i) {
-            nest(stack_[i], l.shape);
+            nest(stack_[i], shape);
             l.items.push_back(std::move(stack_[i]));
           }
           stack_.resize(first);
           break;
         }
-        case 'u': {
+        case Op::SETITEMS: {
           std::size_t first = pop_mark();
           StreamDict& d = target_dict_at(first);
+          Shape& shape = shape_of(&d);
           d.reserve(d.size() + (stack_.size() - first) / 2);
-          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(d, stack_[i], stack_[i + 1]);
+          for (std::size_t i = first; i + 1 < stack_.size(); i += 2) set_item(d, shape, stack_[i], stack_[i + 1]);
           stack_.resize(first);
           break;
         }
-        case 'h':
+        case Op::BINGET:
           memo_get(byte());
           break;
-        case 'j':
+        case Op::LONG_BINGET:
           memo_get(s32());
           break;
-        case 'q':
+        case Op::BINPUT:
           memo_put(byte());
           break;
-        case 'r':
+        case Op::LONG_BINPUT:
           memo_put(s32());
           break;
-        case 0x80:
+        case Op::PROTO:
           if (byte() > 2) fail("protocol level above 2");
           break;
-        case 0x85:
+        case Op::TUPLE1:
           need(1);
           make_tuple_from(stack_.size() - 1);
           break;
-        case 0x86:
+        case Op::TUPLE2:
           need(2);
           make_tuple_from(stack_.size() - 2);
           break;
-        case 0x87:
+        case Op::TUPLE3:
           need(3);
           make_tuple_from(stack_.size() - 3);
           break;
-        case 0x88:
+        case Op::NEWTRUE:
           push(StreamValue(true));
           break;
-        case 0x89:
+        case Op::NEWFALSE:
           push(StreamValue(false));
           break;
-        case 0x8A:
+        case Op::LONG1:
           op_long_bytes(byte());
           break;
-        case 0x8B:
+        case Op::LONG4:
           op_long_bytes(length32());
           break;
         default:
@@ -637,6 +672,7 @@ class Reader {
   std::vector<StreamValue> stack_;
   std::vector<std::size_t> marks_;
   std::unordered_map<std::int64_t, StreamValue> memo_;
+  std::unordered_map<const void*, Shape> shapes_;
 };
 
 }  // namespace
@@ -658,7 +694,8 @@ std::string text_mode_bytes(std::string_view raw) {
 }
 
 StreamRead readObjectStreamTextMode(std::string_view raw) {
-  if (!raw.empty() && static_cast<unsigned char>(raw[0]) == 0x80) return readObjectStream(raw);
+  if (!raw.empty() && static_cast<unsigned char>(raw[0]) == static_cast<unsigned char>(Op::PROTO))
+    return readObjectStream(raw);
   StreamRead first = readObjectStream(text_mode_bytes(raw));
   if (first) return first;
   StreamRead second = readObjectStream(raw);

@@ -7,8 +7,11 @@
 
 #include "common/bytes.hpp"
 #include "config/object_stream.hpp"
+#include "config/object_stream_opcodes.hpp"
 
 namespace pravex::config {
+
+using detail::Op;
 
 namespace {
 
@@ -22,37 +25,39 @@ class Writer {
       if (error) *error = std::move(refused_);
       return {};
     }
-    out_.push_back('.');
+    put(Op::STOP);
     return std::move(out_);
   }
 
  private:
+  void put(Op op) { out_.push_back(detail::op_byte(op)); }
+
   void put_memo() {
     const std::uint32_t index = next_memo_++;
     if (index < 256) {
-      out_.push_back('q');
+      put(Op::BINPUT);
       common::put_u8(out_, static_cast<std::uint8_t>(index));
     } else {
-      out_.push_back('r');
+      put(Op::LONG_BINPUT);
       common::put_u32(out_, index);
     }
   }
 
   void save_long(std::int64_t v) {
-    out_.push_back('L');
+    put(Op::LONG);
     out_ += std::to_string(v);
     out_ += "L\n";
   }
 
   void save_integer(std::int64_t v) {
     if (v >= 0 && v <= 0xFF) {
-      out_.push_back('K');
+      put(Op::BININT1);
       common::put_u8(out_, static_cast<std::uint8_t>(v));
     } else if (v >= 0 && v <= 0xFFFF) {
-      out_.push_back('M');
+      put(Op::BININT2);
       common::put_u16(out_, static_cast<std::uint16_t>(v));
     } else if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-      out_.push_back('J');
+      put(Op::BININT);
       common::put_u32(out_, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));
     } else {
       save_long(v);
@@ -61,10 +66,10 @@ class Writer {
 
   void save_bytes(const std::string& b) {
     if (b.size() < 256) {
-      out_.push_back('U');
+      put(Op::SHORT_BINSTRING);
       common::put_u8(out_, static_cast<std::uint8_t>(b.size()));
     } else {
-      out_.push_back('T');
+      put(Op::BINSTRING);
       common::put_u32(out_, static_cast<std::uint32_t>(b.size()));
     }
     out_ += b;
@@ -90,10 +95,11 @@ class Writer {
     if (!refused_.empty()) return;
     switch (v.kind()) {
       case StreamKind::null:
-        out_.push_back('N');
+        put(Op::NONE);
         break;
       case StreamKind::boolean:
-        out_ += std::get<bool>(v.v) ? "I01\n" : "I00\n";
+        put(Op::INT);
+        out_ += std::get<bool>(v.v) ? "01\n" : "00\n";
         break;
       case StreamKind::integer:
         save_integer(std::get<std::int64_t>(v.v));
@@ -103,7 +109,7 @@ class Writer {
         break;
       case StreamKind::floating: {
         const auto bits = std::bit_cast<std::uint64_t>(std::get<double>(v.v));
-        out_.push_back('G');
+        put(Op::BINFLOAT);
         for (int k = 7; k >= 0; --k) out_.push_back(static_cast<char>((bits >> (8 * k)) & 0xFF));
         break;
       }
@@ -112,7 +118,7 @@ class Writer {
         break;
       case StreamKind::text_string: {
         const std::string& t = std::get<TextString>(v.v).utf8;
-        out_.push_back('X');
+        put(Op::BINUNICODE);
         common::put_u32(out_, static_cast<std::uint32_t>(t.size()));
         out_ += t;
         break;
@@ -120,18 +126,18 @@ class Writer {
       case StreamKind::tuple: {
         const StreamTuple* t = v.tuple();
         if (!t || t->items.empty()) {
-          out_.push_back(')');
+          put(Op::EMPTY_TUPLE);
           break;
         }
         if (!enter(t)) break;
-        out_.push_back('(');
+        put(Op::MARK);
         for (const auto& item : t->items) save(item);
-        out_.push_back('t');
+        put(Op::TUPLE);
         leave(t);
         break;
       }
       case StreamKind::list: {
-        out_.push_back(']');
+        put(Op::EMPTY_LIST);
         put_memo();
         const StreamList* l = v.list();
         if (!l || !enter(l)) break;
@@ -140,18 +146,18 @@ class Writer {
           const std::size_t end = std::min(items.size(), start + kBatch);
           if (end - start == 1) {
             save(items[start]);
-            out_.push_back('a');
+            put(Op::APPEND);
           } else {
-            out_.push_back('(');
+            put(Op::MARK);
             for (std::size_t i = start; i < end; ++i) save(items[i]);
-            out_.push_back('e');
+            put(Op::APPENDS);
           }
         }
         leave(l);
         break;
       }
       case StreamKind::dictionary: {
-        out_.push_back('}');
+        put(Op::EMPTY_DICT);
         put_memo();
         const StreamDict* d = v.dict();
         if (!d || !enter(d)) break;
@@ -161,14 +167,14 @@ class Writer {
           if (end - start == 1) {
             save(entries[start].first);
             save(entries[start].second);
-            out_.push_back('s');
+            put(Op::SETITEM);
           } else {
-            out_.push_back('(');
+            put(Op::MARK);
             for (std::size_t i = start; i < end; ++i) {
               save(entries[i].first);
               save(entries[i].second);
             }
-            out_.push_back('u');
+            put(Op::SETITEMS);
           }
         }
         leave(d);

@@ -1,9 +1,8 @@
 #include "config/user_prefs.hpp"
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 #include "common/text.hpp"
@@ -12,8 +11,6 @@
 namespace pravex::config {
 
 namespace {
-
-std::atomic<bool> g_ignore_errors{false};
 
 using Converted = PrefsOutcome<StreamValue>;
 using Stored = PrefsOutcome<std::string>;
@@ -78,6 +75,10 @@ bool is_hex_text(std::string_view s) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
 }
 
+// Base64 of the "password" type, written here rather than taken from a library: the
+// stored form must stay exactly the suite's (standard alphabet, '=' padding, no line
+// breaks), and reading must skip stray characters but refuse a broken length or padding
+// as an invalid value.  The Debian base64 libraries differ on each of these points.
 constexpr std::string_view kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string base64_encode(std::string_view bytes) {
@@ -159,21 +160,6 @@ std::vector<std::string> names_of(const StreamValue& seq) {
 
 }  // namespace
 
-std::string saywhy_message(std::string_view value_text, std::string_view comment) {
-  return "Error in configuration\n" + std::string(value_text) + " is invalid for " + std::string(comment) +
-         "\nPlease fix";
-}
-
-SayWhy default_saywhy() {
-  return [](std::string_view value_text, std::string_view comment, const StreamValue&, std::string_view) {
-    if (errors_ignored()) return;
-    std::cerr << "Configuration Error: " << saywhy_message(value_text, comment) << '\n';
-  };
-}
-
-void IgnoreErrors(int ignore) { g_ignore_errors = ignore != 0; }
-bool errors_ignored() { return g_ignore_errors; }
-
 // ---- tables of the set ----
 
 const StreamValue* UserPrefs::allowed_entry(std::string_view name) const {
@@ -243,54 +229,132 @@ PrefsOutcome<StreamValue> UserPrefs::valueToEnum(std::string_view name, const St
 
 namespace {
 
-Converted read_convert(const UserPrefs& set, std::string_view type, std::string_view name, const StreamValue& v) {
-  const bool text = v.is_string();
-  if (type == "password") {
-    if (!text) return bad(kInvalid);
-    auto decoded = base64_decode(bytes_of(v));
-    if (!decoded) return bad(kInvalid);
-    return ok(bytes_value(*decoded));
+// ---- one read and one store converter per preference type ----
+// Read: the stored text (or an already typed default) to the value; store: the value
+// to the text the storage keeps.  Types without an entry keep the value on read and
+// store its text form.
+
+std::optional<std::int64_t> whole_number(const StreamValue& v) {
+  if (v.is_string()) return parse_int_text(bytes_of(v));
+  if (v.is_float()) {
+    const double d = std::get<double>(v.v);
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(d));
   }
-  if (type == "text") {
-    if (!text) return bad(kInvalid);
-    std::string s = bytes_of(v);
-    std::replace(s.begin(), s.end(), '|', '\n');
-    return ok(bytes_value(s));
-  }
-  if (type == "integer") {
-    if (text) {
-      auto n = parse_int_text(bytes_of(v));
-      return n ? ok(StreamValue(*n)) : bad(kInvalid);
-    }
-    if (v.is_float()) {
-      const double d = std::get<double>(v.v);
-      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return bad(kInvalid);
-      return ok(StreamValue(static_cast<std::int64_t>(std::trunc(d))));
-    }
-    if (auto n = v.as_integer()) return ok(StreamValue(*n));
-    return bad(kInvalid);
-  }
-  if (type == "hex") {
-    if (!text || !is_hex_text(bytes_of(v))) return bad("Invalid hex value");
-    return ok(v);
-  }
-  if (type == "float") {
-    if (text) {
-      auto d = parse_float_text(bytes_of(v));
-      return d ? ok(StreamValue(*d)) : bad(kInvalid);
-    }
-    if (auto d = v.as_number()) return ok(StreamValue(*d));
-    return bad(kInvalid);
-  }
-  if (type == "boolean") return set.valueToBoolean(name, v);
-  if (type == "enum") return set.valueToEnum(name, v, false);
-  if (type == "font") {
-    if (!text) return v.is_sequence() ? ok(v) : bad(kInvalid);
-    auto literal = read_literal(bytes_of(v));
-    return literal ? ok(*literal) : bad(kInvalid);
-  }
-  // "string", "color", "hexcolor" and types without a converter keep the value.
+  return v.as_integer();
+}
+
+Converted read_password(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string()) return bad(kInvalid);
+  auto decoded = base64_decode(bytes_of(v));
+  if (!decoded) return bad(kInvalid);
+  return ok(bytes_value(*decoded));
+}
+Stored store_password(const UserPrefs&, std::string_view, const StreamValue& v) {
+  return ok_text(base64_encode(text_form(v)));
+}
+
+// Line ends are kept as '|' so that a text stays on one storage line.
+Converted read_text(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string()) return bad(kInvalid);
+  std::string s = bytes_of(v);
+  std::replace(s.begin(), s.end(), '|', '\n');
+  return ok(bytes_value(s));
+}
+Stored store_text(const UserPrefs&, std::string_view, const StreamValue& v) {
+  std::string s = text_form(v);
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  std::replace(s.begin(), s.end(), '\n', '|');
+  return ok_text(s);
+}
+
+Converted read_integer(const UserPrefs&, std::string_view, const StreamValue& v) {
+  auto n = whole_number(v);
+  return n ? ok(StreamValue(*n)) : bad(kInvalid);
+}
+Stored store_integer(const UserPrefs&, std::string_view, const StreamValue& v) {
+  auto n = whole_number(v);
+  return n ? ok_text(std::to_string(*n)) : bad_text(kInvalid);
+}
+
+Converted read_hex(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string() || !is_hex_text(bytes_of(v))) return bad("Invalid hex value");
   return ok(v);
+}
+Stored store_hex(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string() || !is_hex_text(bytes_of(v))) return bad_text("Invalid hex value");
+  return ok_text(bytes_of(v));
+}
+
+std::optional<double> real_number(const StreamValue& v) {
+  return v.is_string() ? parse_float_text(bytes_of(v)) : v.as_number();
+}
+Converted read_float(const UserPrefs&, std::string_view, const StreamValue& v) {
+  auto d = real_number(v);
+  return d ? ok(StreamValue(*d)) : bad(kInvalid);
+}
+Stored store_float(const UserPrefs&, std::string_view, const StreamValue& v) {
+  auto d = real_number(v);
+  return d ? ok_text(float_text(*d, 12)) : bad_text(kInvalid);
+}
+
+Converted read_boolean(const UserPrefs& set, std::string_view name, const StreamValue& v) {
+  return set.valueToBoolean(name, v);
+}
+Stored store_boolean(const UserPrefs& set, std::string_view name, const StreamValue& v) {
+  auto b = set.valueToBoolean(name, v);
+  if (!b) return Stored{std::nullopt, b.error};
+  return ok_text(*b.value->as_integer() ? "1" : "0");
+}
+
+Converted read_enum(const UserPrefs& set, std::string_view name, const StreamValue& v) {
+  return set.valueToEnum(name, v, false);
+}
+// Storing falls back to the first item: a stored enum is always one of its items.
+Stored store_enum(const UserPrefs& set, std::string_view name, const StreamValue& v) {
+  auto e = set.valueToEnum(name, v, true);
+  if (!e) return Stored{std::nullopt, e.error};
+  return ok_text(text_form(*e.value));
+}
+
+Converted read_font(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string()) return v.is_sequence() ? ok(v) : bad(kInvalid);
+  auto literal = read_literal(bytes_of(v));
+  return literal ? ok(*literal) : bad(kInvalid);
+}
+Stored store_font(const UserPrefs&, std::string_view, const StreamValue& v) {
+  if (!v.is_string()) return ok_text(literal_form(v));
+  if (!read_literal(bytes_of(v))) return bad_text(kInvalid);
+  return ok_text(bytes_of(v));
+}
+
+struct TypeConverters {
+  std::string_view type;
+  Converted (*read)(const UserPrefs&, std::string_view name, const StreamValue&);
+  Stored (*store)(const UserPrefs&, std::string_view name, const StreamValue&);
+};
+
+// "string", "color", "hexcolor" and unknown types have no entry.
+constexpr std::array<TypeConverters, 8> kConverters{{
+    {"password", read_password, store_password},
+    {"text", read_text, store_text},
+    {"integer", read_integer, store_integer},
+    {"hex", read_hex, store_hex},
+    {"float", read_float, store_float},
+    {"boolean", read_boolean, store_boolean},
+    {"enum", read_enum, store_enum},
+    {"font", read_font, store_font},
+}};
+
+const TypeConverters* converters_for(std::string_view type) {
+  for (const auto& c : kConverters)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+Converted read_convert(const UserPrefs& set, std::string_view type, std::string_view name, const StreamValue& v) {
+  const TypeConverters* c = converters_for(type);
+  return c ? c->read(set, name, v) : ok(v);
 }
 
 }  // namespace
@@ -316,55 +380,8 @@ PrefsOutcome<StreamValue> UserPrefs::convert_on_read(std::string_view name, cons
 }
 
 PrefsOutcome<std::string> UserPrefs::convert_for_storage(std::string_view name, const StreamValue& value) const {
-  const std::string type = type_of(name);
-  const bool text = value.is_string();
-  if (type == "password") return ok_text(base64_encode(text_form(value)));
-  if (type == "text") {
-    std::string s = text_form(value);
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    std::replace(s.begin(), s.end(), '\n', '|');
-    return ok_text(s);
-  }
-  if (type == "integer") {
-    if (text) {
-      auto n = parse_int_text(bytes_of(value));
-      return n ? ok_text(std::to_string(*n)) : bad_text(kInvalid);
-    }
-    if (value.is_float()) {
-      const double d = std::get<double>(value.v);
-      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return bad_text(kInvalid);
-      return ok_text(std::to_string(static_cast<std::int64_t>(std::trunc(d))));
-    }
-    if (auto n = value.as_integer()) return ok_text(std::to_string(*n));
-    return bad_text(kInvalid);
-  }
-  if (type == "hex") {
-    if (!text || !is_hex_text(bytes_of(value))) return bad_text("Invalid hex value");
-    return ok_text(bytes_of(value));
-  }
-  if (type == "float") {
-    std::optional<double> d = text ? parse_float_text(bytes_of(value)) : value.as_number();
-    if (!d) return bad_text(kInvalid);
-    return ok_text(float_text(*d, 12));
-  }
-  if (type == "boolean") {
-    auto b = valueToBoolean(name, value);
-    if (!b) return Stored{std::nullopt, b.error};
-    return ok_text(*b.value->as_integer() ? "1" : "0");
-  }
-  if (type == "enum") {
-    auto e = valueToEnum(name, value, true);
-    if (!e) return Stored{std::nullopt, e.error};
-    return ok_text(text_form(*e.value));
-  }
-  if (type == "font") {
-    if (text) {
-      if (!read_literal(bytes_of(value))) return bad_text(kInvalid);
-      return ok_text(bytes_of(value));
-    }
-    return ok_text(literal_form(value));
-  }
-  return ok_text(text_form(value));
+  const TypeConverters* c = converters_for(type_of(name));
+  return c ? c->store(*this, name, value) : ok_text(text_form(value));
 }
 
 // ---- the set ----

@@ -10,25 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_errors.hpp"
 #include "config/object_stream.hpp"
 #include "config/ordered_dict.hpp"
 #include "config/pref_storage.hpp"
 
 namespace pravex::config {
-
-// Reports an invalid value: the value text, the preference's comment, the allowed items
-// (the enumeration for "enum", else the allowed-value entry) and the type name.  The GUI
-// shows the "Configuration Error" box; the default writes the same text to stderr.
-using SayWhy = std::function<void(std::string_view value_text, std::string_view comment, const StreamValue& allowed,
-                                  std::string_view type)>;
-
-// "Error in configuration\n<value> is invalid for <comment>\nPlease fix"
-std::string saywhy_message(std::string_view value_text, std::string_view comment);
-// Writes "Configuration Error: " and the message to standard error.
-SayWhy default_saywhy();
-// Nonzero: invalid values are not reported (the callbacks are not called).
-void IgnoreErrors(int ignore);
-bool errors_ignored();
 
 template <typename T>
 struct PrefsOutcome {

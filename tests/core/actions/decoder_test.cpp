@@ -128,10 +128,10 @@ TEST(DecodeItem, GivesLabelValueAndPurpose) {
 }
 
 TEST(Handlers, TablesPointAtTheNamedHandlers) {
-  EXPECT_EQ(grpdict[6].handler, &do_thresh);
   EXPECT_EQ(grpdict[6].name, "Threshold");
+  EXPECT_EQ(grpdict[6].format, "dbl");
   EXPECT_EQ(grpdict[5].stream_in_label, false);
-  EXPECT_EQ(grpdict[12].handler, &do_unk);
+  EXPECT_EQ(grpdict[12].name, "");
   EXPECT_EQ(actdict[15], &a_reward);
   EXPECT_EQ(actdict[19], &a_userm);
   EXPECT_EQ(actdict[20], &a_quit);
