@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saves PNGs of the tool's windows along the main road into docs/screenshots/: main menu,
-# client list, recording list, viewer and options dialog.  The tool runs on the demo
+# client list, recording list, viewer and options dialog, then the range window with traces
+# on the demo's long recording.  The tool runs on the demo
 # installation (made once in demo/) under xvfb-run and walks the road by itself.
 #   tools/screenshots.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -9,7 +10,8 @@ build=${1:-build}
 if [ ! -x "$build/bin/pravex-screenshots" ] || [ ! -x "$build/bin/pravex-cli" ]; then
   cmake --build "$build" --target pravex-screenshots pravex-cli
 fi
-if [ ! -d demo ]; then
+# A demo made before the long recording existed is made again.
+if [ ! -f demo/CLIENTS/RPATEL/SMR/24032501.RAW ]; then
   "$build/bin/pravex-cli" demo demo/
 fi
 mkdir -p docs/screenshots
