@@ -5,10 +5,12 @@
 // pravex --new-client | --edit-client: only the client creation or editing dialogs.
 // pravex --diagnostics: standard output and error shown in the diagnostics window and
 // logged to "ERRORLOG.txt" in the installation folder for the whole run.
+// pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 
@@ -26,7 +29,16 @@ void usage(std::FILE* out) {
   std::fputs(
       "usage: pravex [--install-dir DIR] [--diagnostics]\n"
       "       pravex [--install-dir DIR] --new-client | --edit-client\n"
-      "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n",
+      "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
+      "       pravex [--install-dir DIR] --select-range [FILE]\n"
+      "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
+      "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
+      "  --new-client           the client creation dialogs alone\n"
+      "  --edit-client          the client editing dialogs alone\n"
+      "  --preferences [DEFS]   the preferences editor on the suite's settings (or on the definitions DEFS)\n"
+      "  --select-range [FILE]  choose part of a recording: with FILE on that recording (traces\n"
+      "                         shown), else after choosing a client and a recording; prints\n"
+      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n",
       out);
 }
 
@@ -57,6 +69,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> definitions;
   ClientTask client_task = ClientTask::none;
   bool diagnostics = false;
+  bool select_range = false;
+  std::optional<std::filesystem::path> range_file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -76,6 +90,9 @@ int main(int argc, char** argv) {
       client_task = ClientTask::create;
     } else if (arg == "--edit-client") {
       client_task = ClientTask::edit;
+    } else if (arg == "--select-range") {
+      select_range = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -103,6 +120,12 @@ int main(int argc, char** argv) {
 
   auto* root = new pravex::gui::RootWindow();
   root->setWindowTitle(QStringLiteral("Pravex"));
+  if (select_range) {
+    const int code =
+        pravex::gui::run_select_range(*root, std::filesystem::absolute(install_dir), range_file, std::cout, std::cerr);
+    delete root;
+    return code;
+  }
   if (diagnostics) {
     namespace dbg = pravex::gui::debugwin;
     dbg::Dbg_version("Pravex " PRAVEX_VERSION);

@@ -4,11 +4,15 @@
 // recording damaged after it was listed), then the client creation dialogs (cancelled),
 // then starts once on a folder that is no installation and saves the warning that names
 // it, then opens the preferences editor on the installation's settings and saves its
-// "Display" and "Devices" pages.  tools/screenshots.sh runs it under xvfb-run.
+// "Display" and "Devices" pages, then the detailed range window on the demo's long
+// recording.  tools/screenshots.sh runs it under xvfb-run.
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +28,8 @@
 #include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/shell/dead_end_messages.hpp"
+#include "gui/seselect/range_window.hpp"
+#include "gui/seselect/select_raw_range.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -236,5 +242,39 @@ int main(int argc, char** argv) {
     return 1;
   }
   preferences_pages(install);
-  return saved == 12 ? 0 : 1;
+
+  // The range window with a stretch chosen and the mouse over a text mark.
+  UiScript range_script(15000);
+  range_script.on(
+      "range window",
+      [](QWidget* w) {
+        auto* range = qobject_cast<RangeWindow*>(w);
+        return range != nullptr && range->ready();
+      },
+      [](QWidget* widget) {
+        auto* w = qobject_cast<RangeWindow*>(widget);
+        QCustomPlot* plot = w->plot();
+        const double y = plot->axisRect()->center().y();
+        auto mouse = [plot](QEvent::Type type, Qt::MouseButton button, QPointF at) {
+          QMouseEvent event(type, at, plot->mapToGlobal(at), button,
+                            type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+          QApplication::sendEvent(plot, &event);
+        };
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, {w->pixel_of(256.0 * 60 * 9), y});
+        mouse(QEvent::MouseButtonPress, Qt::RightButton, {w->pixel_of(256.0 * 60 * 24), y});
+        const auto marks = w->text_marks();
+        const double over = marks.empty() ? 256.0 * 60 * 16 : marks[marks.size() / 2]->position->coords().x();
+        mouse(QEvent::MouseMove, Qt::NoButton, {w->pixel_of(over), y});
+        save(w, "range-window");
+        click_button(w, QStringLiteral("OK"));
+      });
+  range_script.start();
+  auto* range_root = new RootWindow();
+  SelectRawRange(range_root, install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW", kRangeWithTraces);
+  delete range_root;
+  if (!range_script.finished()) {
+    std::fprintf(stderr, "screenshots: %s\n", range_script.failure().toLocal8Bit().constData());
+    return 1;
+  }
+  return saved == 13 ? 0 : 1;
 }

@@ -268,6 +268,37 @@ bool write_client(const fs::path& dir, const ClientSpec& c, Rng& rng, DemoResult
   return true;
 }
 
+// One long session (40 minutes and a half, 4 channels) for the range window: many
+// feedback periods, marks and text marks.  It draws from a random source of its own, so
+// the other recordings keep their bytes.
+bool write_long_session(const fs::path& dir, unsigned seed, DemoResult& result, std::string& error) {
+  const ClientSpec* patel = nullptr;
+  for (const auto& c : client_specs())
+    if (std::string_view(c.folder) == "RPATEL") patel = &c;
+  if (patel == nullptr) return true;
+  const fs::path folder = dir / "CLIENTS" / patel->folder;
+  const auto record = config::LoadConfig(folder / common::windows_name("CLIENT."));
+  Rng rng(seed * 7919u + 41u);
+  detail::SessionPlan plan;
+  plan.client_code = patel->code;
+  plan.client_name = patel->name;
+  plan.protocol = "SMR";
+  plan.day = static_cast<std::uint32_t>(common::day_number({2024, 3, 25}));
+  plan.start = 14 * 3600 + 5 * 60 + 31;
+  plan.seconds = 40 * 60 + 30;
+  const auto& sites = sites_for(plan.protocol);
+  plan.sites.assign(sites.begin(), sites.begin() + static_cast<std::ptrdiff_t>(patel->channels));
+  plan.format = patel->format;
+  plan.date_of_birth = static_cast<std::uint32_t>(rawfile::rawdateofbirth(patel->dob));
+  plan.sex = patel->sex;
+  plan.guid = record ? record->value_or("client.xguid", "") : std::string();
+  plan.stage = 3;
+  const auto file = detail::make_session(plan, rng);
+  if (!detail::write_file(folder / plan.protocol / raw_name(plan.day, 1), file.bytes, error)) return false;
+  ++result.recordings;
+  return true;
+}
+
 }  // namespace
 
 DemoResult make_demo_installation(const fs::path& dir, unsigned seed) {
@@ -292,6 +323,7 @@ DemoResult make_demo_installation(const fs::path& dir, unsigned seed) {
     if (!write_client(root, client_plan, rng, result, result.error)) return result;
   }
   if (!write_archive(root, rng, result.error)) return result;
+  if (!write_long_session(root, seed, result, result.error)) return result;
   result.ok = true;
   return result;
 }

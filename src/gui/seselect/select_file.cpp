@@ -9,6 +9,7 @@
 #include "common/text.hpp"
 #include "gui/common/busy_box.hpp"
 #include "gui/seselect/sel_dlg.hpp"
+#include "gui/seselect/select_raw_range.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::gui {
@@ -108,8 +109,9 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   if (*button == QString::fromLatin1(kEntireFile)) part = 0;
   if (*button == QString::fromLatin1(kPartialFile)) part = 1;
   if (*button == QString::fromLatin1(kPartialDetails)) part = 2;
-  if (part < 0 || !range) return {};
-  SelectFileResult result = range(root, path, part, freeze);
+  if (part < 0) return {};
+  // The range window is not given the environment: its texts keep their own font.
+  SelectFileResult result = range ? range(root, path, part, freeze) : SelectRawRange(root, path, part, nullptr, freeze);
   if (!result.path) return {};
   return result;
 }

@@ -15,7 +15,7 @@ class QWidget;
 namespace pravex::gui {
 
 // (path, start, end, modified).  No path: nothing was chosen.  A whole recording chosen
-// in the entire-file mode is (path, 0, 0, 0).
+// in the entire-file mode is (path, 0, 0, 0); in the full mode (path, 0, length, 0).
 struct SelectFileResult {
   std::optional<std::filesystem::path> path;
   long long start = 0;
@@ -42,7 +42,8 @@ using RangeStep =
 // Lists the "*.RAW" files of `pathn` (only the protocol folder `pcode` when given) behind
 // "Busy examining <kind> files...", and lets the user choose one.  No readable recording:
 // nothing, without a dialog.  `entire` nonzero offers whole files only; otherwise the
-// chosen line and button go to `range` (nothing chosen when no range step is given).
+// chosen line and button go to `range`, by default SelectRawRange: "Entire file" gives
+// (path, 0, length, 0) without a window, the partial choices open the range window.
 // `scan`, when given, receives what the scan found.
 SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Edict& edict,
                             const std::filesystem::path& pathn, const std::optional<std::string>& pcode,

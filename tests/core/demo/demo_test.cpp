@@ -140,6 +140,19 @@ TEST_F(DemoInstallation, TextNotesListAsMarksWithTheirText) {
   EXPECT_NE(all.find("Mark" + std::string(32, ' ') + "Session "), std::string::npos);
 }
 
+TEST_F(DemoInstallation, OneLongRecordingForTheRangeView) {
+  const auto info = rawfile::rawinfo(root() / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW");
+  ASSERT_TRUE(info);
+  EXPECT_GE(info->length, 40u * 60 * 256);
+  EXPECT_EQ(info->sites.count, 4);
+  std::map<unsigned, int> kinds;
+  for (const auto& e : info->events) ++kinds[e.kind];
+  EXPECT_GE(kinds[16], 4);  // feedback periods
+  EXPECT_GE(kinds[17], 4);
+  EXPECT_GE(kinds[18], 1);  // marks
+  EXPECT_GE(kinds[19], 2);  // text marks
+}
+
 TEST_F(DemoInstallation, ArchivedClientIsReadable) {
   const auto archived = clients::ReadArchiveClient(root() / "ARCHIVES" / "OLDCLIENT.zip");
   ASSERT_TRUE(archived);

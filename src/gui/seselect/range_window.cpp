@@ -1,0 +1,386 @@
+#include "gui/seselect/range_window.hpp"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "gui/common/busy_box.hpp"
+#include "gui/common/fixed_geometry.hpp"
+#include "gui/common/geometry.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/seselect/mark_triangle.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr unsigned kFeedbackStart = 16;
+constexpr unsigned kFeedbackPause = 17;
+constexpr unsigned kMark = 18;
+constexpr unsigned kTextMark = 19;
+constexpr unsigned kPlainTextMark = 0;
+
+// Trace values are drawn as they are (physical units); values far beyond the graph are
+// held at a distance the painter still handles, so a wild sample draws as a stroke off
+// the page instead of upsetting the drawing.
+constexpr double kFarOff = 1.0e5;
+
+const QColor kWheat(0xf5, 0xde, 0xb3);
+const QColor kGray40(0x66, 0x66, 0x66);
+const QColor kKhaki(0xf0, 0xe6, 0x8c);
+const QColor kKhaki3(0xcd, 0xc6, 0x73);
+const QColor kTraceColour(0x00, 0x00, 0x8b);  // dark blue
+
+// A labelled slider from 0 to 100 percent in a ridged frame of the given colour.
+QSlider* make_slider(QWidget* parent, QVBoxLayout* into, const QString& name, const QColor& colour, int value,
+                     const QFont& font) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameStyle(QFrame::Box | QFrame::Raised);  // the ridge relief
+  frame->setLineWidth(1);
+  frame->setMidLineWidth(1);
+  frame->setAutoFillBackground(true);
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Button, colour);
+  frame->setPalette(palette);
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(6, 2, 6, 2);
+  auto* label = new QLabel(name, frame);
+  label->setFont(font);
+  label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("Width ")));
+  auto* slider = new QSlider(Qt::Horizontal, frame);
+  slider->setObjectName(name);
+  slider->setRange(0, 100);
+  slider->setValue(value);
+  slider->setAutoFillBackground(true);
+  slider->setPalette(palette);
+  row->addWidget(label);
+  row->addWidget(slider, 1);
+  into->addWidget(frame);
+  return slider;
+}
+
+}  // namespace
+
+QString range_font_family(const config::Edict* edict) {
+  if (edict != nullptr) {
+    if (const config::StreamValue* value = config::find_setting(*edict, "ValueFont")) {
+      if (auto text = value->as_bytes(); text && !text->empty())
+        return QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
+    }
+  }
+  return QStringLiteral("Lucida Console");
+}
+
+RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::RecordingInfo& info, QWidget* root,
+                         const config::Edict* edict, const TraceData* trace_data, int freeze)
+    : QWidget(root, Qt::Window), family_(range_font_family(edict)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(QString::fromStdString(pathname.string()));
+  setWindowModality(Qt::ApplicationModal);  // the window takes all input until it closes
+  if (root != nullptr) {
+    const QString geometry = selection_geometry_text(root, kRangeTop);
+    if (freeze != 0) {
+      hold_geometry(this, geometry);
+    } else {
+      apply_geometry(this, geometry);
+    }
+  } else {
+    resize(kDefaultMaxW, kDefaultMaxH - 90);
+  }
+  // Drawn at once, but no events are handled until the window is complete: a timer that
+  // ran now would find a window without its graph.  In the detailed mode the busy window
+  // covers it meanwhile.
+  show();
+  repaint();
+
+  const QFont font(family_, kRangeTextPoints);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 4, 6, 6);
+  outer->setSpacing(4);
+  auto* frame = new QFrame(this);
+  auto* texts = new QVBoxLayout(frame);
+  texts->setContentsMargins(0, 0, 0, 0);
+  texts->setSpacing(0);
+  heading_ = new QLabel(QString::fromLatin1(kRangeHeading), frame);
+  heading_->setFont(font);
+  heading_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  help_ = new QLabel(QString::fromLatin1(kRangeHelp), frame);
+  help_->setFont(font);
+  help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The texts' trailing blank lines are spacing: on a short screen they give way first,
+  // so the window keeps the height its geometry asks for.
+  for (QLabel* label : {heading_, help_}) {
+    label->setMinimumHeight(QFontMetrics(font).lineSpacing());
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  texts->addWidget(heading_, 2);
+  texts->addWidget(help_, 5);
+  outer->addWidget(frame, 1);
+
+  const bool with_traces = trace_data != nullptr && !trace_data->empty();
+  const int traces = with_traces ? static_cast<int>(trace_data->size()) : 1;
+  create_graphics(frame, traces, info, with_traces ? trace_data : nullptr);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  for (QPushButton* b : {ok_, cancel_}) {
+    b->setFont(font);
+    b->setAutoDefault(false);
+    b->setFixedWidth(QFontMetrics(font).averageCharWidth() * 10 + 16);
+    buttons->addWidget(b);
+  }
+  outer->addLayout(buttons);
+  connect(ok_, &QPushButton::clicked, this, [this] { gone(1); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { gone(0); });
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { gone(1); });
+  }
+
+  selection_.ended = 0;
+  selection_.modified = 0;
+  ready_ = true;
+  activateWindow();
+  raise();
+  setFocus(Qt::OtherFocusReason);
+}
+
+RangeWindow::~RangeWindow() = default;
+
+void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info,
+                                  const TraceData* trace_data) {
+  std::unique_ptr<BusyBox> busy;
+  if (trace_data != nullptr) busy = std::make_unique<BusyBox>(this, QString::fromLatin1(kDrawingTracesText));
+
+  length_ = info.length;
+  rate_ = info.rate;
+  const double l = static_cast<double>(length_);
+  bands_ = range::band_geometry(traces);
+  const double total = bands_.total_height;
+
+  plot_ = new QCustomPlot(frame);
+  plot_->setObjectName(QStringLiteral("graph"));
+  plot_->setMinimumHeight(qRound(2.0 * logicalDpiY()));
+  plot_->setMaximumHeight(qRound(2.0 * logicalDpiY()));
+  plot_->setMouseTracking(true);
+  plot_->setNoAntialiasingOnDrag(true);
+  plot_->setPlottingHint(QCP::phCacheLabels, true);
+  frame->layout()->addWidget(plot_);
+
+  plot_->xAxis->setVisible(false);
+  plot_->yAxis->setVisible(false);
+  plot_->yAxis2->setVisible(false);
+  plot_->xAxis2->setVisible(true);
+  plot_->xAxis2->setLabel(QStringLiteral("Minutes"));
+  plot_->xAxis2->setTickLabels(true);
+  plot_->xAxis2->setTicks(true);
+  plot_->xAxis->setRange(0, l + rate_);
+  // A graph needs some height; hundreds of traces would leave it none.
+  plot_->yAxis->setRange(0, std::max(total, 1.0));
+  plot_->xAxis2->setRange(0, range::minutes_axis_end(length_, rate_));
+  plot_->axisRect()->setAutoMargins(QCP::msTop);
+  plot_->axisRect()->setMargins(QMargins(2, 0, 2, 2));
+
+  // The selection bars lie beneath the traces and the event lines when there are traces,
+  // above the event lines otherwise.
+  QCPLayer* main = plot_->layer(QStringLiteral("main"));
+  plot_->addLayer(QStringLiteral("selection"), main, trace_data ? QCustomPlot::limBelow : QCustomPlot::limAbove);
+  QCPLayer* selection_layer = plot_->layer(QStringLiteral("selection"));
+  // The cross-hair and the text marks change with every mouse movement: on a layer of
+  // their own, redrawn without redrawing the traces.
+  plot_->addLayer(QStringLiteral("cursor"), plot_->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
+  cursor_layer_ = plot_->layer(QStringLiteral("cursor"));
+  cursor_layer_->setMode(QCPLayer::lmBuffered);
+
+  for (int t = 0; t < traces; ++t) {
+    const range::TraceBand band = range::trace_band(bands_, t);
+    if (trace_data != nullptr) {
+      const std::vector<double>& values = (*trace_data)[static_cast<std::size_t>(t)];
+      auto* centre = new QCPItemLine(plot_);
+      centre->setPen(QPen(kGray40));
+      centre->start->setCoords(0, band.centre);
+      centre->end->setCoords(values.empty() ? 0.0 : static_cast<double>(values.size() - 1), band.centre);
+      QCPGraph* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
+      graph->setPen(QPen(kTraceColour));
+      graph->setLineStyle(QCPGraph::lsLine);
+      graph->setScatterStyle(QCPScatterStyle::ssNone);
+      graph->setAdaptiveSampling(false);  // the points are already one or two per column
+      graph->removeFromLegend();
+      graphs_.push_back(graph);
+      columns_.emplace_back(std::span<const double>(values));
+      centres_.push_back(band.centre);
+    }
+    auto* bar = new QCPItemRect(plot_);
+    bar->setLayer(selection_layer);
+    bar->setPen(Qt::NoPen);
+    bar->setBrush(kWheat);
+    bar->topLeft->setCoords(0, band.top);
+    bar->bottomRight->setCoords(l, band.bottom);
+    bars_.push_back(bar);
+  }
+  plot_->legend->setVisible(false);
+
+  selection_.right = l;
+  selection_.highest = l;
+  half_width_ = range::marker_half_width(length_, bands_);
+
+  for (const rawfile::RecordingEvent& e : info.events) {
+    const double x = e.time;
+    if (e.kind == kFeedbackStart || e.kind == kFeedbackPause) {
+      auto* line = new QCPItemLine(plot_);
+      line->setPen(QPen(Qt::black));
+      line->start->setCoords(x, 0);
+      line->end->setCoords(x, total);
+      ++event_lines_;
+    } else if (e.kind == kMark || e.kind == kTextMark || e.kind == kPlainTextMark) {
+      const bool text = e.kind != kMark;
+      auto* triangle = new MarkTriangle(plot_);
+      triangle->setPen(QPen(Qt::black, 1));
+      triangle->setBrush(text ? Qt::black : Qt::white);
+      triangle->first->setCoords(x - static_cast<double>(half_width_), 0);
+      triangle->apex->setCoords(x, total / 10.0);
+      triangle->last->setCoords(x + static_cast<double>(half_width_), 0);
+      ++triangles_;
+      if (text) {
+        auto* label = new QCPItemText(plot_);
+        label->setLayer(cursor_layer_);
+        const std::string& words = e.text ? *e.text : std::string();
+        label->setText(QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
+        label->setFont(QFont(family_, 9));
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->position->setCoords(x, 3);
+        text_marks_.push_back({label, x});
+      }
+    }
+  }
+  for (const range::PeriodLabel& p : range::period_labels(info.events)) {
+    auto* number = new QCPItemText(plot_);
+    number->setText(QString::asprintf("%d", p.number));
+    number->setFont(QFont(family_, 10));
+    number->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    number->position->setCoords(static_cast<double>(p.x), total - bands_.band_gap);
+    numbers_.push_back(number);
+  }
+
+  crosshair_ = new QCPItemLine(plot_);
+  crosshair_->setLayer(cursor_layer_);
+  crosshair_->setPen(QPen(Qt::red, 1));
+  crosshair_->start->setCoords(0, 1);
+  crosshair_->end->setCoords(0, total - 5);
+
+  auto* sliders = new QVBoxLayout();
+  sliders->setSpacing(2);
+  const QFont font(family_, kRangeTextPoints);
+  start_ = make_slider(frame, sliders, QStringLiteral("Start"), kKhaki, 0, font);
+  width_ = make_slider(frame, sliders, QStringLiteral("Width"), kKhaki3, 100, font);
+  static_cast<QVBoxLayout*>(frame->layout())->addLayout(sliders);
+  connect(start_, &QSlider::valueChanged, this, [this] { set_view(); });
+  connect(width_, &QSlider::valueChanged, this, [this] { set_view(); });
+
+  connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) mouseXX(0, event);
+    if (event->button() == Qt::RightButton) mouseXX(1, event);
+  });
+  connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { mouse_moved(event); });
+  connect(plot_, &QCustomPlot::afterLayout, this, [this] { redraw_traces(); });
+
+  set_view();
+}
+
+void RangeWindow::set_view() {
+  range::View view = range::slider_view(length_, start_->value(), width_->value());
+  if (view.start_slider) {
+    const QSignalBlocker quiet(start_);
+    start_->setValue(*view.start_slider);
+  }
+  // A recording of no length still needs an axis of some width.
+  const double width = view.width > 0 ? view.width : 1.0;
+  plot_->xAxis->setRange(view.start, view.start + width);
+  const double per_minute = range::minute_rate(rate_);
+  plot_->xAxis2->setRange(view.start / per_minute, (view.start + width) / per_minute);
+  redraw_traces();
+  plot_->replot();
+}
+
+void RangeWindow::redraw_traces() {
+  if (graphs_.empty()) return;
+  const QCPRange shown = plot_->xAxis->range();
+  const int pixels = std::max(1, plot_->axisRect()->width());
+  QVector<QCPGraphData> points;
+  for (std::size_t t = 0; t < graphs_.size(); ++t) {
+    columns_[t].points(shown.lower, shown.upper, pixels, scratch_);
+    points.resize(static_cast<qsizetype>(scratch_.size()));
+    const double centre = centres_[t];
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+      const double v = scratch_[i].value;
+      const double y = std::isnan(v) ? v : std::clamp(centre - v, -kFarOff, kFarOff);
+      points[static_cast<qsizetype>(i)] = QCPGraphData(scratch_[i].x, y);
+    }
+    graphs_[t]->data()->set(points, true);
+  }
+}
+
+void RangeWindow::mouseXX(int button, QMouseEvent* event) {
+  const double x = plot_->xAxis->pixelToCoord(event->position().x());
+  range::click(selection_, button, x);
+  for (QCPItemRect* bar : bars_) {
+    const double top = bar->topLeft->coords().y();
+    const double bottom = bar->bottomRight->coords().y();
+    bar->topLeft->setCoords(selection_.left, top);
+    bar->bottomRight->setCoords(selection_.right, bottom);
+  }
+  plot_->replot();
+}
+
+void RangeWindow::mouse_moved(QMouseEvent* event) {
+  const double x = plot_->xAxis->pixelToCoord(event->position().x());
+  crosshair_->start->setCoords(x, 1);
+  crosshair_->end->setCoords(x, bands_.total_height - 5);
+  for (const TextMark& mark : text_marks_) mark.item->setVisible(range::text_mark_visible(mark.x, x, half_width_));
+  cursor_layer_->replot();
+}
+
+std::vector<QCPItemText*> RangeWindow::text_marks() const {
+  std::vector<QCPItemText*> out;
+  for (const TextMark& mark : text_marks_) out.push_back(mark.item);
+  return out;
+}
+
+double RangeWindow::pixel_of(double x) const { return plot_->xAxis->coordToPixel(x); }
+
+void RangeWindow::gone(int flag) {
+  selection_.ended = flag;
+  close();
+}
+
+void RangeWindow::keyPressEvent(QKeyEvent* event) {
+  // Return reaches the window here when no shortcut took it (the window not active yet).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    gone(1);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void RangeWindow::closeEvent(QCloseEvent* event) {
+  // The close box ends the window like Cancel; gone() has set the flag already.
+  event->accept();
+  if (!finished_) {
+    finished_ = true;
+    emit closed();
+  }
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,128 @@
+#pragma once
+// The range window: two texts, the graph with the recording's time line (and traces),
+// the sliders "Start" and "Width", and OK / Cancel.  One window holds its own selection
+// state, fresh for every window.  get_limits() shows it modally; tests and benchmarks may
+// build it directly and drive it.
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+#include <filesystem>
+#include <vector>
+
+#include "config/edict.hpp"
+#include "gui/seselect/range_math.hpp"
+#include "gui/seselect/select_raw_range.hpp"
+#include "gui/seselect/trace_columns.hpp"
+#include "rawfile/control_records.hpp"
+
+class QCustomPlot;
+class QCPItemLine;
+class QCPItemRect;
+class QCPItemText;
+class QCPGraph;
+class QCPLayer;
+
+namespace pravex::gui {
+
+inline constexpr const char* kRangeHeading = "Choose the beginning/ending data points\n\n";
+inline constexpr const char* kRangeHelp =
+    "The left mouse button selects the beginning time.\n"
+    "The right mouse button selects the ending time.  \n\n"
+    "The colored bar shows the extent of the selected data\n\n"
+    "\"Enter\" or \"OK\" sets values\n\n";
+inline constexpr int kRangeTop = 25;
+inline constexpr int kRangeTextPoints = 12;
+
+class RangeWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Opens the window (placed and drawn at once) and builds its contents.  `data` may be
+  // null or empty: the time line alone is drawn.
+  RangeWindow(const std::filesystem::path& pathname, const rawfile::RecordingInfo& info, QWidget* root,
+              const config::Edict* edict, const TraceData* trace_data, int freeze);
+  ~RangeWindow() override;
+
+  // Records the ended-with flag and closes the window.
+  void gone(int flag);
+  // A click in the graph: button 0 (left) moves the beginning, 1 (right) the end.
+  void mouseXX(int button, QMouseEvent* event);
+
+  const range::Selection& selection() const { return selection_; }
+  const range::BandGeometry& bands() const { return bands_; }
+  long long half_width() const { return half_width_; }
+  bool finished() const { return finished_; }
+  // True once the window is complete (scripts that wait for it check this).
+  bool ready() const { return ready_; }
+  QString font_family() const { return family_; }
+
+  // Parts, for tests and benchmarks.
+  QCustomPlot* plot() const { return plot_; }
+  QSlider* start_slider() const { return start_; }
+  QSlider* width_slider() const { return width_; }
+  QPushButton* ok_button() const { return ok_; }
+  QPushButton* cancel_button() const { return cancel_; }
+  QLabel* heading() const { return heading_; }
+  QLabel* help() const { return help_; }
+  QCPItemLine* crosshair() const { return crosshair_; }
+  const std::vector<QCPItemRect*>& selection_bars() const { return bars_; }
+  const std::vector<QCPGraph*>& traces() const { return graphs_; }
+  std::vector<QCPItemText*> text_marks() const;
+  const std::vector<QCPItemText*>& period_numbers() const { return numbers_; }
+  int event_lines() const { return event_lines_; }
+  int mark_triangles() const { return triangles_; }
+  // Pixel column of sample position x in the graph's current view.
+  double pixel_of(double x) const;
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info, const TraceData* trace_data);
+  void set_view();
+  void redraw_traces();
+  void mouse_moved(QMouseEvent* event);
+
+  range::Selection selection_;
+  QString family_;
+  std::uint64_t length_ = 0;
+  std::uint16_t rate_ = 0;
+  range::BandGeometry bands_;
+  long long half_width_ = 0;
+  bool finished_ = false;
+  bool ready_ = false;
+
+  QLabel* heading_ = nullptr;
+  QLabel* help_ = nullptr;
+  QCustomPlot* plot_ = nullptr;
+  QSlider* start_ = nullptr;
+  QSlider* width_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QCPLayer* cursor_layer_ = nullptr;
+  QCPItemLine* crosshair_ = nullptr;
+  std::vector<QCPItemRect*> bars_;
+  std::vector<QCPGraph*> graphs_;
+  std::vector<range::TraceColumns> columns_;
+  std::vector<int> centres_;
+  struct TextMark {
+    QCPItemText* item;
+    double x;
+  };
+  std::vector<TextMark> text_marks_;
+  std::vector<QCPItemText*> numbers_;
+  int event_lines_ = 0;
+  int triangles_ = 0;
+  std::vector<range::TracePoint> scratch_;
+};
+
+}  // namespace pravex::gui

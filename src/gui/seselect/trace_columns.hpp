@@ -1,0 +1,47 @@
+#pragma once
+// Min/max decimation of one trace for drawing: whatever stretch of the recording is in
+// view, the trace is drawn from at most two points per pixel column (the lowest and the
+// highest value in the samples under that column), so the cost of a redraw follows the
+// width of the graph, not the length of the recording.  A pyramid of block minima and
+// maxima (each level halving the one below) answers a column in O(log n).
+//
+//   TraceColumns columns(values);                  // once per trace
+//   columns.points(first, last, pixels, out);      // per view change
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace pravex::gui::range {
+
+struct TracePoint {
+  double x;      // sample position
+  double value;  // physical value; NaN where a column holds no finite sample
+};
+
+class TraceColumns {
+ public:
+  TraceColumns() = default;
+  explicit TraceColumns(std::span<const double> values);
+
+  std::size_t size() const { return values_.size(); }
+
+  // Points for the view [first, last] drawn over `pixels` columns, in x order.  When a
+  // column holds fewer than three samples, the samples themselves (with one more on each
+  // side, so the line runs to the edges); otherwise a minimum and a maximum per column.
+  // Non-finite samples are left out of minima and maxima.
+  void points(double first, double last, int pixels, std::vector<TracePoint>& out) const;
+
+  // Lowest and highest finite value of samples [begin, end); +inf / -inf when none.
+  void min_max(std::size_t begin, std::size_t end, double& lo, double& hi) const;
+
+ private:
+  struct Level {
+    std::vector<float> lo;
+    std::vector<float> hi;
+  };
+  std::span<const double> values_;
+  std::vector<Level> levels_;  // levels_[k] has blocks of 2^(k+1) samples
+};
+
+}  // namespace pravex::gui::range

@@ -1,0 +1,76 @@
+#include "gui/shell/select_range_command.hpp"
+
+#include "common/paths.hpp"
+#include "config/startup.hpp"
+#include "gui/clients/select_client.hpp"
+#include "gui/seselect/select_file.hpp"
+#include "gui/seselect/select_raw_range.hpp"
+#include "gui/shell/shell_services.hpp"
+#include "gui/shell/startup.hpp"
+#include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+
+namespace pravex::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Why a recording named on the command line can't be used, or nothing when it can.
+std::optional<std::string> unreadable(const fs::path& file) {
+  std::error_code ec;
+  const auto found = common::resolve_nocase(file);
+  if (!found) return std::string("no such file");
+  if (fs::is_directory(*found, ec)) return std::string("is a folder, not a recording");
+  const auto bytes = rawfile::open_recording(*found);
+  if (!bytes) return std::string("cannot be opened");
+  if (!rawfile::rawinfofd(bytes->bytes()))
+    return std::string("not a readable raw recording (header or control blocks damaged or missing)");
+  return std::nullopt;
+}
+
+void print(std::ostream& out, const SelectFileResult& result) {
+  out << result.path->string() << '\t' << result.start << '\t' << result.end << '\t' << result.modified << '\n';
+}
+
+}  // namespace
+
+int run_select_range(RootWindow& root, const fs::path& install_dir, const std::optional<fs::path>& file,
+                     std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (file) {
+    if (auto why = unreadable(*file)) {
+      err << "pravex: " << file->string() << ": " << *why << '\n';
+      return 1;
+    }
+    // The installation's settings only lend the window its font; without one it keeps its own.
+    std::optional<config::Edict> edict;
+    if (fs::is_directory(install_dir, ec)) edict = config::ReadSomeEnvSettings(install_dir).edict;
+    const SelectFileResult result = SelectRawRange(&root, *common::resolve_nocase(*file), kRangeWithTraces,
+                                                   edict ? &*edict : nullptr, /*freeze=*/0);
+    if (!result.path) return 1;
+    print(out, result);
+    return 0;
+  }
+
+  ShellState state;
+  prepare_environment(root, install_dir, state);
+  show_root(root);
+  const auto client = SelectClient(&root, /*protocol=*/true, &state.edict);
+  if (!client) return 1;
+  const std::string clientid = client->value_or("client.clientid", "");
+  const std::string pcode = client->value_or("pcode", "");
+  if (!common::is_plain_name(clientid)) {
+    err << "pravex: client code \"" << clientid << "\" does not name a folder\n";
+    return 1;
+  }
+  const SelectFileResult result = SelectFile(&root, QStringLiteral("raw"), state.edict, state.edict.RAWPATH / clientid,
+                                             pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
+                                             QString::fromLatin1(kSelectFileTitle),
+                                             /*freeze=*/0, /*entire=*/0);
+  if (!result.path) return 1;
+  print(out, result);
+  return 0;
+}
+
+}  // namespace pravex::gui
