@@ -3,7 +3,7 @@
 # pravex-cli and the core tests for Windows into build-windows/ and runs them under Wine.
 # Exit status: the native ctest's, else the Windows one's.  Arguments go to the native
 # ctest; with arguments, or PRAVEX_WINDOWS=0, the Windows run is left out.
-# PRAVEX_WINDOWS_TESTS picks the core test folders run under Wine (default "common config";
+# PRAVEX_WINDOWS_TESTS picks the core test folders run under Wine (default "common config clients";
 # "all" adds the others, pravex-cli.exe and its comparison with the native pravex-cli).
 set -euo pipefail
 cd "$(dirname "$0")"

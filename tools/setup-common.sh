@@ -33,7 +33,7 @@ configure_and_build() {
 
 # The Windows cross build (core, pravex-cli, core tests) into build-windows/, run under Wine.
 # The folders whose programs have been seen green under Wine run by default.
-PRAVEX_WINDOWS_TESTS="${PRAVEX_WINDOWS_TESTS:-common config}"
+PRAVEX_WINDOWS_TESTS="${PRAVEX_WINDOWS_TESTS:-common config clients}"
 # Fails only when libzip's source cannot be had; the caller then skips the Windows run.
 windows_deps() {
   tools/windows-deps.sh build-windows
