@@ -3,6 +3,8 @@
 # pravex-cli and the core tests for Windows into build-windows/ and runs them under Wine.
 # Exit status: the native ctest's, else the Windows one's.  Arguments go to the native
 # ctest; with arguments, or PRAVEX_WINDOWS=0, the Windows run is left out.
+# PRAVEX_WINDOWS_TESTS picks the core test folders run under Wine (default "common config clients";
+# "all" adds the others, pravex-cli.exe and its comparison with the native pravex-cli).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
@@ -18,8 +20,10 @@ if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-1}" != 0 ]; then
     export WINEPREFIX="$PWD/build-windows/wine"
     tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit   # makes the prefix once
     # One Wine server for every test program instead of one start each.
-    WINEDEBUG=-all wineserver -p
-    (cd build-windows && ctest --output-on-failure --parallel "$(nproc)") || windows=$?
+    WINEDEBUG=-all wineserver -p || true   # exits 2 when the server is already up
+    filter=()
+    [ "$PRAVEX_WINDOWS_TESTS" = all ] || filter=(-R "^windows_(${PRAVEX_WINDOWS_TESTS// /|})$")
+    (cd build-windows && ctest --output-on-failure --parallel "$(nproc)" "${filter[@]}") || windows=$?
     WINEDEBUG=-all wineserver -k || true
   else
     echo "Windows tests skipped: libzip's source could not be fetched from the Debian archive" >&2

@@ -26,6 +26,8 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   find_package(ZLIB REQUIRED)
   target_compile_definitions(PkgConfig::LIBZIP INTERFACE ZIP_STATIC)
   target_link_libraries(PkgConfig::LIBZIP INTERFACE ZLIB::ZLIB bcrypt advapi32)
+  # Its folder lies outside the target's root, where find_library does not look.
+  target_link_directories(PkgConfig::LIBZIP INTERFACE ${LIBZIP_LIBRARY_DIRS})
 endif()
 if(NOT WIN32)
   pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
