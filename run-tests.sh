@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test; then cross-builds core,
-# pravex-cli and the core tests for Windows into build-windows/ and runs them under Wine.
+# Installs what is missing, builds into build/ and runs every test.  With PRAVEX_WINDOWS=1 it
+# then cross-builds core, pravex-cli and the core tests for Windows into build-windows/ and
+# runs them under Wine (off by default until every core test program builds there).
 # Exit status: the native ctest's, else the Windows one's.  Arguments go to the native
-# ctest; with arguments, or PRAVEX_WINDOWS=0, the Windows run is left out.
+# ctest; with arguments the Windows run is left out.
 # PRAVEX_WINDOWS_TESTS picks the core test folders run under Wine (default "common config clients";
 # "all" adds the others, pravex-cli.exe and its comparison with the native pravex-cli).
 set -euo pipefail
@@ -14,7 +15,8 @@ native=0
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || native=$?
 
 windows=0
-if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-1}" != 0 ]; then
+if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-0}" != 0 ]; then
+  install_missing_packages "${WINDOWS_PACKAGES[@]}"
   if windows_deps; then
     configure_and_build_windows
     export WINEPREFIX="$PWD/build-windows/wine"

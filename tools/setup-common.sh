@@ -3,12 +3,16 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libqcustomplot-dev libzip-dev uuid-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool
-  imagemagick fonts-dejavu-core clang libclang-rt-14-dev
-  mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev)
+  imagemagick fonts-dejavu-core clang libclang-rt-14-dev)
+# What the Windows cross build and its run under Wine need besides.
+WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev)
 
+# install_missing_packages [PACKAGE...]: the given packages, by default PACKAGES.
 install_missing_packages() {
+  local wanted=("$@")
+  ((${#wanted[@]})) || wanted=("${PACKAGES[@]}")
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if ((${#missing[@]})); then
