@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saves PNGs of the tool's windows along the main road into docs/screenshots/: main menu,
-# client list, recording list, viewer and options dialog.  The tool runs on the demo
+# client list, recording list, viewer and options dialog, then the client creation prompt
+# (with an invalid code) and the sex dialog.  The tool runs on the demo
 # installation (made once in demo/) under xvfb-run and walks the road by itself.
 #   tools/screenshots.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
