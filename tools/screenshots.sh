@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Saves PNGs of the tool's windows along the main road into docs/screenshots/: main menu,
-# client list, recording list, viewer and options dialog, then two pages of the
-# preferences editor, then the range window with traces on the demo's long recording.
+# client list, recording list, viewer (with its find bar), options dialog and the message
+# for a damaged recording, then the client creation prompt (with an invalid code) and the
+# sex dialog, the warning for a folder that is no installation, two pages of the
+# preferences editor, and the range window with traces on the demo's long recording.
 # The tool runs on the demo installation (made once in demo/) under xvfb-run and walks the
 # road by itself.
 #   tools/screenshots.sh [BUILD_DIR]     (default: build)

@@ -168,7 +168,8 @@ TEST_F(DebugWinTest, RestoreWithTheWindowUpWaitsForTheUser) {
     seen_open = Dbg_window() != nullptr && Dbg_window()->isVisible();
     if (Dbg_window()) Dbg_window()->close();
   });
-  QTimer::singleShot(5000, [] { Dbg_kill_topwin(); });  // never hang
+  QObject scope;                                                // the fallback must not fire into a later test
+  QTimer::singleShot(5000, &scope, [] { Dbg_kill_topwin(); });  // never hang
   Restore_stdout();
   EXPECT_TRUE(seen_open);
   EXPECT_EQ(Dbg_window(), nullptr);
@@ -178,7 +179,8 @@ TEST_F(DebugWinTest, RestoreWithTheWindowUpWaitsForTheUser) {
 TEST_F(DebugWinTest, GoodbyeRestoresAndCloses) {
   Take_all();
   QTimer::singleShot(50, [] { Dbg_dismiss(); });
-  QTimer::singleShot(5000, [] { Dbg_kill_topwin(); });
+  QObject scope;  // the fallback must not fire into a later test
+  QTimer::singleShot(5000, &scope, [] { Dbg_kill_topwin(); });
   std::cerr << "bye";
   Goodbye();
   EXPECT_EQ(Dbg_window(), nullptr);
@@ -211,7 +213,8 @@ TEST_F(DebugWinTest, MessageBoxWaitsUntilClosed) {
         w->close();
       }
   });
-  QTimer::singleShot(5000, [] { close_all_windows(); });
+  QObject scope;  // the fallback must not fire into a later test
+  QTimer::singleShot(5000, &scope, [] { close_all_windows(); });
   MessageBox(QStringLiteral("Note this"));
   EXPECT_EQ(shown, QStringLiteral("Note this"));
 }
