@@ -7,6 +7,7 @@
 
 #include "common/text.hpp"
 #include "gui/common/busy_box.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -65,7 +66,7 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   dialog.Activate();
 
   const std::optional<QString>& button = dialog.button();
-  if (!button || *button == QString::fromLatin1(kCancel) || dialog.selection().empty()) return {};
+  if (!button || *button == suite_text(kCancel) || dialog.selection().empty()) return {};
   const std::string& chosen = dialog.selection().front();
   std::size_t index = 0;
   while (index < listing.lines.size() && listing.lines[index] != chosen) ++index;
@@ -73,13 +74,13 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   const std::filesystem::path& path = listing.paths[index];
 
   if (entire != 0) {
-    if (*button != QString::fromLatin1(kEntireFile)) return {};
+    if (*button != suite_text(kEntireFile)) return {};
     return {path, 0, 0, 0};
   }
   int part = -1;
-  if (*button == QString::fromLatin1(kEntireFile)) part = 0;
-  if (*button == QString::fromLatin1(kPartialFile)) part = 1;
-  if (*button == QString::fromLatin1(kPartialDetails)) part = 2;
+  if (*button == suite_text(kEntireFile)) part = 0;
+  if (*button == suite_text(kPartialFile)) part = 1;
+  if (*button == suite_text(kPartialDetails)) part = 2;
   if (part < 0 || !range) return {};
   SelectFileResult result = range(root, path, part, freeze);
   if (!result.path) return {};

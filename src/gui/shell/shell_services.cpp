@@ -2,6 +2,7 @@
 
 #include "actions/action_listing.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -17,7 +18,7 @@ ShellServices default_services() {
   s.select_file = [](QWidget* root, ShellState& state, const std::filesystem::path& folder, const std::string& pcode) {
     const auto chosen = SelectFile(root, QStringLiteral("raw"), state.edict, folder,
                                    pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
-                                   QString::fromLatin1(kSelectFileTitle), /*freeze=*/0, /*entire=*/1);
+                                   suite_text(kSelectFileTitle), /*freeze=*/0, /*entire=*/1);
     return chosen.path.value_or(std::filesystem::path());
   };
   s.select_destination = [](QWidget* root, ShellState& state) { return SelectDestination(root, state.edict); };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/common/fonts.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -20,7 +21,7 @@ QString viewer_text(std::string_view listing) {
     std::string_view piece =
         listing.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out += QString::fromLatin1(piece.data(), static_cast<qsizetype>(piece.size()));
+    out += suite_text(piece);
     out += QStringLiteral(" \n");
     if (end == std::string_view::npos) break;
     start = end + 1;
