@@ -1,18 +1,17 @@
 #include "gui/clients/busy_adapter.hpp"
 
+#include "gui/common/suite_text.hpp"
+
 namespace pravex::gui {
 
 namespace {
 constexpr qint64 kStatusIntervalMs = 40;
 
-QString from_bytes(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 }  // namespace
 
 BusyAdapter::BusyAdapter(QWidget* over) : over_(over) {
-  busy_.open = [this](std::string_view text) { open(from_bytes(text)); };
-  busy_.step = [this](std::string_view status) { step(from_bytes(status)); };
+  busy_.open = [this](std::string_view text) { open(suite_text(text)); };
+  busy_.step = [this](std::string_view status) { step(suite_text(status)); };
   busy_.close = [this] { close(); };
 }
 

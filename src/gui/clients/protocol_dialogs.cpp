@@ -4,22 +4,15 @@
 
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
-
-namespace {
-
-QString from_bytes(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 std::optional<std::string> SelectProtocol(QWidget* root, const QString& message,
                                           const std::optional<QString>& cancel_label) {
   const std::vector<clients::ProtocolOffer> offers = clients::ProtocolOffers();
   QStringList buttons;
-  for (const clients::ProtocolOffer& offer : offers) buttons << from_bytes(offer.name);
+  for (const clients::ProtocolOffer& offer : offers) buttons << suite_text(offer.name);
   if (cancel_label) buttons << *cancel_label;
 
   MessageDialog dialog(root, QStringLiteral("Choosing protocol class"), message, buttons, ButtonSide::bottom, -1);
@@ -36,7 +29,7 @@ std::optional<std::string> GetLayoutSelection(QWidget* root, const clients::Layo
   if (choice.offers.empty()) return choice.fallback;
 
   QStringList buttons;
-  for (const clients::LayoutOffer& offer : choice.offers) buttons << from_bytes(offer.label);
+  for (const clients::LayoutOffer& offer : choice.offers) buttons << suite_text(offer.label);
   if (cancel_label) buttons << *cancel_label;
 
   MessageDialog dialog(root, QStringLiteral("Choose layout"), QStringLiteral("Select layout"), buttons,

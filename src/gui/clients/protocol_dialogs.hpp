@@ -9,6 +9,7 @@
 
 #include "clients/protocols.hpp"
 #include "config/edict.hpp"
+#include "gui/common/suite_text.hpp"
 
 class QWidget;
 
@@ -19,8 +20,7 @@ inline constexpr const char* kChooseProtocolMessage = "Choose protocol class for
 // "Choosing protocol class": one button per class name ("BetaSMR", "Alpha-Theta",
 // "Experimental"), then `cancel_label` when given; placed at "+0+60".  The chosen class
 // code, or nothing for the cancel label or a closed window.
-std::optional<std::string> SelectProtocol(QWidget* root,
-                                          const QString& message = QString::fromLatin1(kChooseProtocolMessage),
+std::optional<std::string> SelectProtocol(QWidget* root, const QString& message = suite_text(kChooseProtocolMessage),
                                           const std::optional<QString>& cancel_label = std::nullopt);
 
 // "Choose layout": one button per layout of `lists` whose stage file exists for the

@@ -10,6 +10,7 @@
 #include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -21,8 +22,7 @@ constexpr int kClientListChars = 80;
 QStringList to_qt(const std::vector<std::string>& lines) {
   QStringList out;
   out.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines)
-    out.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  for (const std::string& line : lines) out.append(suite_text(line));
   return out;
 }
 
@@ -53,7 +53,7 @@ ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const Q
   setup.default_button = 0;
   setup.double_click = QStringLiteral("OK");
   setup.width_chars = kClientListChars;
-  setup.font = fixed_font(QString::fromLatin1(env.FIXFONT.family.c_str()), env.FIXFONT.size);
+  setup.font = fixed_font(suite_text(env.FIXFONT.family), env.FIXFONT.size);
   setup.geometry = QStringLiteral("=") + selection_geometry_text(root, kClientListTop);
   setup.freeze = true;
   setup.select_first = true;
@@ -107,7 +107,7 @@ std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool /*prot
   lines.reserve(archives.size());
   for (const clients::ArchiveLine& a : archives) lines.push_back(a.line);
 
-  ListDialog dialog(root, client_list_spec(root, env, QString::fromLatin1(kSelectClientTitle), false), to_qt(lines));
+  ListDialog dialog(root, client_list_spec(root, env, suite_text(kSelectClientTitle), false), to_qt(lines));
   dialog.activate();
 
   const auto row = chosen_row(dialog, lines.size());

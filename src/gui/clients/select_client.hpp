@@ -10,6 +10,7 @@
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 #include "gui/common/list_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 class QWidget;
 
@@ -19,7 +20,7 @@ inline constexpr const char* kSelectClientTitle = "Select client";
 
 // The arguments of SelectClient that the tool shell leaves at their defaults.
 struct SelectClientExtras {
-  QString title = QString::fromLatin1(kSelectClientTitle);
+  QString title = suite_text(kSelectClientTitle);
   std::optional<config::ConfigDict> previous;    // client whose line is preselected
   std::string previous_class;                    // its protocol class, for the class column
   std::optional<std::filesystem::path> pattern;  // "<folder>/*": list that folder instead of the index

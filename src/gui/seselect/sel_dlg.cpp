@@ -4,21 +4,21 @@
 
 #include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
 std::vector<ListDialogButton> seldlg_buttons(bool entire) {
   std::vector<QString> names;
   if (entire) {
-    names = {QString::fromLatin1(kEntireFile), QString::fromLatin1(kCancel)};
+    names = {suite_text(kEntireFile), suite_text(kCancel)};
   } else {
-    names = {QString::fromLatin1(kEntireFile), QString::fromLatin1(kPartialFile), QString::fromLatin1(kPartialDetails),
-             QString::fromLatin1(kCancel)};
+    names = {suite_text(kEntireFile), suite_text(kPartialFile), suite_text(kPartialDetails), suite_text(kCancel)};
   }
   std::vector<ListDialogButton> row;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    row.push_back({names[i], QString::fromLatin1(last ? kCancelColour : kChoiceColour)});
+    row.push_back({names[i], suite_text(last ? kCancelColour : kChoiceColour)});
   }
   return row;
 }
@@ -30,10 +30,9 @@ SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::strin
   setup.title = title;
   setup.buttons = seldlg_buttons(entire != 0);
   setup.default_button = std::nullopt;  // Return chooses nothing here
-  setup.double_click = QString::fromLatin1(kEntireFile);
+  setup.double_click = suite_text(kEntireFile);
   setup.width_chars = kSelDlgChars;
-  if (edict != nullptr)
-    setup.font = fixed_font(QString::fromLatin1(edict->FIXFONT.family.c_str()), edict->FIXFONT.size);
+  if (edict != nullptr) setup.font = fixed_font(suite_text(edict->FIXFONT.family), edict->FIXFONT.size);
   setup.list_margin = 10;
   setup.geometry = geometry_;
   setup.freeze = freeze != 0;
@@ -42,8 +41,7 @@ SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::strin
 
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(clist_.size()));
-  for (const std::string& line : clist_)
-    lines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  for (const std::string& line : clist_) lines.append(suite_text(line));
   dialog_ = new ListDialog(root, setup, lines);
 }
 
@@ -61,7 +59,7 @@ void SelDlg::execute(const std::optional<QString>& button) {
   take_result();
 }
 
-void SelDlg::sayok() { execute(QString::fromLatin1(kEntireFile)); }
+void SelDlg::sayok() { execute(suite_text(kEntireFile)); }
 
 void SelDlg::take_result() {
   if (!dialog_) return;

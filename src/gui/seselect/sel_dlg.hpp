@@ -1,8 +1,10 @@
 #pragma once
-// The recording selection dialog: the listing lines of a client's recordings in a list
-// above a row of buttons.  In the entire-file mode the buttons are "Entire file" and
-// "Cancel"; the full mode (part of a recording) has four, and its extra choices are
-// handled by the caller from the button name, so the dialog itself only needs the row.
+// The recording selection dialog ("seselect" is the suite's name for this module: it
+// selects a recording, or a part of one): the recording-list lines of a client's
+// recordings in a list above a row of buttons.  In the entire-file mode the buttons are
+// "Entire file" and "Cancel"; the full mode (part of a recording) has four, and its extra
+// choices are handled by the caller from the button name, so the dialog itself only
+// needs the row.
 
 #include <QPointer>
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include "config/edict.hpp"
 #include "gui/common/list_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 class QWidget;
 
@@ -62,7 +65,7 @@ class SelDlg {
   std::vector<std::string> clist_;
   QString geometry_;
   QPointer<ListDialog> dialog_;  // a child of the root, which may go first
-  std::optional<QString> button_ = QString::fromLatin1(kCancel);
+  std::optional<QString> button_ = suite_text(kCancel);
   std::vector<std::string> selection_;
 };
 

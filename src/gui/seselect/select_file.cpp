@@ -8,6 +8,7 @@
 #include "common/mapped_file.hpp"
 #include "common/text.hpp"
 #include "gui/common/busy_box.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "rawfile/recording_list.hpp"
@@ -94,7 +95,7 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   dialog.Activate();
 
   const std::optional<QString>& button = dialog.button();
-  if (!button || *button == QString::fromLatin1(kCancel) || dialog.selection().empty()) return {};
+  if (!button || *button == suite_text(kCancel) || dialog.selection().empty()) return {};
   const std::string& chosen = dialog.selection().front();
   std::size_t index = 0;
   while (index < listing.lines.size() && listing.lines[index] != chosen) ++index;
@@ -102,13 +103,13 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   const std::filesystem::path& path = listing.paths[index];
 
   if (entire != 0) {
-    if (*button != QString::fromLatin1(kEntireFile)) return {};
+    if (*button != suite_text(kEntireFile)) return {};
     return {path, 0, 0, 0};
   }
   int part = -1;
-  if (*button == QString::fromLatin1(kEntireFile)) part = 0;
-  if (*button == QString::fromLatin1(kPartialFile)) part = 1;
-  if (*button == QString::fromLatin1(kPartialDetails)) part = 2;
+  if (*button == suite_text(kEntireFile)) part = 0;
+  if (*button == suite_text(kPartialFile)) part = 1;
+  if (*button == suite_text(kPartialDetails)) part = 2;
   if (part < 0) return {};
   // The range window is not given the environment: its texts keep their own font.
   SelectFileResult result = range ? range(root, path, part, freeze) : SelectRawRange(root, path, part, nullptr, freeze);

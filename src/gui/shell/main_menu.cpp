@@ -3,15 +3,15 @@
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
 MenuChoice run_main_menu(QWidget* root) {
   if (root == nullptr) return MenuChoice::closed;
-  MessageDialog menu(
-      root, QString::fromLatin1(kMenuTitle), QString(),
-      {QString::fromLatin1(kMenuSeeActions), QString::fromLatin1(kMenuOptions), QString::fromLatin1(kMenuDone)},
-      ButtonSide::right, 0);
+  MessageDialog menu(root, suite_text(kMenuTitle), QString(),
+                     {suite_text(kMenuSeeActions), suite_text(kMenuOptions), suite_text(kMenuDone)}, ButtonSide::right,
+                     0);
   menu.setObjectName(QStringLiteral("main_menu"));
   hold_geometry(&menu, current_geometry_text(root));
   switch (menu.run()) {

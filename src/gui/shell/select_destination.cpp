@@ -10,6 +10,7 @@
 
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -31,7 +32,7 @@ fs::path existing_ancestor(fs::path p) {
 }  // namespace
 
 DestinationDialog::DestinationDialog(QWidget* parent, const fs::path& start) : QFileDialog(parent) {
-  setWindowTitle(QString::fromLatin1(kDestinationTitle));
+  setWindowTitle(suite_text(kDestinationTitle));
   setObjectName(QStringLiteral("destination_dialog"));
   // The stock widget dialog, not the desktop's: it must accept new folder names and be
   // drivable the same way on every platform.

@@ -2,6 +2,7 @@
 
 #include "actions/action_listing.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -27,7 +28,7 @@ ShellServices default_services() {
     RecordingScan scan;
     const auto chosen = SelectFile(root, QStringLiteral("raw"), state.edict, folder,
                                    pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
-                                   QString::fromLatin1(kSelectFileTitle), /*freeze=*/0, /*entire=*/1, {}, &scan);
+                                   suite_text(kSelectFileTitle), /*freeze=*/0, /*entire=*/1, {}, &scan);
     RecordingChoice choice(chosen.path.value_or(std::filesystem::path()));
     if (scan.listed == 0) choice.nothing_listed = scan;
     return choice;

@@ -11,6 +11,7 @@
 #include "config/user_prefs.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 
 void saywhy(QWidget* root, std::string_view value, std::string_view comment) {
   const std::string text = config::saywhy_message(value, comment);
-  show_message(root, MessageKind::error, QString::fromLatin1(kConfigErrorTitle),
-               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  show_message(root, MessageKind::error, suite_text(kConfigErrorTitle), suite_text(text));
 }
 
 config::SayWhy saywhy_for(QWidget* root) {
@@ -51,7 +51,7 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
                  QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   }
   if (!env.invalid_folders.empty())
-    show_message(&root, MessageKind::error, QStringLiteral("Pravex"), QString::fromLatin1(kInvalidFoldersText));
+    show_message(&root, MessageKind::error, QStringLiteral("Pravex"), suite_text(kInvalidFoldersText));
   state.edict = std::move(env.edict);
   state.edict.FIXFONT = config::FixedFont{"Lucida Console", 10};
   config::fixup_lookups(

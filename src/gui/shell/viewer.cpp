@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "gui/common/fonts.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -51,7 +52,7 @@ QString viewer_text(std::string_view listing) {
     std::string_view piece =
         listing.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out += QString::fromLatin1(piece.data(), static_cast<qsizetype>(piece.size()));
+    out += suite_text(piece);
     out += QStringLiteral(" \n");
     if (end == std::string_view::npos) break;
     start = end + 1;
