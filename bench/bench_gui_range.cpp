@@ -145,6 +145,10 @@ void BM_RangeMouseMove(benchmark::State& state) {
     QApplication::sendEvent(plot, &move);
     plot->repaint();
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    if (std::abs(w.crosshair()->start->coords().x() - plot->xAxis->pixelToCoord(at.x())) > 1e-6) {
+      state.SkipWithError("the cross-hair did not follow the mouse");
+      break;
+    }
   }
 }
 BENCHMARK(BM_RangeMouseMove)->UseManualTime()->Unit(benchmark::kMillisecond);
