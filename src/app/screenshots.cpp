@@ -20,16 +20,17 @@
 #include <fstream>
 
 #include "clients/environment.hpp"
-#include "gui/clients/create_edit_client.hpp"
 #include "common/bytes.hpp"
+#include "gui/clients/create_edit_client.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
-#include "gui/shell/dead_end_messages.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_raw_range.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -48,7 +49,7 @@ int saved = 0;
 
 void save(QWidget* w, const char* name) {
   QApplication::processEvents();
-  const QString file = QDir(out_dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+  const QString file = QDir(out_dir).filePath(suite_text(name) + QStringLiteral(".png"));
   if (w->grab().save(file)) {
     ++saved;
     std::printf("%s\n", file.toLocal8Bit().constData());
@@ -81,7 +82,7 @@ void preferences_pages(const std::filesystem::path& install) {
     if (nb) {
       for (const auto& [page, name] :
            {std::pair{"Display", "preferences-display"}, std::pair{"Devices", "preferences-devices"}}) {
-        nb->selectpage(QString::fromLatin1(page));
+        nb->selectpage(suite_text(page));
         wait_until([] { return false; }, 2100);  // until "Data STORED" has gone
         save(&window, name);
       }
@@ -94,24 +95,24 @@ void preferences_pages(const std::filesystem::path& install) {
   options.allowextra = 1;
   PrefSetup(&window, run.deffile, options);
 
-// A copy of the recording cut off inside its last control record, as a recording damaged
-// after it was listed would be: the listing then names the cause in the "File contents" box.
-std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
-  const auto file = pravex::rawfile::open_recording(recording);
-  if (!file) return recording;
-  const auto header = pravex::rawfile::read_recording_header(file->bytes());
-  std::size_t last = 0;
-  if (header)
-    pravex::rawfile::walk_control_chain(file->bytes(), header->CONTROLOFFSET,
-                                        [&](const pravex::rawfile::RecordView& r) { last = r.position; });
-  if (last == 0) return recording;
-  const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
-  std::filesystem::create_directories(folder);
-  const auto target = folder / recording.filename();
-  const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
-  std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return target;
-}
+  // A copy of the recording cut off inside its last control record, as a recording damaged
+  // after it was listed would be: the listing then names the cause in the "File contents" box.
+  std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
+    const auto file = pravex::rawfile::open_recording(recording);
+    if (!file) return recording;
+    const auto header = pravex::rawfile::read_recording_header(file->bytes());
+    std::size_t last = 0;
+    if (header)
+      pravex::rawfile::walk_control_chain(file->bytes(), header->CONTROLOFFSET,
+                                          [&](const pravex::rawfile::RecordView& r) { last = r.position; });
+    if (last == 0) return recording;
+    const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
+    std::filesystem::create_directories(folder);
+    const auto target = folder / recording.filename();
+    const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
+    std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return target;
+  }
 
 }  // namespace
 
@@ -126,11 +127,11 @@ int main(int argc, char** argv) {
   out_dir = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out_dir);
 
-  const QString menu = QString::fromLatin1(kMenuTitle);
+  const QString menu = suite_text(kMenuTitle);
   UiScript script(15000);
   script.on_window(menu, [](QWidget* w) {
     save(w, "main-menu");
-    click_button(w, QString::fromLatin1(kMenuSeeActions));
+    click_button(w, suite_text(kMenuSeeActions));
   });
   script.on_window(QStringLiteral("Select client"), [](QWidget* w) {
     auto* d = qobject_cast<ListDialog*>(w);
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     save(w, "client-list");
     click_button(w, QStringLiteral("OK"));
   });
-  script.on_window(QString::fromLatin1(kSelectFileTitle), [](QWidget* w) {
+  script.on_window(suite_text(kSelectFileTitle), [](QWidget* w) {
     auto* d = qobject_cast<ListDialog*>(w);
     if (d) select_line(d, QString());
     save(w, "recording-list");
@@ -157,13 +158,13 @@ int main(int argc, char** argv) {
         }
         click_button(w, QStringLiteral("Done"));
       });
-  script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuOptions)); });
-  script.on_window(QString::fromLatin1(kOptionsTitle), [](QWidget* w) {
+  script.on_window(menu, [](QWidget* w) { click_button(w, suite_text(kMenuOptions)); });
+  script.on_window(suite_text(kOptionsTitle), [](QWidget* w) {
     save(w, "options");
     click_button(w, QStringLiteral("Done"));
   });
   // A second pass on a recording damaged after it was listed.
-  script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuSeeActions)); });
+  script.on_window(menu, [](QWidget* w) { click_button(w, suite_text(kMenuSeeActions)); });
   script.on_window(QStringLiteral("Select client"), [](QWidget* w) {
     auto* d = qobject_cast<ListDialog*>(w);
     if (d) select_line(d, QStringLiteral("SMR  JDOE"));
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     save(w, "damaged-recording");
     click_button(w, QStringLiteral("OK"));
   });
-  script.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuDone)); });
+  script.on_window(menu, [](QWidget* w) { click_button(w, suite_text(kMenuDone)); });
   script.start();
 
   ShellServices services = default_services();
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
   // Client creation: the code prompt with an invalid (pink) code, then the sex dialog,
   // cancelled there so the demo installation stays as it is.
   UiScript creation(15000);
-  creation.on_window(QString::fromLatin1(kCreateClientTitle), [](QWidget* w) {
+  creation.on_window(suite_text(kCreateClientTitle), [](QWidget* w) {
     auto* d = qobject_cast<PromptDialog*>(w);
     if (d) d->entry()->setText(QStringLiteral("7abc"));
     save(w, "new-client-invalid");
@@ -227,11 +228,11 @@ int main(int argc, char** argv) {
 
   // A start on a folder that is no installation: the warning that names it.
   UiScript wrong(15000);
-  wrong.on_window(QString::fromLatin1(kInstallationTitle), [](QWidget* w) {
+  wrong.on_window(suite_text(kInstallationTitle), [](QWidget* w) {
     save(w, "installation-warning");
     click_button(w, QStringLiteral("OK"));
   });
-  wrong.on_window(menu, [](QWidget* w) { click_button(w, QString::fromLatin1(kMenuDone)); });
+  wrong.on_window(menu, [](QWidget* w) { click_button(w, suite_text(kMenuDone)); });
   wrong.start();
   auto* second = new RootWindow();
   second->setWindowTitle(QStringLiteral("Pravex"));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "clients/client_rules.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -68,8 +69,7 @@ void PromptDialog::addBelowEntry(QWidget* extra) { body_->addWidget(extra); }
 
 void PromptDialog::setEntryValid(bool valid) {
   entry_->setStyleSheet(
-      valid ? QString()
-            : QStringLiteral("QLineEdit { background-color: %1; }").arg(QString::fromLatin1(kInvalidEntryColour)));
+      valid ? QString() : QStringLiteral("QLineEdit { background-color: %1; }").arg(suite_text(kInvalidEntryColour)));
 }
 
 void PromptDialog::tryAccept() {
@@ -110,7 +110,7 @@ CodePromptDialog::CodePromptDialog(QWidget* parent, const QString& title, const 
   const QFontMetrics fm(list_font);
   list_->setFixedHeight(fm.lineSpacing() * kReferenceLines + 2 * list_->frameWidth() + 4);
   addBelowEntry(list_);
-  help_ = new QLabel(QString::fromLatin1(kCodeHelpText), this);
+  help_ = new QLabel(suite_text(kCodeHelpText), this);
   addBelowEntry(help_);
 
   move(kPromptLeft, kPromptTop);
@@ -132,7 +132,7 @@ void CodePromptDialog::textTyped(const QString& text) {
 
 std::unique_ptr<PromptDialog> make_date_prompt(QWidget* parent, const QString& code, const QString& start) {
   auto dialog = std::make_unique<PromptDialog>(
-      parent, QString::fromLatin1(kDateTitle) + code, start, kEntryChars, [](const QString& text) {
+      parent, suite_text(kDateTitle) + code, start, kEntryChars, [](const QString& text) {
         const QByteArray bytes = text.toLatin1();
         const std::string_view typed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         const auto rule = clients::check_date(typed);
@@ -146,7 +146,7 @@ std::unique_ptr<PromptDialog> make_date_prompt(QWidget* parent, const QString& c
 
 std::unique_ptr<PromptDialog> make_name_prompt(QWidget* parent, const QString& code, const QString& start) {
   return std::make_unique<PromptDialog>(
-      parent, QString::fromLatin1(kFullNameTitle) + code, start, kEntryChars, [](const QString& text) {
+      parent, suite_text(kFullNameTitle) + code, start, kEntryChars, [](const QString& text) {
         const auto latin1 = entry_latin1(text);
         if (!latin1) return QStringLiteral("full name holds characters outside Latin-1");
         const auto rule = clients::check_fullname(*latin1);

@@ -8,6 +8,7 @@
 #include "gui/clients/select_client.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -18,9 +19,7 @@ constexpr const char* kFemale = "Female";
 constexpr const char* kCurrentSetting = "Current setting is ";
 constexpr const char* kWriteFailedTitle = "Client not saved";
 
-QString from_latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString from_latin1(const std::string& bytes) { return suite_text(bytes); }
 
 std::optional<std::string> value_of(const config::ConfigDict& dict, std::string_view key) {
   if (const std::string* v = dict.find(key)) return *v;
@@ -48,10 +47,10 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
   fields.dateofbirth = date->toLatin1().toStdString();
 
   const bool female = biologicalsex.has_value() && *biologicalsex != "M";
-  const QString current = QString::fromLatin1(female ? kFemale : kMale);
-  MessageDialog sex(root, QString::fromLatin1(kSexTitle) + code, QString::fromLatin1(kCurrentSetting) + current,
-                    {QString::fromLatin1(kMale), QString::fromLatin1(kFemale), QStringLiteral("Cancel")},
-                    ButtonSide::bottom, female ? 1 : 0);
+  const QString current = suite_text(female ? kFemale : kMale);
+  MessageDialog sex(root, suite_text(kSexTitle) + code, suite_text(kCurrentSetting) + current,
+                    {suite_text(kMale), suite_text(kFemale), QStringLiteral("Cancel")}, ButtonSide::bottom,
+                    female ? 1 : 0);
   switch (sex.run()) {
     case 0:
       fields.biologicalsex = "M";
@@ -82,8 +81,8 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
   for (const std::string& line : lines) shown.append(from_latin1(line));
   auto existing = clients::existing_codes(lines, local.DATAPATH);
 
-  CodePromptDialog prompt(
-      root, title, fixed_font(QString::fromLatin1(local.FIXFONT.family.c_str()), local.FIXFONT.size), shown, existing);
+  CodePromptDialog prompt(root, title, fixed_font(suite_text(local.FIXFONT.family), local.FIXFONT.size), shown,
+                          existing);
   const auto typed = prompt.ask();
   if (!typed) return std::nullopt;
   const QByteArray typed_bytes = typed->toUtf8();
@@ -100,8 +99,7 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
 
   auto created = clients::create_client(local, typed_code, *fields, existing);
   if (!created) {
-    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
-                 QString::fromStdString(created.error));
+    show_message(root, MessageKind::error, suite_text(kWriteFailedTitle), QString::fromStdString(created.error));
     return std::nullopt;
   }
   return std::move(created.record);
@@ -119,11 +117,9 @@ void EditClient(QWidget* root, const config::Edict& env) {
   const auto edited = clients::edit_client(busy.busy(), clients::localedict(), std::move(*client), *fields);
   busy.close();
   if (!edited) {
-    show_message(root, MessageKind::error, QString::fromLatin1(kWriteFailedTitle),
-                 QString::fromStdString(edited.error));
+    show_message(root, MessageKind::error, suite_text(kWriteFailedTitle), QString::fromStdString(edited.error));
   } else if (!edited.warning.empty()) {
-    show_message(root, MessageKind::warning, QString::fromLatin1(kWriteFailedTitle),
-                 QString::fromStdString(edited.warning));
+    show_message(root, MessageKind::warning, suite_text(kWriteFailedTitle), QString::fromStdString(edited.warning));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 #include "gui/clients/client_prompts.hpp"
+#include "gui/common/suite_text.hpp"
 
 class QWidget;
 
@@ -34,7 +35,7 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
 // supplies the starting date of birth and sex.  The record written, or nothing when
 // cancelled (or when the write failed, which is reported in a message box).
 std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::Edict& env,
-                                                  const QString& title = QString::fromLatin1(kCreateClientTitle),
+                                                  const QString& title = suite_text(kCreateClientTitle),
                                                   const std::optional<config::ConfigDict>& previous = {});
 
 // Lets the user choose a client, asks for its personal fields, rewrites its record and

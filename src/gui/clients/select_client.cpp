@@ -40,8 +40,7 @@ void report_write_failures(QWidget* root, const clients::ScanReport& report) {
   if (report.write_failures.empty()) return;
   std::string text = "The client list is shown, but a client file could not be written:";
   for (const auto& failure : report.write_failures) text += "\n\n" + failure.message();
-  show_message(root, MessageKind::error, QStringLiteral("Client files"),
-               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  show_message(root, MessageKind::error, QStringLiteral("Client files"), suite_text(text));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/log_entry.hpp"
 #include "config/edict.hpp"
 #include "gui/common/fonts.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui::debugwin {
 
@@ -33,7 +34,7 @@ constexpr int kStartRows = 24;
 class DbgWindow : public QWidget {
  public:
   DbgWindow() {
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(suite_text(kWindowTitle));
     setAttribute(Qt::WA_QuitOnClose, false);
   }
 
@@ -101,7 +102,7 @@ void make_window() {
   auto* bottom = new QWidget(window);
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* dismiss = new QPushButton(QString::fromLatin1(kDismiss), bottom);
+  auto* dismiss = new QPushButton(suite_text(kDismiss), bottom);
   QObject::connect(dismiss, &QPushButton::clicked, window, [] { Dbg_dismiss(); });
   row->addWidget(dismiss);
   row->addStretch(1);

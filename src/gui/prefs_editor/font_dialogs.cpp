@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/text.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/option_widgets.hpp"
 #include "gui/prefs_editor/value_text.hpp"
 
@@ -106,7 +107,7 @@ TagAttributeChooserDialog::TagAttributeChooserDialog(QWidget* parent, const QStr
   auto* relief_row = new LabeledWidget(QStringLiteral("Relief"), page);
   relief_ = new QComboBox(relief_row);
   relief_->setEditable(true);
-  for (const char* relief : RELIEF_OPTIONS) relief_->addItem(QString::fromLatin1(relief));
+  for (const char* relief : RELIEF_OPTIONS) relief_->addItem(suite_text(relief));
   relief_->setMinimumContentsLength(10);
   relief_row->interior()->addWidget(relief_, 0, Qt::AlignLeft);
   auto* border_row = new LabeledWidget(QStringLiteral("Border"), page);

@@ -2,6 +2,7 @@
 
 #include "common/text.hpp"
 #include "config/literal.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/value_text.hpp"
 
 namespace pravex::gui {
@@ -102,7 +103,7 @@ std::string font_value_text(const FontSetting& setting) {
 
 QFont to_qfont(const FontDescription& description, const QFont& base) {
   QFont font = base;
-  font.setFamilies(QStringList{QString::fromLatin1(description.family.c_str())});
+  font.setFamilies(QStringList{suite_text(description.family)});
   if (description.size) {
     if (*description.size > 0 && *description.size <= 1000)
       font.setPointSize(static_cast<int>(*description.size));
@@ -122,9 +123,9 @@ QFont to_qfont(const FontDescription& description, const QFont& base) {
 QString tag_style_sheet(const TagAttributes& tags) {
   const auto width = tags.borderwidth < 0 ? 0 : (tags.borderwidth > 50 ? 50 : tags.borderwidth);
   return QStringLiteral("background-color: %1; color: %2; border: %3px %4 gray;")
-      .arg(QString::fromLatin1(tags.background.c_str()), QString::fromLatin1(tags.foreground.c_str()))
+      .arg(suite_text(tags.background), suite_text(tags.foreground))
       .arg(width)
-      .arg(QString::fromLatin1(css_border_style(tags.relief)));
+      .arg(suite_text(css_border_style(tags.relief)));
 }
 
 }  // namespace pravex::gui

@@ -12,6 +12,7 @@
 #include "common/paths.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/value_text.hpp"
 #include "gui/shell/startup.hpp"
 
@@ -57,7 +58,7 @@ void show_broken_page(QWidget* page, PrefEditorState& state, const QString& why)
   label->setWordWrap(true);
   label->setObjectName(QStringLiteral("broken"));
   column->addWidget(label, 1);
-  auto* close = new QPushButton(QString::fromLatin1(kCloseButton), page);
+  auto* close = new QPushButton(suite_text(kCloseButton), page);
   QObject::connect(close, &QPushButton::clicked, page, [&state] { state.set_wait(0); });
   column->addWidget(close);
 }
@@ -70,7 +71,7 @@ void PrefEditorState::set_wait(int value) {
 }
 
 void report_failure(QWidget* parent, const SaveFailure& failure) {
-  show_message(parent, MessageKind::error, QString::fromLatin1(kPrefsFailureTitle), failure_text(failure));
+  show_message(parent, MessageKind::error, suite_text(kPrefsFailureTitle), failure_text(failure));
 }
 
 void createcmd(Notebook&, PrefEditorState&, const QString&) {}
@@ -118,7 +119,7 @@ void raisecmd(Notebook& notebook, PrefEditorState& state, const QString& page) {
       state.px_value.reset();
       state.pd.clear();
       show_broken_page(widget, state, why);
-      show_message(widget, MessageKind::error, QString::fromLatin1(kPrefsFailureTitle), why);
+      show_message(widget, MessageKind::error, suite_text(kPrefsFailureTitle), why);
       return;
     }
     set = std::make_shared<config::UserPrefs>(std::move(*opened.value));

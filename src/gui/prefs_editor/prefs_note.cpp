@@ -12,6 +12,7 @@
 
 #include "common/text.hpp"
 #include "config/literal.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/notebook.hpp"
 #include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/value_text.hpp"
@@ -114,11 +115,11 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
   const std::pair<const char*, const char*> buttons[] = {
       {kStoreButton, "Save"}, {kResetButton, "Cancel"}, {kCloseButton, "Exit"}};
   for (const auto& [text, name] : buttons) {
-    auto* b = new QPushButton(QString::fromLatin1(text), bottom);
+    auto* b = new QPushButton(suite_text(text), bottom);
     b->setAutoDefault(false);
     buttons_.push_back(b);
     row->addWidget(b, 1);
-    const QString command_name = QString::fromLatin1(name);
+    const QString command_name = suite_text(name);
     connect(b, &QPushButton::clicked, this, [this, command_name] {
       if (button_handler) {
         button_handler(command_name);
@@ -129,7 +130,7 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
     });
   }
   bottom_column->addLayout(row);
-  auto* hint = new QLabel(QString::fromLatin1(kStoreHint), bottom);
+  auto* hint = new QLabel(suite_text(kStoreHint), bottom);
   hint->setAlignment(Qt::AlignCenter);
   bottom_column->addWidget(hint);
   column->addWidget(bottom);
@@ -350,11 +351,11 @@ std::optional<SaveFailure> PrefsNote::save() {
 void PrefsNote::show_stored() {
   auto* window = new QWidget(page_ ? page_->window() : nullptr, Qt::Tool);
   window->setObjectName(QStringLiteral("data-stored"));
-  window->setWindowTitle(QString::fromLatin1(kDataStored));
+  window->setWindowTitle(suite_text(kDataStored));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* column = new QVBoxLayout(window);
-  auto* message = new QLabel(QString::fromLatin1(kDataStored), window);
+  auto* message = new QLabel(suite_text(kDataStored), window);
   message->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
   message->setFixedWidth(100);
   message->setMargin(10);

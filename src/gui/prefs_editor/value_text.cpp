@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "common/text.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
-QString from_bytes(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString from_bytes(std::string_view bytes) { return suite_text(bytes); }
 
 std::string to_bytes(const QString& text) {
   const QByteArray latin = text.toLatin1();

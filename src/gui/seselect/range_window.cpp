@@ -15,6 +15,7 @@
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/mark_triangle.hpp"
 
 namespace pravex::gui {
@@ -73,8 +74,7 @@ QSlider* make_slider(QWidget* parent, QVBoxLayout* into, const QString& name, co
 QString range_font_family(const config::Edict* edict) {
   if (edict != nullptr) {
     if (const config::StreamValue* value = config::find_setting(*edict, "ValueFont")) {
-      if (auto text = value->as_bytes(); text && !text->empty())
-        return QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
+      if (auto text = value->as_bytes(); text && !text->empty()) return suite_text(*text);
     }
   }
   return QStringLiteral("Lucida Console");
@@ -110,10 +110,10 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
   auto* texts = new QVBoxLayout(frame);
   texts->setContentsMargins(0, 0, 0, 0);
   texts->setSpacing(0);
-  heading_ = new QLabel(QString::fromLatin1(kRangeHeading), frame);
+  heading_ = new QLabel(suite_text(kRangeHeading), frame);
   heading_->setFont(font);
   heading_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  help_ = new QLabel(QString::fromLatin1(kRangeHelp), frame);
+  help_ = new QLabel(suite_text(kRangeHelp), frame);
   help_->setFont(font);
   help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The texts' trailing blank lines are spacing: on a short screen they give way first,
@@ -162,7 +162,7 @@ RangeWindow::~RangeWindow() = default;
 void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info,
                                   const TraceData* trace_data) {
   std::unique_ptr<BusyBox> busy;
-  if (trace_data != nullptr) busy = std::make_unique<BusyBox>(this, QString::fromLatin1(kDrawingTracesText));
+  if (trace_data != nullptr) busy = std::make_unique<BusyBox>(this, suite_text(kDrawingTracesText));
 
   length_ = info.length;
   rate_ = info.rate;
@@ -257,7 +257,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
         auto* label = new QCPItemText(plot_);
         label->setLayer(cursor_layer_);
         const std::string& words = e.text ? *e.text : std::string();
-        label->setText(QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
+        label->setText(suite_text(words));
         label->setFont(QFont(family_, 9));
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->position->setCoords(x, 3);

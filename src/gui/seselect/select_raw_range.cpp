@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gui/common/busy_box.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
@@ -54,7 +55,7 @@ SelectFileResult SelectRawRange(QWidget* root, const std::filesystem::path& path
   if (partial == kWholeRecording) return {pathname, 0, static_cast<long long>(info->length), 0};
   TraceData data;
   if (partial == kRangeWithTraces) {
-    BusyBox busy(root, QString::fromLatin1(kReadingTracesText));
+    BusyBox busy(root, suite_text(kReadingTracesText));
     data = detail::getdata(pathname);
   }
   const LimitsResult limits = get_limits(pathname, *info, root, edict, &data, freeze);

@@ -30,7 +30,7 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   if (recording.empty()) {
     if (!choice.nothing_listed) return FlowEnd::no_recording;
     const fs::path folder = pcode.empty() ? state.edict.RAWPATH / clientid : state.edict.RAWPATH / clientid / pcode;
-    services.show_message(root, MessageKind::information, QString::fromLatin1(kNoRecordingTitle),
+    services.show_message(root, MessageKind::information, suite_text(kNoRecordingTitle),
                           no_recording_text(clientid, pcode, folder, *choice.nothing_listed));
     return FlowEnd::nothing_listed;
   }

@@ -1,14 +1,14 @@
 #include "gui/shell/dead_end_messages.hpp"
 
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
 QString no_recording_text(const std::string& code, const std::string& pcode, const std::filesystem::path& folder,
                           const RecordingScan& scan) {
-  const QString who = pcode.empty() ? QString::fromLatin1(code.c_str())
-                                    : QStringLiteral("%1 (%2)").arg(QString::fromLatin1(code.c_str()),
-                                                                    QString::fromLatin1(pcode.c_str()));
+  const QString who =
+      pcode.empty() ? suite_text(code) : QStringLiteral("%1 (%2)").arg(suite_text(code), suite_text(pcode));
   QString text = QStringLiteral("No recording of client %1 can be listed.\nFolder: %2").arg(who, to_qstring(folder));
   if (scan.examined == 0) return text + QStringLiteral("\nIt holds no recording files (*.RAW).");
   const std::size_t left_out = scan.examined - scan.listed;

@@ -37,7 +37,7 @@ void setpopts(ShellState& state, QWidget* root) {
 void warn_options_not_written(QWidget* root, ShellState& state, const std::string& reason) {
   if (state.options_warned) return;
   state.options_warned = true;
-  show_message(root, MessageKind::warning, QString::fromLatin1(kOptionsNotWrittenTitle),
+  show_message(root, MessageKind::warning, suite_text(kOptionsNotWrittenTitle),
                options_not_written_text(state.options_path, reason));
 }
 

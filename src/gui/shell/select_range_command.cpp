@@ -3,6 +3,7 @@
 #include "common/paths.hpp"
 #include "config/startup.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -64,10 +65,10 @@ int run_select_range(RootWindow& root, const fs::path& install_dir, const std::o
     err << "pravex: client code \"" << clientid << "\" does not name a folder\n";
     return 1;
   }
-  const SelectFileResult result = SelectFile(&root, QStringLiteral("raw"), state.edict, state.edict.RAWPATH / clientid,
-                                             pcode.empty() ? std::nullopt : std::optional<std::string>(pcode),
-                                             QString::fromLatin1(kSelectFileTitle),
-                                             /*freeze=*/0, /*entire=*/0);
+  const SelectFileResult result =
+      SelectFile(&root, QStringLiteral("raw"), state.edict, state.edict.RAWPATH / clientid,
+                 pcode.empty() ? std::nullopt : std::optional<std::string>(pcode), suite_text(kSelectFileTitle),
+                 /*freeze=*/0, /*entire=*/0);
   if (!result.path) return 1;
   print(out, result);
   return 0;

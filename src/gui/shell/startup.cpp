@@ -36,7 +36,7 @@ config::SayWhy saywhy_for(QWidget* root) {
 void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
   // A mistyped folder would otherwise only show as empty lists later on.
   if (const auto found = config::check_installation(install_dir); found != config::InstallationState::usable) {
-    show_message(&root, MessageKind::warning, QString::fromLatin1(kInstallationTitle),
+    show_message(&root, MessageKind::warning, suite_text(kInstallationTitle),
                  installation_warning_text(install_dir, found == config::InstallationState::no_suite_folders));
     // Its options file cannot be written either; that needs no second box.
     state.options_warned = true;
@@ -47,8 +47,7 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
   for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.describe() << "\n";
   if (!env.problems.empty()) {
     const std::string text = config::settings_problems_text(env.problems);
-    show_message(&root, MessageKind::error, QString::fromLatin1(kSettingsProblemTitle),
-                 QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    show_message(&root, MessageKind::error, suite_text(kSettingsProblemTitle), suite_text(text));
   }
   if (!env.invalid_folders.empty())
     show_message(&root, MessageKind::error, QStringLiteral("Pravex"), suite_text(kInvalidFoldersText));

@@ -99,7 +99,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   filter_layout->setContentsMargins(4, 2, 4, 2);
   filter_layout->addWidget(new QLabel(QStringLiteral("Show:"), filter));
   for (const KindToggle& t : kToggles) {
-    auto* box = new QCheckBox(QString::fromLatin1(t.name), filter);
+    auto* box = new QCheckBox(suite_text(t.name), filter);
     box->setChecked(true);
     toggles_[static_cast<std::size_t>(t.kind)] = box;
     filter_layout->addWidget(box);
