@@ -89,6 +89,16 @@ class EditorTest : public ::testing::Test {
   // Runs the editor on the folder; `body` runs inside its loop.  A body that leaves the
   // editor open is ended by closing the window after `timeout_ms`.
   PrefSetupResult run(const std::function<void(QWidget& root, Notebook& nb)>& body, int timeout_ms = 20000) {
+    PrefSetupOptions options;
+    options.basepath = dir.path();
+    options.saywhy = [this](std::string_view value, std::string_view comment, const StreamValue&, std::string_view) {
+      reports.push_back(std::string(value) + " / " + std::string(comment));
+    };
+    return run_on("prefdict.pkl", options, body, timeout_ms);
+  }
+
+  static PrefSetupResult run_on(const std::string& deffile, const PrefSetupOptions& options,
+                                const std::function<void(QWidget& root, Notebook& nb)>& body, int timeout_ms = 20000) {
     auto* root = new QWidget();
     root->setWindowTitle(QStringLiteral("Preferences test"));
     root->show();
@@ -105,12 +115,7 @@ class EditorTest : public ::testing::Test {
       close_all_windows();
       root->deleteLater();
     });
-    PrefSetupOptions options;
-    options.basepath = dir.path();
-    options.saywhy = [this](std::string_view value, std::string_view comment, const StreamValue&, std::string_view) {
-      reports.push_back(std::string(value) + " / " + std::string(comment));
-    };
-    const PrefSetupResult result = PrefSetup(root, "prefdict.pkl", options);
+    const PrefSetupResult result = PrefSetup(root, deffile, options);
     EXPECT_FALSE(overdue) << "the editor did not end by itself";
     delete guard.data();
     return result;
@@ -124,9 +129,13 @@ class EditorTest : public ::testing::Test {
     });
   }
 
+  // The form of the current page (a replaced form is marked and goes away later).
   static PrefsNote* form(QWidget& root) {
-    for (auto* f : root.findChildren<PrefsNote*>())
-      if (f->scrolled() && f->scrolled()->isVisibleTo(&root)) return f;
+    auto* nb = root.findChild<Notebook*>(QStringLiteral("notebook"));
+    QWidget* page = nb ? nb->page(nb->getcurselection()) : nullptr;
+    if (!page) return nullptr;
+    for (auto* f : page->findChildren<PrefsNote*>(Qt::FindDirectChildrenOnly))
+      if (!f->property("replaced").toBool()) return f;
     return nullptr;
   }
 

@@ -1,7 +1,6 @@
 // The tabbed editor on real widgets: page order, saving when a page is left, the pending
 // error of a value that cannot be saved, the two ways out, reset to stored, locked values,
 // and definitions files it cannot use.
-#include <unistd.h>
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -263,18 +262,19 @@ TEST_F(PrefSetupTest, DefinitionsItCannotUseAreNamedWithTheirCause) {
 }
 
 TEST_F(PrefSetupTest, AValueFileThatCannotBeWrittenKeepsTheUserOnThePageWithTheReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   UiScript script;
   answer_failure_box(script);
   script.start();
   const auto result = run([this](QWidget& root, Notebook& nb) {
     entry_of(root, "Name")->setText(QStringLiteral("Bob"));
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+    // A folder where the value file should be: no write can replace it (not even root's).
+    fs::remove(dir / "a.nin");
+    pravex::test::write_bytes(dir / "a.nin" / "blocker", "x");
     click_tab(nb, 1);
     EXPECT_EQ(nb.getcurselection(), QStringLiteral("Zulu"));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Your name"), std::string::npos) << failures[0];
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(dir / "a.nin");
     click_tab(nb, 1);  // rebuilt on the pending set, which kept the value it had
     EXPECT_EQ(entry_of(root, "Name")->text(), QStringLiteral("Ann"));
     entry_of(root, "Name")->setText(QStringLiteral("Bob"));

@@ -23,11 +23,12 @@ QString shown_by(LabeledWidget* row) {
   if (auto* locked = qobject_cast<LabelWidget*>(row)) return locked->contents()->text();
   if (auto* toggle = qobject_cast<OptionToggle*>(row)) return toggle->checkbutton()->isChecked() ? "on" : "off";
   if (auto* colour = qobject_cast<OptionColorButton*>(row)) return colour->button()->text();
+  // The font button's dialog holds a combo box and a counter of its own: look at it first.
+  if (auto* font = row->findChild<OptionFontButton*>()) return font->button()->font().family();
   if (auto* menu = row->findChild<QComboBox*>()) return menu->currentText();
   if (auto* counter = row->findChild<Counter*>()) return counter->text_value();
   if (auto* text = row->findChild<QPlainTextEdit*>()) return text->toPlainText();
   if (auto* entry = row->findChild<QLineEdit*>()) return entry->text();
-  if (auto* font = row->findChild<OptionFontButton*>()) return font->button()->font().family();
   return QStringLiteral("<nothing>");
 }
 
