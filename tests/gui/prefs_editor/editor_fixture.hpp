@@ -24,7 +24,7 @@ namespace pravex::gui::test {
 using config::bytes_value;
 using config::StreamValue;
 
-struct PrefSpec {
+struct PrefEntry {
   std::string name;
   std::string type;
   StreamValue fallback;
@@ -32,15 +32,15 @@ struct PrefSpec {
   bool locked = false;
 };
 
-struct DefSpec {
+struct DefEntry {
   std::string key;
   std::string file;
   std::string tab;
-  std::vector<PrefSpec> prefs;
+  std::vector<PrefEntry> prefs;
   std::vector<std::pair<std::string, std::vector<std::string>>> enums;
 };
 
-inline StreamValue definition_value(const DefSpec& d) {
+inline StreamValue definition_value(const DefEntry& d) {
   std::vector<StreamValue> order;
   std::vector<std::pair<StreamValue, StreamValue>> allowed;
   for (const auto& p : d.prefs) {
@@ -61,7 +61,7 @@ inline StreamValue definition_value(const DefSpec& d) {
 
 class EditorTest : public ::testing::Test {
  public:
-  void write_definitions(const std::vector<DefSpec>& defs) {
+  void write_definitions(const std::vector<DefEntry>& defs) {
     std::vector<std::pair<StreamValue, StreamValue>> entries{{bytes_value("VERSION"), StreamValue(2)}};
     for (const auto& d : defs) entries.emplace_back(bytes_value(d.key), definition_value(d));
     pravex::test::write_bytes(dir / "prefdict.pkl", config::writeObjectStream(config::make_dict(std::move(entries))));

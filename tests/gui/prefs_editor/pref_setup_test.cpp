@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DefSpec page_a() {
+DefEntry page_a() {
   return {"01First",
           "a.nin",
           "Zulu",
@@ -22,7 +22,7 @@ DefSpec page_a() {
            {"Place", "string", bytes_value("home"), "Where"}},
           {}};
 }
-DefSpec page_b() {
+DefEntry page_b() {
   return {"02Second", "b.nin", "Alpha", {{"Colour", "string", bytes_value("red"), "Favourite colour"}}, {}};
 }
 
@@ -243,7 +243,7 @@ TEST_F(PrefSetupTest, DefinitionsItCannotUseAreNamedWithTheirCause) {
        5, "5-, 6- or 7-element"},
       {"tab name twice",
        [this] {
-         DefSpec twin = page_b();
+         DefEntry twin = page_b();
          twin.key = "03Third";
          write_definitions({page_a(), page_b(), twin});
        },

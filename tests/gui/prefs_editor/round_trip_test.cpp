@@ -12,7 +12,7 @@ namespace pravex::gui::test {
 namespace {
 
 struct Row {
-  PrefSpec pref;
+  PrefEntry pref;
   std::string stored;                        // in the value file before
   QString shown;                             // what the widget shows
   std::function<void(LabeledWidget*)> edit;  // a change made in the widget
@@ -84,7 +84,7 @@ std::vector<Row> rows() {
 class RoundTrip : public EditorTest {};
 
 TEST_F(RoundTrip, EveryWidgetTypeShowsTheFileAndSavesItBack) {
-  DefSpec def{"01All", "all.nin", "All", {}, {{"Mode", {"Alpha", "Beta", "Gamma"}}}};
+  DefEntry def{"01All", "all.nin", "All", {}, {{"Mode", {"Alpha", "Beta", "Gamma"}}}};
   std::vector<std::pair<std::string, std::string>> lines;
   for (const auto& r : rows()) {
     def.prefs.push_back(r.pref);
