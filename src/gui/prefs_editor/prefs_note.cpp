@@ -40,7 +40,10 @@ void clear_page(QWidget* page) {
       w->hide();
       w->deleteLater();
     }
-    if (auto* o = qobject_cast<PrefsNote*>(child)) o->deleteLater();
+    if (auto* o = qobject_cast<PrefsNote*>(child)) {
+      o->setProperty("replaced", true);
+      o->deleteLater();
+    }
   }
   delete page->layout();
 }

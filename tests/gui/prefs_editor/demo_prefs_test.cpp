@@ -33,13 +33,13 @@ const char* kind_of(LabeledWidget* row) {
     return qobject_cast<QFrame*>(row->parentWidget()) ? "locked title" : "locked value";
   if (qobject_cast<OptionToggle*>(row)) return "toggle";
   if (auto* c = qobject_cast<OptionColorButton*>(row)) return c->hex() ? "hex colour" : "colour";
+  if (row->findChild<OptionFontButton*>()) return "font";  // its dialog holds a combo box
   if (row->findChild<QComboBox*>()) return "option menu";
   if (auto* counter = row->findChild<Counter*>())
     return counter->kind() == Counter::Kind::integer ? "integer"
            : counter->kind() == Counter::Kind::hex   ? "hex"
                                                      : "float";
   if (row->findChild<QPlainTextEdit*>()) return "text";
-  if (row->findChild<OptionFontButton*>()) return "font";
   if (auto* entry = row->findChild<QLineEdit*>())
     return entry->echoMode() == QLineEdit::Password ? "password" : "entry";
   return "?";
@@ -52,22 +52,7 @@ TEST(DemoPreferences, EveryWidgetTypeIsOnAPageAndVisitingKeepsEveryValue) {
   const PreferencesRun run = preferences_run(dir.path(), std::nullopt);
   const auto before = entries(run.basepath);
 
-  auto* root = new QWidget();
-  root->show();
   std::set<std::string> kinds;
-  QTimer::singleShot(0, root, [root, &kinds] {
-    auto* nb = root->findChild<Notebook*>();
-    ASSERT_NE(nb, nullptr);
-    EXPECT_EQ(nb->pagenames(), (QStringList{"Folders", "Display", "Devices"}));
-    for (int page = 0; page < nb->tabbar()->count(); ++page) {
-      EditorTest::click_tab(*nb, page);
-      EXPECT_EQ(nb->getcurselection(), nb->pagenames().value(page));
-      auto* form = EditorTest::form(*root);
-      ASSERT_NE(form, nullptr);
-      for (const auto& name : form->set()->keys()) kinds.insert(kind_of(form->row(name)));
-    }
-    root->close();
-  });
   PrefSetupOptions options;
   options.basepath = run.basepath;
   options.deffilebase = run.deffilebase;
@@ -75,8 +60,18 @@ TEST(DemoPreferences, EveryWidgetTypeIsOnAPageAndVisitingKeepsEveryValue) {
   options.saywhy = [](std::string_view value, std::string_view comment, const config::StreamValue&, std::string_view) {
     ADD_FAILURE() << "reported " << value << " for " << comment;
   };
-  EXPECT_EQ(PrefSetup(root, run.deffile, options).result, -1);
-  delete root;
+  const auto result = EditorTest::run_on(run.deffile, options, [&kinds](QWidget& root, Notebook& nb) {
+    EXPECT_EQ(nb.pagenames(), (QStringList{"Folders", "Display", "Devices"}));
+    for (int page = 0; page < nb.tabbar()->count(); ++page) {
+      EditorTest::click_tab(nb, page);
+      EXPECT_EQ(nb.getcurselection(), nb.pagenames().value(page));
+      auto* form = EditorTest::form(root);
+      ASSERT_NE(form, nullptr);
+      for (const auto& name : form->set()->keys()) kinds.insert(kind_of(form->row(name)));
+    }
+    root.close();
+  });
+  EXPECT_EQ(result.result, -1);
   EXPECT_EQ(kinds, (std::set<std::string>{"locked title", "locked value", "toggle", "option menu", "integer", "hex",
                                           "float", "colour", "hex colour", "text", "font", "entry", "password"}));
   EXPECT_EQ(entries(run.basepath), before);

@@ -24,7 +24,7 @@ namespace pravex::gui::test {
 using config::bytes_value;
 using config::StreamValue;
 
-struct PrefSpec {
+struct PrefEntry {
   std::string name;
   std::string type;
   StreamValue fallback;
@@ -32,15 +32,15 @@ struct PrefSpec {
   bool locked = false;
 };
 
-struct DefSpec {
+struct DefEntry {
   std::string key;
   std::string file;
   std::string tab;
-  std::vector<PrefSpec> prefs;
+  std::vector<PrefEntry> prefs;
   std::vector<std::pair<std::string, std::vector<std::string>>> enums;
 };
 
-inline StreamValue definition_value(const DefSpec& d) {
+inline StreamValue definition_value(const DefEntry& d) {
   std::vector<StreamValue> order;
   std::vector<std::pair<StreamValue, StreamValue>> allowed;
   for (const auto& p : d.prefs) {
@@ -61,7 +61,7 @@ inline StreamValue definition_value(const DefSpec& d) {
 
 class EditorTest : public ::testing::Test {
  public:
-  void write_definitions(const std::vector<DefSpec>& defs) {
+  void write_definitions(const std::vector<DefEntry>& defs) {
     std::vector<std::pair<StreamValue, StreamValue>> entries{{bytes_value("VERSION"), StreamValue(2)}};
     for (const auto& d : defs) entries.emplace_back(bytes_value(d.key), definition_value(d));
     pravex::test::write_bytes(dir / "prefdict.pkl", config::writeObjectStream(config::make_dict(std::move(entries))));
@@ -89,6 +89,16 @@ class EditorTest : public ::testing::Test {
   // Runs the editor on the folder; `body` runs inside its loop.  A body that leaves the
   // editor open is ended by closing the window after `timeout_ms`.
   PrefSetupResult run(const std::function<void(QWidget& root, Notebook& nb)>& body, int timeout_ms = 20000) {
+    PrefSetupOptions options;
+    options.basepath = dir.path();
+    options.saywhy = [this](std::string_view value, std::string_view comment, const StreamValue&, std::string_view) {
+      reports.push_back(std::string(value) + " / " + std::string(comment));
+    };
+    return run_on("prefdict.pkl", options, body, timeout_ms);
+  }
+
+  static PrefSetupResult run_on(const std::string& deffile, const PrefSetupOptions& options,
+                                const std::function<void(QWidget& root, Notebook& nb)>& body, int timeout_ms = 20000) {
     auto* root = new QWidget();
     root->setWindowTitle(QStringLiteral("Preferences test"));
     root->show();
@@ -105,12 +115,7 @@ class EditorTest : public ::testing::Test {
       close_all_windows();
       root->deleteLater();
     });
-    PrefSetupOptions options;
-    options.basepath = dir.path();
-    options.saywhy = [this](std::string_view value, std::string_view comment, const StreamValue&, std::string_view) {
-      reports.push_back(std::string(value) + " / " + std::string(comment));
-    };
-    const PrefSetupResult result = PrefSetup(root, "prefdict.pkl", options);
+    const PrefSetupResult result = PrefSetup(root, deffile, options);
     EXPECT_FALSE(overdue) << "the editor did not end by itself";
     delete guard.data();
     return result;
@@ -124,9 +129,13 @@ class EditorTest : public ::testing::Test {
     });
   }
 
+  // The form of the current page (a replaced form is marked and goes away later).
   static PrefsNote* form(QWidget& root) {
-    for (auto* f : root.findChildren<PrefsNote*>())
-      if (f->scrolled() && f->scrolled()->isVisibleTo(&root)) return f;
+    auto* nb = root.findChild<Notebook*>(QStringLiteral("notebook"));
+    QWidget* page = nb ? nb->page(nb->getcurselection()) : nullptr;
+    if (!page) return nullptr;
+    for (auto* f : page->findChildren<PrefsNote*>(Qt::FindDirectChildrenOnly))
+      if (!f->property("replaced").toBool()) return f;
     return nullptr;
   }
 

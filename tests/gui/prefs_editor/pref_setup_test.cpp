@@ -1,7 +1,6 @@
 // The tabbed editor on real widgets: page order, saving when a page is left, the pending
 // error of a value that cannot be saved, the two ways out, reset to stored, locked values,
 // and definitions files it cannot use.
-#include <unistd.h>
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -14,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DefSpec page_a() {
+DefEntry page_a() {
   return {"01First",
           "a.nin",
           "Zulu",
@@ -23,7 +22,7 @@ DefSpec page_a() {
            {"Place", "string", bytes_value("home"), "Where"}},
           {}};
 }
-DefSpec page_b() {
+DefEntry page_b() {
   return {"02Second", "b.nin", "Alpha", {{"Colour", "string", bytes_value("red"), "Favourite colour"}}, {}};
 }
 
@@ -244,7 +243,7 @@ TEST_F(PrefSetupTest, DefinitionsItCannotUseAreNamedWithTheirCause) {
        5, "5-, 6- or 7-element"},
       {"tab name twice",
        [this] {
-         DefSpec twin = page_b();
+         DefEntry twin = page_b();
          twin.key = "03Third";
          write_definitions({page_a(), page_b(), twin});
        },
@@ -263,18 +262,19 @@ TEST_F(PrefSetupTest, DefinitionsItCannotUseAreNamedWithTheirCause) {
 }
 
 TEST_F(PrefSetupTest, AValueFileThatCannotBeWrittenKeepsTheUserOnThePageWithTheReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   UiScript script;
   answer_failure_box(script);
   script.start();
   const auto result = run([this](QWidget& root, Notebook& nb) {
     entry_of(root, "Name")->setText(QStringLiteral("Bob"));
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+    // A folder where the value file should be: no write can replace it (not even root's).
+    fs::remove(dir / "a.nin");
+    pravex::test::write_bytes(dir / "a.nin" / "blocker", "x");
     click_tab(nb, 1);
     EXPECT_EQ(nb.getcurselection(), QStringLiteral("Zulu"));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Your name"), std::string::npos) << failures[0];
-    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(dir / "a.nin");
     click_tab(nb, 1);  // rebuilt on the pending set, which kept the value it had
     EXPECT_EQ(entry_of(root, "Name")->text(), QStringLiteral("Ann"));
     entry_of(root, "Name")->setText(QStringLiteral("Bob"));

@@ -12,7 +12,7 @@ namespace pravex::gui::test {
 namespace {
 
 struct Row {
-  PrefSpec pref;
+  PrefEntry pref;
   std::string stored;                        // in the value file before
   QString shown;                             // what the widget shows
   std::function<void(LabeledWidget*)> edit;  // a change made in the widget
@@ -23,11 +23,12 @@ QString shown_by(LabeledWidget* row) {
   if (auto* locked = qobject_cast<LabelWidget*>(row)) return locked->contents()->text();
   if (auto* toggle = qobject_cast<OptionToggle*>(row)) return toggle->checkbutton()->isChecked() ? "on" : "off";
   if (auto* colour = qobject_cast<OptionColorButton*>(row)) return colour->button()->text();
+  // The font button's dialog holds a combo box and a counter of its own: look at it first.
+  if (auto* font = row->findChild<OptionFontButton*>()) return font->button()->font().family();
   if (auto* menu = row->findChild<QComboBox*>()) return menu->currentText();
   if (auto* counter = row->findChild<Counter*>()) return counter->text_value();
   if (auto* text = row->findChild<QPlainTextEdit*>()) return text->toPlainText();
   if (auto* entry = row->findChild<QLineEdit*>()) return entry->text();
-  if (auto* font = row->findChild<OptionFontButton*>()) return font->button()->font().family();
   return QStringLiteral("<nothing>");
 }
 
@@ -83,7 +84,7 @@ std::vector<Row> rows() {
 class RoundTrip : public EditorTest {};
 
 TEST_F(RoundTrip, EveryWidgetTypeShowsTheFileAndSavesItBack) {
-  DefSpec def{"01All", "all.nin", "All", {}, {{"Mode", {"Alpha", "Beta", "Gamma"}}}};
+  DefEntry def{"01All", "all.nin", "All", {}, {{"Mode", {"Alpha", "Beta", "Gamma"}}}};
   std::vector<std::pair<std::string, std::string>> lines;
   for (const auto& r : rows()) {
     def.prefs.push_back(r.pref);
