@@ -203,8 +203,9 @@ TEST(ViewerSize, WideEnoughForTheLongestLineWithinTheScreen) {
                      s.viewer.screen()->availableGeometry().width() - 80));
   EXPECT_LE(s.viewer.width(), s.viewer.screen()->availableGeometry().width());
   // Nothing to scroll sideways when the screen is wide enough.
-  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width())
+  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width()) {
     EXPECT_EQ(s.viewer.text()->horizontalScrollBar()->maximum(), 0);
+  }
 
   Shown huge(" 0:01.00  Mark " + std::string(5000, 'w') + "\n");
   EXPECT_LE(huge.viewer.width(), huge.viewer.screen()->availableGeometry().width());
