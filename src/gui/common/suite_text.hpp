@@ -16,7 +16,7 @@ inline QString suite_text(std::string_view text) {
 #ifdef _WIN32
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 #else
-  return suite_text(text);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 #endif
 }
 
