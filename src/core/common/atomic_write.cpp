@@ -72,12 +72,22 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::s
     }
   }
 #endif
+#if !defined(_WIN32)
+  // rename(2) itself: std::filesystem::rename can report a refused rename over a folder
+  // as "Success".
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return failure(target, err);
+  }
+#else
   std::error_code ec;
   std::filesystem::rename(temp, target, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);
     return failure(target, ec.message());
   }
+#endif
   return {true, {}};
 }
 
