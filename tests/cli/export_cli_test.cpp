@@ -53,7 +53,7 @@ class FormatCli : public ::testing::Test {
     b.text_record(0x4000, 0, "C3-A1").text_record(0x4002, 0, "F\xe9z");
     b.number_record(0xF100, 256, 0).number_record(0xF0F0, 300, 0).number_record(0xF0F0, 310, 0);
     b.text_record(0xF130, 512, "caf\xe9").text_record(0xF130, 520, "said \"stop\", then went on");
-    b.key_record(0xF01F, 700, 0x41, 3).double_record(0x6012, 15359, 12.5).number_record(0xF140, 20000, 0);
+    b.key_record(0xF01F, 700, 0x41, 3).double_record(0x6002, 15359, 12.5).number_record(0xF140, 20000, 0);
     ASSERT_TRUE(b.write(dir / "good.raw"));
   }
   std::string path(const char* name) const { return (dir / name).string(); }

@@ -31,8 +31,7 @@ void take_over_attributes(int fd, const struct stat& old) {
 
 }  // namespace
 
-std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing,
-                           bool owner_only) {
+std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing, bool owner_only) {
   struct stat old {};
   const bool takes_over = !replacing.empty() && ::stat(replacing.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t create_mode = takes_over || owner_only ? 0600 : 0666;
@@ -53,10 +52,13 @@ std::string write_new_file(const fs::path& path, std::string_view bytes, const f
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
+  // The descriptor is closed whether or not the flush worked.
+  const bool synced = ::fsync(fd) == 0;
+  int err = synced ? 0 : errno;
+  if (::close(fd) != 0 && synced) err = errno;
+  if (!synced || err != 0) {
     ::unlink(path.c_str());
-    return std::strerror(err);
+    return std::strerror(err != 0 ? err : EIO);
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include "gui/seselect/range_window.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::gui {
 

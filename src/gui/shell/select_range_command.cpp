@@ -10,6 +10,7 @@
 #include "gui/shell/startup.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::gui {
 

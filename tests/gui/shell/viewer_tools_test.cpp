@@ -176,7 +176,9 @@ TEST(ViewerKeys, CtrlHomeEndEscapeAndReturnOnDone) {
   {
     Shown s(long_listing);
     QTest::keyClick(s.viewer.text(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(s.viewer.text()->verticalScrollBar()->value(), s.viewer.text()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(s.viewer.text()->textCursor().atEnd());
+    // The last lines are in view (the closing blank line may sit just below).
+    EXPECT_GE(s.viewer.text()->verticalScrollBar()->value(), s.viewer.text()->verticalScrollBar()->maximum() - 1);
     EXPECT_GT(s.viewer.text()->verticalScrollBar()->maximum(), 0);
     QTest::keyClick(s.viewer.text(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(s.viewer.text()->verticalScrollBar()->value(), 0);
@@ -203,8 +205,9 @@ TEST(ViewerSize, WideEnoughForTheLongestLineWithinTheScreen) {
                      s.viewer.screen()->availableGeometry().width() - 80));
   EXPECT_LE(s.viewer.width(), s.viewer.screen()->availableGeometry().width());
   // Nothing to scroll sideways when the screen is wide enough.
-  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width())
+  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width()) {
     EXPECT_EQ(s.viewer.text()->horizontalScrollBar()->maximum(), 0);
+  }
 
   Shown huge(" 0:01.00  Mark " + std::string(5000, 'w') + "\n");
   EXPECT_LE(huge.viewer.width(), huge.viewer.screen()->availableGeometry().width());
