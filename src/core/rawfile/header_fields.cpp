@@ -5,9 +5,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <iostream>
 
 #include "common/text.hpp"
+#include "common/trace.hpp"
 #include "rawfile/layout.hpp"
 
 namespace pravex::rawfile {
@@ -46,7 +46,7 @@ const std::array<HeaderFieldCond, 18> HEADERFIELDCOND{{
 namespace {
 
 void say(int prt, std::string_view message) {
-  if (prt) std::cout << message << '\n';
+  if (const auto trace = common::trace_for_level(prt)) trace(message);
 }
 
 std::int64_t number_at(ByteView bytes, std::size_t offset, std::size_t width) {

@@ -143,7 +143,7 @@ TEST_F(FlowFixture, UnreadableRecordingNamesTheFileAndTheCause) {
   b.number_record(0xF100, 256, 0).number_record(0xF110, 512, 0);
   auto built = b.build();
   built.bytes.resize(built.records.back() + 5);
-  ASSERT_TRUE(built.write(road.recording));
+  test::write_bytes(road.recording, built.bytes);
   ShellServices services = road.services();
   services.report = default_services().report;
   EXPECT_EQ(run_action_listing_flow(nullptr, state, services), FlowEnd::unreadable);
