@@ -94,25 +94,26 @@ void preferences_pages(const std::filesystem::path& install) {
   options.deffilebase = run.deffilebase;
   options.allowextra = 1;
   PrefSetup(&window, run.deffile, options);
+}
 
-  // A copy of the recording cut off inside its last control record, as a recording damaged
-  // after it was listed would be: the listing then names the cause in the "File contents" box.
-  std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
-    const auto file = pravex::rawfile::open_recording(recording);
-    if (!file) return recording;
-    const auto header = pravex::rawfile::read_recording_header(file->bytes());
-    std::size_t last = 0;
-    if (header)
-      pravex::rawfile::walk_control_chain(file->bytes(), header->CONTROLOFFSET,
-                                          [&](const pravex::rawfile::RecordView& r) { last = r.position; });
-    if (last == 0) return recording;
-    const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
-    std::filesystem::create_directories(folder);
-    const auto target = folder / recording.filename();
-    const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
-    std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return target;
-  }
+// A copy of the recording cut off inside its last control record, as a recording damaged
+// after it was listed would be: the listing then names the cause in the "File contents" box.
+std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
+  const auto file = pravex::rawfile::open_recording(recording);
+  if (!file) return recording;
+  const auto header = pravex::rawfile::read_recording_header(file->bytes());
+  std::size_t last = 0;
+  if (header)
+    pravex::rawfile::walk_control_chain(file->bytes(), header->CONTROLOFFSET,
+                                        [&](const pravex::rawfile::RecordView& r) { last = r.position; });
+  if (last == 0) return recording;
+  const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
+  std::filesystem::create_directories(folder);
+  const auto target = folder / recording.filename();
+  const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
+  std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return target;
+}
 
 }  // namespace
 
@@ -182,9 +183,10 @@ int main(int argc, char** argv) {
   services.select_file = [real = services.select_file, &first_recording](QWidget* parent, ShellState& state,
                                                                          const std::filesystem::path& folder,
                                                                          const std::string& pcode) {
-    if (!first_recording.empty()) return damaged_copy(first_recording);
-    first_recording = real(parent, state, folder, pcode);
-    return first_recording;
+    if (!first_recording.empty()) return RecordingChoice(damaged_copy(first_recording));
+    RecordingChoice choice = real(parent, state, folder, pcode);
+    first_recording = choice.path;
+    return choice;
   };
 
   auto* root = new RootWindow();
