@@ -45,7 +45,6 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& path, std::str
     std::filesystem::remove(temp, ec);
     return failure(target, problem);
   }
-#endif
   return {true, {}};
 }
 
