@@ -232,8 +232,8 @@ TEST_F(PrefSetupTest, DefinitionsItCannotUseAreNamedWithTheirCause) {
   PrefSetupOptions options;
   options.basepath = dir.path();
   const Case cases[] = {
-      {"missing", [] {}, 4, "no such file"},
-      {"garbage", [this] { pravex::test::write_bytes(dir / "prefdict.pkl", "hello"); }, 5, "not an object stream"},
+      {"missing", [] {}, 4, "does not exist"},
+      {"garbage", [this] { pravex::test::write_bytes(dir / "prefdict.pkl", "hello"); }, 5, "object stream: "},
       {"wrong shape",
        [this] {
          pravex::test::write_bytes(dir / "prefdict.pkl",

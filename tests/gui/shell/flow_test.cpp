@@ -10,6 +10,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/action_listing_flow.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -350,6 +351,8 @@ TEST(MenuLoop, ClosingTheMenuEndsTheRunAndTheMenuSnapsBack) {
   RootWindow root;
   UiScript script;
   QString after_move;
+  // An empty folder is no installation: start-up says so once before the menu.
+  script.on_window(QString::fromLatin1(kInstallationTitle), [](QWidget* w) { click_button(w, QStringLiteral("OK")); });
   script.on_window(QStringLiteral("Vantor Pravex Tool 1.0"), [&](QWidget* w) {
     w->move(50, 60);
     w->resize(300, 200);

@@ -7,6 +7,7 @@
 
 #include "config/ini.hpp"
 #include "gui/common/ui_script.hpp"
+#include "gui/shell/dead_end_messages.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {
@@ -68,11 +69,16 @@ TEST(Setpopts, UnreadableFileGivesDefaultsAndIsRewritten) {
   EXPECT_EQ(read_options(s.options_path).value_or("pravex.showrewards", ""), "0");
 }
 
-TEST(Setpopts, MissingUtilitiesFolderIsNotAnError) {
+TEST(Setpopts, MissingUtilitiesFolderIsOnlyWarnedAbout) {
   TempDir dir;
   ShellState s;
   s.edict = config::default_edict(dir.path());
+  UiScript script;
+  script.on_window(QString::fromLatin1(kOptionsNotWrittenTitle),
+                   [](QWidget* w) { click_button(w, QStringLiteral("OK")); });
+  script.start();
   setpopts(s);
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(option_index(s.popts, kViewOnly), 0);
   EXPECT_FALSE(fs::exists(dir / "Utilities"));
 }
