@@ -351,8 +351,9 @@ TEST(MenuLoop, ClosingTheMenuEndsTheRunAndTheMenuSnapsBack) {
   RootWindow root;
   UiScript script;
   QString after_move;
-  // An empty folder is no installation: start-up says so once before the menu.
-  script.on_window(QString::fromLatin1(kInstallationTitle), [](QWidget* w) { click_button(w, QStringLiteral("OK")); });
+  // The empty folder has no Utilities folder for the options file: one warning before the menu.
+  script.on_window(QString::fromLatin1(kOptionsNotWrittenTitle),
+                   [](QWidget* w) { click_button(w, QStringLiteral("OK")); });
   script.on_window(QStringLiteral("Vantor Pravex Tool 1.0"), [&](QWidget* w) {
     w->move(50, 60);
     w->resize(300, 200);
