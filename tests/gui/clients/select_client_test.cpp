@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -209,12 +210,19 @@ TEST_F(SelectClientTest, BusyWindowOnlyWhileTheIndexIsRebuilt) {
 TEST_F(SelectClientTest, EmptyListShowsAnEmptyDialog) {
   config::Edict empty = config::default_edict(dir.path() / "nowhere");
   int count = -1;
+  // No client folder: the index cannot be written, which is said once before the list.
+  QString told;
+  auto m = answer<QMessageBox>([&](QMessageBox* d) {
+    told = d->windowTitle();
+    d->accept();
+  });
   auto a = answer<ListDialog>([&](ListDialog* d) {
     count = d->list()->count();
     QTest::mouseClick(d->button("OK"), Qt::LeftButton);
   });
   EXPECT_FALSE(SelectClient(&root, true, &empty, true));
   EXPECT_EQ(count, 0);
+  EXPECT_EQ(told, QStringLiteral("Client files"));
 }
 
 }  // namespace
