@@ -22,7 +22,7 @@ TEST(ClientRecordFailure, CauseNamesFileAndLine) {
   test::write_bytes(dir / "b" / "CLIENT", "[client]\r\nfullname=Bee\r\n");
   EXPECT_EQ(read_client_record(dir / "b" / "CLIENT.").outcome.sentence, "has no client.clientid");
   EXPECT_EQ(read_client_record(dir / "c" / "CLIENT.").outcome.status, ReadStatus::cannot_open);
-  EXPECT_FALSE(ReadClientFile(dir / "a" / "CLIENT."));  // the Part's nothing stays
+  EXPECT_FALSE(ReadClientFile(dir / "a" / "CLIENT."));  // the old nothing stays
 }
 
 TEST(ScanReport, SkippedRecordsAndIndexWriteFailures) {

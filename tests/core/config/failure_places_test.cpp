@@ -56,7 +56,7 @@ TEST(IniFailurePlace, MissingFileIsCannotOpenWithItsName) {
   test::TempDir dir;
   const auto loaded = LoadConfig(dir / "nothing.ini");
   ASSERT_FALSE(loaded);
-  EXPECT_EQ(loaded.error, "no config file");  // the Part's message stays
+  EXPECT_EQ(loaded.error, "no config file");  // the old message stays
   EXPECT_EQ(loaded.outcome.status, ReadStatus::cannot_open);
   EXPECT_EQ(loaded.outcome.message(), (dir / "nothing.ini").string() + ": does not exist");
 }

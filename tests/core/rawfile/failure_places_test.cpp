@@ -46,7 +46,7 @@ TEST(RecordingFailurePlace, CutRecordNamesItsByteAndTheFileSize) {
   const auto info = rawinfofd_checked(as_bytes(cut));
   EXPECT_FALSE(info);
   EXPECT_EQ(info.outcome.sentence, cb.outcome.sentence);
-  EXPECT_FALSE(rawinfofd(as_bytes(cut)).has_value());  // the Part's (nothing, 256) stays
+  EXPECT_FALSE(rawinfofd(as_bytes(cut)).has_value());  // the old (nothing, 256) stays
 }
 
 TEST(RecordingFailurePlace, HeaderAndBlockCauses) {
