@@ -42,13 +42,20 @@ void fill_scan(RecordingScan& scan, const std::vector<std::filesystem::path>& ex
   scan.examined = examined.size();
   scan.listed = listing.lines.size();
   if (scan.listed >= scan.examined) return;
+  // The listing names each file it left out with the cause and the byte where it fails.
+  if (!listing.left_out.empty()) {
+    const common::Outcome& first = listing.left_out.front();
+    scan.first_left_out = first.file;
+    scan.first_cause = first.sentence;
+    return;
+  }
   for (const auto& file : examined) {
     bool listed = false;
     for (const auto& p : listing.paths) listed = listed || same_recording(file, p);
     if (!listed) {
       scan.first_left_out = file;
-      // The listing keeps its reasons to itself; whether the file opens at all is the one
-      // cause told apart here.
+      // A file the listing did not name: whether it opens at all is the one cause told
+      // apart here.
       scan.first_cause = common::MappedFile::open(file) ? "not a recording that can be listed" : "cannot be opened";
       return;
     }

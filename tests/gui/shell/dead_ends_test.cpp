@@ -186,7 +186,9 @@ TEST(NoRecording, FolderWithoutAListableRecordingSaysWhy) {
   EXPECT_EQ(run_action_listing_flow(&root, flow.state, flow.services()), FlowEnd::nothing_listed);
   ASSERT_EQ(flow.messages.size(), 1);
   const QString& text = flow.messages[0];
-  EXPECT_TRUE(text.contains(QStringLiteral("2 files were left out; the first, A1.RAW: not a recording")))
+  EXPECT_TRUE(text.contains(QStringLiteral("2 files were left out; the first, A1.RAW: "))) << text.toStdString();
+  // The cause is the reader's own.
+  EXPECT_TRUE(text.contains(QStringLiteral("holds 100 bytes, fewer than the 270 of a recording header")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromStdString((flow.dir / "CLIENTS/demo1/SMR").generic_string())))
       << text.toStdString();
