@@ -27,8 +27,9 @@
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "gui/seselect/select_file.hpp"
-#include "rawfile/recording_list.hpp"
+#include "gui_bench_main.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace {
 
@@ -205,12 +206,5 @@ BENCHMARK(BM_RecordingDialogShown)->UseManualTime()->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  clients::ResetEdict();
-  return 0;
+  return pravex::bench::run_gui_benchmarks(argc, argv, [] { pravex::clients::ResetEdict(); });
 }

@@ -16,6 +16,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_raw_range.hpp"
+#include "gui_bench_main.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_builder.hpp"
 
@@ -155,13 +156,4 @@ BENCHMARK(BM_RangeMouseMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return pravex::bench::run_gui_benchmarks(argc, argv); }

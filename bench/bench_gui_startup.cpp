@@ -12,6 +12,7 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/startup.hpp"
+#include "gui_bench_main.hpp"
 
 namespace {
 
@@ -53,13 +54,4 @@ BENCHMARK(BM_StartupToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return pravex::bench::run_gui_benchmarks(argc, argv); }

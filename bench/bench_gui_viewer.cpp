@@ -13,6 +13,7 @@
 
 #include "actions/action_listing.hpp"
 #include "gui/shell/viewer.hpp"
+#include "gui_bench_main.hpp"
 
 namespace {
 
@@ -122,12 +123,5 @@ BENCHMARK(BM_ViewerFilterToggle)->Unit(benchmark::kMillisecond)->Iterations(4);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  open_viewer().viewer.reset();
-  benchmark::Shutdown();
-  return 0;
+  return pravex::bench::run_gui_benchmarks(argc, argv, [] { open_viewer().viewer.reset(); });
 }

@@ -27,7 +27,7 @@ struct ClassPlan {
   std::vector<const char*> stage_files;  // names of the stage files in the class folder
 };
 
-struct ClientSpec {
+struct DemoClient {
   const char* folder;  // as on disk
   const char* code;    // client.clientid
   const char* name;
@@ -41,8 +41,8 @@ struct ClientSpec {
   const char* remark;
 };
 
-const std::vector<ClientSpec>& client_specs() {
-  static const std::vector<ClientSpec> plans{
+const std::vector<DemoClient>& demo_clients() {
+  static const std::vector<DemoClient> plans{
       {"JDOE",
        "JDOE",
        "John Doe",
@@ -143,7 +143,7 @@ std::string demo_guid(Rng& rng) {
   return clients::xconvert(text).value_or("");
 }
 
-std::string record_text(const ClientSpec& c, const std::string& guid) {
+std::string record_text(const DemoClient& c, const std::string& guid) {
   config::ConfigDict dict;
   dict.set("client.clientid", c.code);
   dict.set("client.fullname", c.name);
@@ -203,7 +203,7 @@ bool write_zip(const fs::path& path, const std::deque<ZipMember>& members, std::
 
 // The archived client: its record file, a stage file and one recording.
 bool write_archive(const fs::path& dir, Rng& rng, std::string& error) {
-  const ClientSpec old{"OLDCLIENT", "OLDCLIENT", "Olga Petrova", "9/3/1968", 'F', true, 2, 108, false, {}, nullptr};
+  const DemoClient old{"OLDCLIENT", "OLDCLIENT", "Olga Petrova", "9/3/1968", 'F', true, 2, 108, false, {}, nullptr};
   const auto guid = demo_guid(rng);
   detail::SessionPlan plan;
   plan.client_code = old.code;
@@ -224,7 +224,7 @@ bool write_archive(const fs::path& dir, Rng& rng, std::string& error) {
   return write_zip(dir / "ARCHIVES" / "OLDCLIENT.zip", members, error);
 }
 
-bool write_client(const fs::path& dir, const ClientSpec& c, Rng& rng, DemoResult& result, std::string& error) {
+bool write_client(const fs::path& dir, const DemoClient& c, Rng& rng, DemoResult& result, std::string& error) {
   const auto guid = c.with_guid ? demo_guid(rng) : std::string();
   const fs::path folder = dir / "CLIENTS" / c.folder;
   if (!detail::write_file(folder / common::windows_name("CLIENT."), record_text(c, guid), error)) return false;
@@ -272,8 +272,8 @@ bool write_client(const fs::path& dir, const ClientSpec& c, Rng& rng, DemoResult
 // feedback periods, marks and text marks.  It draws from a random source of its own, so
 // the other recordings keep their bytes.
 bool write_long_session(const fs::path& dir, unsigned seed, DemoResult& result, std::string& error) {
-  const ClientSpec* patel = nullptr;
-  for (const auto& c : client_specs())
+  const DemoClient* patel = nullptr;
+  for (const auto& c : demo_clients())
     if (std::string_view(c.folder) == "RPATEL") patel = &c;
   if (patel == nullptr) return true;
   const fs::path folder = dir / "CLIENTS" / patel->folder;
@@ -319,7 +319,7 @@ DemoResult make_demo_installation(const fs::path& dir, unsigned seed) {
   }
   if (!detail::write_settings(root, result.error)) return result;
   Rng rng(seed);
-  for (const auto& client_plan : client_specs()) {
+  for (const auto& client_plan : demo_clients()) {
     if (!write_client(root, client_plan, rng, result, result.error)) return result;
   }
   if (!write_archive(root, rng, result.error)) return result;

@@ -20,34 +20,34 @@
 
 namespace pravex::gui::test {
 
-struct EventSpec {
+struct RangeEventPlan {
   unsigned kind;
   std::uint32_t time;
   std::string text;  // kinds 0 and 19
 };
 
-struct RecordingSpec {
+struct RangeRecordingPlan {
   std::vector<std::size_t> lengths = {23040};  // samples per channel
-  std::vector<EventSpec> events;
+  std::vector<RangeEventPlan> events;
   double scale = 0.5;
   std::int16_t amplitude = 100;
   std::uint16_t rate = 256;
 };
 
-inline rawfile::BuiltRecording range_recording(const RecordingSpec& spec) {
+inline rawfile::BuiltRecording range_recording(const RangeRecordingPlan& plan) {
   rawfile::RecordingBuilder b(110);
-  b.date(733466).time_of_day(36000).rate(spec.rate);
-  for (std::size_t k = 0; k < spec.lengths.size(); ++k) {
+  b.date(733466).time_of_day(36000).rate(plan.rate);
+  for (std::size_t k = 0; k < plan.lengths.size(); ++k) {
     auto header = rawfile::RecordingBuilder::default_channel();
-    header.SCALEFACTOR = spec.scale;
+    header.SCALEFACTOR = plan.scale;
     const auto ch = b.add_channel(header);
-    std::vector<std::int16_t> samples(spec.lengths[k]);
+    std::vector<std::int16_t> samples(plan.lengths[k]);
     for (std::size_t i = 0; i < samples.size(); ++i)
-      samples[i] = static_cast<std::int16_t>((i / 64) % 2 == 0 ? spec.amplitude : -spec.amplitude);
+      samples[i] = static_cast<std::int16_t>((i / 64) % 2 == 0 ? plan.amplitude : -plan.amplitude);
     if (!samples.empty()) b.channel_samples(ch, samples, 256);
   }
   b.text_record(0x4000, 0, "C3-A1");
-  for (const EventSpec& e : spec.events) {
+  for (const RangeEventPlan& e : plan.events) {
     const auto code = static_cast<std::uint16_t>((15u << 12) | (e.kind << 4));
     if (e.kind == 0 || e.kind == 19) {
       b.text_record(code, e.time, e.text);
@@ -58,8 +58,8 @@ inline rawfile::BuiltRecording range_recording(const RecordingSpec& spec) {
   return b.build();
 }
 
-inline std::filesystem::path put_range_recording(const std::filesystem::path& path, const RecordingSpec& spec) {
-  pravex::test::write_bytes(path, range_recording(spec).bytes);
+inline std::filesystem::path put_range_recording(const std::filesystem::path& path, const RangeRecordingPlan& plan) {
+  pravex::test::write_bytes(path, range_recording(plan).bytes);
   return path;
 }
 

@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::answer;
-using test::EventSpec;
-using test::RecordingSpec;
+using test::RangeEventPlan;
+using test::RangeRecordingPlan;
 
 class RangeWindowTest : public ::testing::Test {
  protected:
-  fs::path put(const RecordingSpec& spec, const char* name = "R.RAW") {
-    return test::put_range_recording(dir / name, spec);
+  fs::path put(const RangeRecordingPlan& plan, const char* name = "R.RAW") {
+    return test::put_range_recording(dir / name, plan);
   }
   // Runs SelectRawRange with `act` answering the window.
   SelectFileResult run(const fs::path& path, int partial, std::function<void(RangeWindow*)> act, int freeze = 0,
@@ -159,11 +159,11 @@ TEST_F(RangeWindowTest, EachWindowStartsWithAFreshSelection) {
 }
 
 TEST_F(RangeWindowTest, DetailedModeDrawsTracesEventsAndACrossHair) {
-  RecordingSpec spec;
-  spec.lengths = {30720, 30720, 30720};
-  spec.events = {{16, 1000, ""},     {18, 1500, ""}, {17, 3000, ""}, {16, 5000, ""}, {19, 6000, "eyes closed"},
+  RangeRecordingPlan plan;
+  plan.lengths = {30720, 30720, 30720};
+  plan.events = {{16, 1000, ""},     {18, 1500, ""}, {17, 3000, ""}, {16, 5000, ""}, {19, 6000, "eyes closed"},
                  {0, 12000, "note"}, {17, 9000, ""}, {17, 20000, ""}};
-  const fs::path path = put(spec);
+  const fs::path path = put(plan);
   test::ShownWindows shown;
   std::size_t traces = 0, bars = 0, first_trace_points = 0;
   int lines = 0, triangles = 0;
@@ -266,9 +266,9 @@ TEST_F(RangeWindowTest, FreezeHoldsTheWindowAndValueFontSetsTheTexts) {
 }
 
 TEST_F(RangeWindowTest, ChannelsOfDifferentLengthsDrawAsLongAsTheyAre) {
-  RecordingSpec spec;
-  spec.lengths = {5120, 2560};
-  const fs::path path = put(spec);
+  RangeRecordingPlan plan;
+  plan.lengths = {5120, 2560};
+  const fs::path path = put(plan);
   double last_x0 = -1, last_x1 = -1;
   const auto result = run(path, kRangeWithTraces, [&](RangeWindow* w) {
     last_x0 = (w->traces()[0]->data()->constEnd() - 1)->key;
@@ -307,24 +307,24 @@ TEST_F(RangeWindowTest, UnreadableSummaryGivesNothingBeforeAnyWindow) {
 TEST_F(RangeWindowTest, OddRecordingsStillOpen) {
   struct Case {
     const char* name;
-    RecordingSpec spec;
+    RangeRecordingPlan plan;
     long long length;
     std::size_t traces;
   };
-  RecordingSpec empty_channel;
+  RangeRecordingPlan empty_channel;
   empty_channel.lengths = {0, 0};
-  RecordingSpec huge;
+  RangeRecordingPlan huge;
   huge.scale = 1e300;
   huge.amplitude = 32767;
-  RecordingSpec nan_scale;
+  RangeRecordingPlan nan_scale;
   nan_scale.scale = std::nan("");
-  RecordingSpec inf_scale;
+  RangeRecordingPlan inf_scale;
   inf_scale.scale = -INFINITY;
-  RecordingSpec no_rate;
+  RangeRecordingPlan no_rate;
   no_rate.rate = 0;
-  RecordingSpec no_channels;
+  RangeRecordingPlan no_channels;
   no_channels.lengths = {};
-  RecordingSpec one_sample;
+  RangeRecordingPlan one_sample;
   one_sample.lengths = {1};
   one_sample.events = {{18, 0, ""}, {19, 5, "x"}};
   const std::vector<Case> cases = {
@@ -337,7 +337,7 @@ TEST_F(RangeWindowTest, OddRecordingsStillOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = put(c.spec, "odd.RAW");
+    const fs::path path = put(c.plan, "odd.RAW");
     std::size_t traces = 99;
     const auto result = run(path, kRangeWithTraces, [&](RangeWindow* w) {
       traces = w->traces().size();
@@ -350,7 +350,7 @@ TEST_F(RangeWindowTest, OddRecordingsStillOpen) {
     });
     ASSERT_TRUE(result.path);
     EXPECT_EQ(result.end, c.length);
-    EXPECT_EQ(traces, c.traces == 1 ? c.spec.lengths.size() : c.traces);
+    EXPECT_EQ(traces, c.traces == 1 ? c.plan.lengths.size() : c.traces);
   }
   // No channels at all: whatever the summary makes of it, never a crash or a hang.
   const fs::path path = put(no_channels, "none.RAW");

@@ -28,10 +28,10 @@ using test::answer;
 class FullModeTest : public ::testing::Test {
  protected:
   FullModeTest() : edict(config::default_edict(dir.path())), folder(edict.RAWPATH / "C1") {
-    test::RecordingSpec a;
+    test::RangeRecordingPlan a;
     a.lengths = {23040, 23040};
     test::put_range_recording(folder / "SMR" / "A.RAW", a);
-    test::RecordingSpec b;
+    test::RangeRecordingPlan b;
     b.lengths = {7680};
     test::put_range_recording(folder / "SMR" / "B.RAW", b);
     listing = rawfile::rawlist(folder);
