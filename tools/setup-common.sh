@@ -35,12 +35,13 @@ configure_and_build() {
   cmake --build build --parallel "$(nproc)"
 }
 
-# The Windows cross build (core, pravex-cli, core tests) into build-windows/, run under Wine.
-# The folders whose programs have been seen green under Wine run by default.
-PRAVEX_WINDOWS_TESTS="${PRAVEX_WINDOWS_TESTS:-common config clients}"
-# Fails only when libzip's source cannot be had; the caller then skips the Windows run.
-windows_deps() {
-  tools/windows-deps.sh build-windows
+# The Windows cross build: core, pravex-cli and every core test program (nothing of the
+# GUI, benchmarks or fuzzing) into build-windows/, cheap to build from cold: -O1 without
+# debug information, sources compiled in unity batches, ccache when there is one.
+windows_failed() {
+  echo "Windows tests NOT run: $*" >&2
+  echo "(PRAVEX_WINDOWS=0 ./run-tests.sh runs the native tests alone)" >&2
+  return 3
 }
 
 configure_and_build_windows() {
@@ -49,14 +50,32 @@ configure_and_build_windows() {
   command -v ccache >/dev/null && generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   if [ ! -f build-windows/CMakeCache.txt ]; then
     cmake -S . -B build-windows "${generator[@]}" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON \
       -DPRAVEX_WERROR=ON -DPRAVEX_BUILD_GUI=OFF -DPRAVEX_BUILD_BENCH=OFF -DPRAVEX_BUILD_FUZZ=OFF \
       -DCMAKE_PREFIX_PATH="$PWD/build-windows/deps/prefix" -DPRAVEX_NATIVE_CLI="$PWD/build/bin/pravex-cli"
   fi
-  # PRAVEX_WINDOWS_TESTS names the core test folders to build ("all": everything,
-  # pravex-cli and its comparison with the native one included).
-  local targets=()
-  if [ "${PRAVEX_WINDOWS_TESTS}" != all ]; then
-    for t in ${PRAVEX_WINDOWS_TESTS}; do targets+=(--target "test_$t"); done
-  fi
-  cmake --build build-windows --parallel "$(nproc)" "${targets[@]}"
+  cmake --build build-windows --parallel "$(nproc)"
+}
+
+# Everything of the Windows run; prints how long each step took.
+run_windows_tests() {
+  local t0 t1 t2 t3 status=0
+  t0=$(date +%s)
+  install_missing_packages "${WINDOWS_PACKAGES[@]}" ||
+    { windows_failed "the packages ${WINDOWS_PACKAGES[*]} could not be installed"; return; }
+  tools/windows-deps.sh build-windows ||
+    { windows_failed "libzip's source could not be fetched from the Debian archive"; return; }
+  t1=$(date +%s)
+  configure_and_build_windows || { echo "Windows cross build failed" >&2; return 1; }
+  t2=$(date +%s)
+  export WINEPREFIX="$PWD/build-windows/wine"
+  tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit ||   # makes the prefix once
+    { windows_failed "Wine does not start programs (prefix $WINEPREFIX)"; return; }
+  # One Wine server for every test program instead of one start each.
+  WINEDEBUG=-all wineserver -p || true   # exits 2 when the server is already up
+  (cd build-windows && ctest --output-on-failure --parallel "$(nproc)") || status=$?
+  WINEDEBUG=-all wineserver -k || true
+  t3=$(date +%s)
+  echo "Windows run: packages and libzip $((t1 - t0)) s, cross build $((t2 - t1)) s, tests under Wine $((t3 - t2)) s"
+  return "$status"
 }

@@ -7,6 +7,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-windows}"
+# apt reads a relative Dir:: path below /etc/apt, so the folders are made absolute.
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
 deps="$build/deps"
 prefix="$deps/prefix"
 [ -f "$prefix/lib/pkgconfig/libzip.pc" ] && exit 0
@@ -24,10 +27,11 @@ src="$(ls -d "$deps"/src/libzip-*/ | head -n1)"
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+command -v ccache >/dev/null && generator+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$src" -B "$deps/libzip-build" "${generator[@]}" --toolchain "$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
   -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF \
   -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=ON \
   -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -Wno-dev >/dev/null
-cmake --build "$deps/libzip-build" --parallel "${PRAVEX_WINDOWS_JOBS:-2}" >/dev/null
+cmake --build "$deps/libzip-build" --parallel "$(nproc)" >/dev/null
 cmake --install "$deps/libzip-build" >/dev/null

@@ -35,8 +35,9 @@ WriteOutcome replace_file_atomically(const std::filesystem::path& path, std::str
     if (!link_ec) target = real;
   }
   const auto temp = temporary_sibling(target);
-  // The temporary name is the longer one; checking it covers the target too.
-  if (auto problem = platform::path_limit_problem(temp); !problem.empty()) return failure(target, problem);
+  // The temporary name is the longer one, but only the target's own name can be a device's.
+  for (const auto& checked : {target, temp})
+    if (auto problem = platform::path_limit_problem(checked); !problem.empty()) return failure(target, problem);
   if (auto problem = platform::write_new_file(temp, bytes, target, new_mode == NewFileMode::owner_only);
       !problem.empty())
     return failure(target, problem);

@@ -28,7 +28,8 @@ std::string write_new_file(const fs::path& path, std::string_view bytes, const f
 // program holding the target open without sharing it, or a read-only target).
 std::string replace_file(const fs::path& source, const fs::path& target);
 
-// Why `path` cannot be used as a file name on this system (too long), or empty.
+// Why `path` cannot be used as a file name on this system (on Windows: too long, or one
+// of its names is a device's such as "NUL"), or empty.
 std::string path_limit_problem(const fs::path& path);
 
 // The spelling the file system keeps for an existing path: on Windows, where any case of

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "common/paths.hpp"
+
 namespace pravex::common::platform {
 
 namespace {
@@ -66,6 +68,11 @@ std::string replace_file(const fs::path& source, const fs::path& target) {
 }
 
 std::string path_limit_problem(const fs::path& path) {
+  // "C:\\data\\NUL.txt" opens the null device, not a file: a write there would vanish.
+  for (const auto& part : path.relative_path()) {
+    const std::string name = name_text(part);
+    if (is_reserved_device_name(name)) return "\"" + name + "\" is a name Windows keeps for a device";
+  }
   // Without the long-path opt-in of the system, Windows refuses longer paths in some calls
   // and not in others; refusing them here at once keeps a write from failing half-way.
   std::error_code ec;

@@ -2,7 +2,10 @@
 #include "clients/client_rules.hpp"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include "client_fixture.hpp"
 #include "clients/client_changes.hpp"
@@ -157,6 +160,9 @@ TEST_F(ClientRules, UnusableDataFolder) {
   EXPECT_EQ(none.error, "no client data folder: " + missing.DATAPATH.string());
   EXPECT_FALSE(fs::exists(missing.DATAPATH));
 
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder's read-only attribute does not stop Windows making entries in it";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   fs::permissions(env.DATAPATH, fs::perms::owner_write, fs::perm_options::remove);
   const auto ro = create_client(env, "fresh", kFields, existing_codes(nullptr, env));
@@ -164,6 +170,7 @@ TEST_F(ClientRules, UnusableDataFolder) {
   EXPECT_FALSE(ro);
   EXPECT_NE(ro.error.find("cannot create client folder"), std::string::npos) << ro.error;
   EXPECT_FALSE(fs::exists(env.DATAPATH / "fresh"));
+#endif
 }
 
 TEST_F(ClientRules, EditRewritesFieldsKeepsTheRestAndRebuildsIndex) {

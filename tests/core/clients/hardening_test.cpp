@@ -2,7 +2,10 @@
 // reads the record again under it, and no record is written through a link that leads
 // out of the client folder.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <future>
@@ -22,13 +25,18 @@ using testing::edict_for;
 
 const std::string kGuid = "28S5CW4SPH6WX0938MKQKAWDVU";
 
+#if !defined(_WIN32)
 mode_t mode_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
   return st.st_mode & 07777;
 }
+#endif
 
 TEST(ClientPrivacy, NewRecordsAreOwnerOnlyAndRewritesKeepTheirMode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows files have no permission bits; records take the folder's access rules";
+#else
   test::TempDir dir;
   auto env = edict_for(dir.path());
   ASSERT_TRUE(CreateNewClientEntry("newone", "New One", "01/02/1990", "F", env));
@@ -50,11 +58,15 @@ TEST(ClientPrivacy, NewRecordsAreOwnerOnlyAndRewritesKeepTheirMode) {
   client.set("client.fullname", "Older");
   ASSERT_TRUE(WriteClientFile(client, env));
   EXPECT_EQ(mode_of(record), 0640u);
+#endif
 }
 
 // A client folder that is a link to a folder elsewhere: its record is read and listed,
 // but the back-fill does not rewrite it.
 TEST(ClientLinks, BackFillRefusesARecordOutsideTheClientFolder) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
+#else
   test::TempDir dir;
   auto env = edict_for(dir.path());
   const std::string text = "[client]\r\nclientid=away\r\nfullname=Away\r\n";
@@ -74,6 +86,7 @@ TEST(ClientLinks, BackFillRefusesARecordOutsideTheClientFolder) {
   EXPECT_EQ(detail::updateGUIDentry(env.DATAPATH / "inside" / "CLIENT", env, false), GuidUpdate::done);
   EXPECT_TRUE(GetClientFile(env.DATAPATH / "real")->contains("client.xguid"));
   EXPECT_TRUE(fs::is_symlink(env.DATAPATH / "inside"));
+#endif
 }
 
 // While another process holds the installation's lock the back-fill waits, and then it

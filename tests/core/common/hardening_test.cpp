@@ -1,10 +1,11 @@
 // Files that are not regular, permissions of rewritten files, symbolic links, the
 // advisory lock and the page releaser of large mappings.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <future>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using test::TempDir;
 using test::write_bytes;
 
+#if !defined(_WIN32)
 mode_t mode_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -48,8 +50,27 @@ TEST(RegularFilesOnly, FifoDeviceAndFolderAreRefusedAtOnce) {
   write_bytes(dir / "plain", "x");
   EXPECT_FALSE(special_file_kind(dir / "plain"));
 }
+#else
+// Windows has no FIFOs; its device names and folders must be refused as readily.
+TEST(RegularFilesOnly, DeviceAndFolderAreRefusedAtOnce) {
+  TempDir dir;
+  auto refused = std::async(std::launch::async, [&] {
+    return !MappedFile::open("NUL") && !read_file("NUL") && !MappedFile::open(dir / "CON") && !read_file(dir / "CON") &&
+           !MappedFile::open(dir.path()) && !read_file(dir.path());
+  });
+  ASSERT_EQ(refused.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "a reader blocked";
+  EXPECT_TRUE(refused.get());
+  EXPECT_EQ(special_file_kind(dir.path()), "a folder");
+  EXPECT_FALSE(special_file_kind(dir / "missing"));
+  write_bytes(dir / "plain", "x");
+  EXPECT_FALSE(special_file_kind(dir / "plain"));
+}
+#endif
 
 TEST(AtomicWrite, KeepsPermissionBitsAndGivesNewFilesTheirMode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows files have no permission bits (the read-only attribute is tested in platform_test)";
+#else
   TempDir dir;
   const auto secret = dir / "secret";
   write_bytes(secret, "old");
@@ -70,19 +91,27 @@ TEST(AtomicWrite, KeepsPermissionBitsAndGivesNewFilesTheirMode) {
   EXPECT_EQ(mode_of(dir / "fresh"), 0666u & ~mask);
   ASSERT_TRUE(replace_file_atomically(dir / "private", "x", NewFileMode::owner_only));
   EXPECT_EQ(mode_of(dir / "private"), 0600u);
+#endif
 }
 
 // A link stays a link and the file it names gets the new bytes.
 TEST(AtomicWrite, WritesThroughASymbolicLink) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
+#else
   TempDir dir;
   write_bytes(dir / "real", "old");
   fs::create_symlink(dir / "real", dir / "link");
   ASSERT_TRUE(replace_file_atomically(dir / "link", "new"));
   EXPECT_TRUE(fs::is_symlink(dir / "link"));
   EXPECT_EQ(test::read_bytes(dir / "real"), "new");
+#endif
 }
 
 TEST(Paths, RealPathInsideFollowsLinksAndRefusesThoseLeadingOut) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
+#else
   TempDir dir;
   write_bytes(dir / "root" / "a" / "CLIENT", "x");
   write_bytes(dir / "elsewhere" / "b" / "CLIENT", "x");
@@ -95,6 +124,7 @@ TEST(Paths, RealPathInsideFollowsLinksAndRefusesThoseLeadingOut) {
   EXPECT_FALSE(real_path_inside(dir / "root" / "b" / "CLIENT", dir / "root"));
   EXPECT_FALSE(real_path_inside(dir / "rootx" / "CLIENT", dir / "root"));
   EXPECT_TRUE(real_path_inside(dir / "root" / "a" / "new", dir / "root"));  // not there yet
+#endif
 }
 
 // Two holders of one lock file exclude each other, also within one process.

@@ -104,21 +104,41 @@ TEST(HiddenEntries, FollowTheSystemsConvention) {
 #if defined(_WIN32)
 
 TEST(AtomicReplace, LockedTargetIsKeptWithAClearError) {
+  // Another program holding the file open: sharing nothing, or reading and writing but
+  // not deleting (a replace takes the old file away, so that share is the one it needs).
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    SCOPED_TRACE(share);
+    TempDir dir;
+    const auto file = dir / "CLIENT";
+    write_bytes(file, "old");
+    HANDLE lock =
+        CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const auto outcome = replace_file_atomically(file, "new");
+    CloseHandle(lock);
+    EXPECT_FALSE(outcome);
+    EXPECT_NE(outcome.error.find("CLIENT: "), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find("in use"), std::string::npos) << outcome.error;
+    EXPECT_EQ(read_bytes(file), "old");
+    EXPECT_TRUE(other_entries(dir.path(), {"CLIENT"}).empty());
+    // Once the other program lets go, the same call goes through.
+    ASSERT_TRUE(replace_file_atomically(file, "new"));
+    EXPECT_EQ(read_bytes(file), "new");
+  }
+}
+
+// "NUL.txt" names the null device in any folder: the bytes would vanish without an error.
+TEST(AtomicReplace, DeviceNamesAreRefusedAsFileNames) {
   TempDir dir;
-  const auto file = dir / "CLIENT";
-  write_bytes(file, "old");
-  // Another program holding the file open without sharing it.
-  HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  const auto outcome = replace_file_atomically(file, "new");
-  CloseHandle(lock);
-  EXPECT_FALSE(outcome);
-  EXPECT_NE(outcome.error.find("CLIENT: "), std::string::npos) << outcome.error;
-  EXPECT_EQ(read_bytes(file), "old");
-  EXPECT_TRUE(other_entries(dir.path(), {"CLIENT"}).empty());
-  // Once the other program lets go, the same call goes through.
-  ASSERT_TRUE(replace_file_atomically(file, "new"));
-  EXPECT_EQ(read_bytes(file), "new");
+  for (const char* name : {"NUL", "con.txt", "COM1", "Aux.ini"}) {
+    const auto outcome = replace_file_atomically(dir / name, "x");
+    EXPECT_FALSE(outcome) << name;
+    EXPECT_NE(outcome.error.find("a name Windows keeps for a device"), std::string::npos) << outcome.error;
+  }
+  const auto inside = replace_file_atomically(dir / "LPT1" / "options.nin", "x");
+  EXPECT_FALSE(inside);
+  EXPECT_NE(inside.error.find("\"LPT1\""), std::string::npos) << inside.error;
+  EXPECT_TRUE(other_entries(dir.path(), {}).empty());
 }
 
 TEST(AtomicReplace, PathLongerThanMaxPathFailsClearly) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/atomic_write.hpp"
+#include "config/ini.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::config {
@@ -55,6 +57,27 @@ TEST(LoadToolOptions, ReadsWithoutWritingAndSetpoptsWrites) {
   ASSERT_TRUE(written) << written.error;
   EXPECT_EQ(written.config->value_or("pravex.showrewards", ""), "1");
   EXPECT_EQ(written.config->value_or("pravex.viewonly", ""), "0");
+}
+
+// An options file the user made read-only (the read-only attribute on Windows) is kept
+// as it is: start-up goes on with its values, and the write tells why it failed.
+TEST(LoadToolOptions, ReadOnlyOptionsFileIsKept) {
+  test::TempDir dir;
+  const Edict edict = default_edict(dir.path());
+  const auto file = dir / "Utilities" / "pravex.ini";
+  const std::string original = "[pravex]\r\nshowrewards=1\r\n";
+  test::write_bytes(file, original);
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const ConfigDict popts = setpopts(edict);
+  const int written = WriteConfig(popts, 1, options_file_path(edict));
+  const auto outcome = common::replace_file_atomically(file, "x");
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(option_index(popts, kShowRewards), 1);
+  EXPECT_EQ(written, kWriteCannotOpen);
+  EXPECT_NE(outcome.error.find("pravex.ini: the file is read-only"), std::string::npos) << outcome.error;
+  EXPECT_EQ(test::read_bytes(file), original);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Utilities"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every regular file under `root` with its bytes, keyed by relative path.
+// Every regular file under `root` with its bytes, keyed by relative path with slashes.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = test::read_bytes(e.path());
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = test::read_bytes(e.path());
   }
   return files;
 }
