@@ -70,10 +70,13 @@ run_windows_tests() {
   configure_and_build_windows || { echo "Windows cross build failed" >&2; return 1; }
   t2=$(date +%s)
   export WINEPREFIX="$PWD/build-windows/wine"
-  tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit ||   # makes the prefix once
+  # One Wine server for every test program instead of one start each.  Its services start
+  # with the first program, which is not a test: started by a test they would keep that
+  # test's output open, and ctest would wait for them.
+  tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit >/dev/null 2>&1 ||   # makes the prefix once
     { windows_failed "Wine does not start programs (prefix $WINEPREFIX)"; return; }
-  # One Wine server for every test program instead of one start each.
-  WINEDEBUG=-all wineserver -p || true   # exits 2 when the server is already up
+  WINEDEBUG=-all wineserver -p || true
+  tools/wine-run.sh --prefix="$WINEPREFIX" cmd /c exit >/dev/null 2>&1 || true
   (cd build-windows && ctest --output-on-failure --parallel "$(nproc)") || status=$?
   WINEDEBUG=-all wineserver -k || true
   t3=$(date +%s)

@@ -56,15 +56,45 @@ def main() -> int:
         compare("clients", "--install-dir", str(install))
         compare("clients", "--protocols", "--install-dir", str(install))
         clients = sorted(p for p in (install / "CLIENTS").iterdir() if p.is_dir())
-        recordings = sorted(p for p in (install / "CLIENTS").rglob("*") if p.suffix.upper() == ".RAW")
+        # The first recording of each client, so every client's recordings are read.
+        recordings = []
+        for client in clients:
+            found = sorted(p for p in client.rglob("*") if p.suffix.upper() == ".RAW")
+            recordings += found[:1]
         if not clients or not recordings:
             failures.append("the demo installation has no clients or no recordings")
-        for client in clients[:2]:
+        for n, client in enumerate(clients):
             compare("list", str(client))
-            compare("list", "--showpath", "--paths", str(client))
-        for recording in recordings[:2]:
+            if n < 2:
+                compare("list", "--showpath", "--paths", str(client))
+        for n, recording in enumerate(recordings):
             compare("actions", str(recording))
-            compare("actions", "--rewards", str(recording))
+            if n < 2:
+                compare("actions", "--rewards", str(recording))
+
+        # The saved listing file: the same bytes, CR LF line ends included.
+        recording = recordings[0] if recordings else install / "missing.RAW"
+        saved = {}
+        for side, command in (("native", [native_cli]), ("wine", [*wine, windows_cli])):
+            out = Path(tmp) / side
+            out.mkdir()
+            if side == "wine":
+                args = ["actions", "--save", "Z:" + str(out).replace("/", "\\"), win(str(recording))]
+            else:
+                args = ["actions", "--save", str(out), str(recording)]
+            run = subprocess.run([*command, *args], capture_output=True)
+            listing = out / (recording.stem + "_acts.txt")
+            if run.returncode != 0 or not listing.is_file():
+                failures.append(f"actions --save ({side}): exit {run.returncode}, {run.stderr.decode('latin-1').strip()}")
+            else:
+                saved[side] = listing.read_bytes()
+        if len(saved) == 2:
+            if saved["native"] != saved["wine"]:
+                failures.append("actions --save: the saved listings differ")
+            elif b"\r\n" not in saved["native"] or b"\n" in saved["native"].replace(b"\r\n", b""):
+                failures.append("actions --save: the listing does not end its lines with CR LF")
+            else:
+                print(f"same: actions --save DEMO ({len(saved['native'])} bytes, CR LF)")
     for f in failures:
         print("FAILED:", f)
     if not failures:
