@@ -36,15 +36,16 @@ configure_and_build() {
   cmake --build build --parallel "$(nproc)"
 }
 
-# The Windows cross build: core, pravex-cli and every core test program (nothing of the
-# GUI, benchmarks or fuzzing) into build-windows/, cheap to build from cold: -O1 without
-# debug information, sources compiled in unity batches, ccache when there is one.
+# Says why the Windows run could not be had; the caller fails with it.
 windows_failed() {
   echo "Windows tests NOT run: $*" >&2
   echo "(PRAVEX_WINDOWS=0 ./run-tests.sh runs the native tests alone)" >&2
   return 3
 }
 
+# The Windows cross build: core, pravex-cli and every core test program (nothing of the
+# GUI, benchmarks or fuzzing) into build-windows/, cheap to build from cold: -O1 without
+# debug information, sources compiled in unity batches, ccache when there is one.
 configure_and_build_windows() {
   local generator=()
   command -v ninja >/dev/null && [ ! -f build-windows/Makefile ] && generator=(-G Ninja)
@@ -65,7 +66,7 @@ run_windows_tests() {
   install_missing_packages "${WINDOWS_PACKAGES[@]}" ||
     { windows_failed "the packages ${WINDOWS_PACKAGES[*]} could not be installed"; return; }
   tools/windows-deps.sh build-windows ||
-    { windows_failed "libzip's source could not be fetched from the Debian archive"; return; }
+    { windows_failed "libzip could not be fetched from the Debian archive or built (tools/windows-deps.sh)"; return; }
   t1=$(date +%s)
   configure_and_build_windows || { echo "Windows cross build failed" >&2; return 1; }
   t2=$(date +%s)

@@ -3,7 +3,7 @@
 # Debian source package (same version and patches as the native libzip-dev), with the
 # mingw-w64 toolchain, into build-windows/deps/prefix.  Does nothing once it is there.
 #   tools/windows-deps.sh [BUILD_DIR]        (default build-windows)
-# Exits non-zero when the source cannot be had; run-tests.sh then skips the Windows run.
+# Exits non-zero when the source cannot be had or built; run-tests.sh then fails, saying so.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-windows}"
