@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/common/suite_text.hpp"
 
@@ -116,12 +117,13 @@ void ListingView::ensure_visible(Place place) {
     v->setValue(static_cast<int>(place.row - visible_rows() + 1));
   }
   QScrollBar* h = horizontalScrollBar();
-  const int x = kMargin + static_cast<int>(place.column) * char_width_;
+  const int left = static_cast<int>(std::floor(static_cast<qreal>(place.column) * char_width_));
+  const int right = static_cast<int>(std::ceil(static_cast<qreal>(place.column + 1) * char_width_)) + 2 * kMargin;
   const int room = viewport()->width();
-  if (x - kMargin < h->value()) {
-    h->setValue(x - kMargin);
-  } else if (x + char_width_ + kMargin > h->value() + room) {
-    h->setValue(x + char_width_ + kMargin - room);
+  if (left < h->value()) {
+    h->setValue(left);
+  } else if (right > h->value() + room) {
+    h->setValue(right - room);
   }
 }
 
@@ -149,15 +151,26 @@ std::vector<ListingView::Span> ListingView::visible_marks() const {
   return marks;
 }
 
-int ListingView::width_for_columns(qsizetype columns) const {
-  return 2 * frameWidth() + 2 * kMargin + static_cast<int>(columns) * char_width_ + 1;
+qreal ListingView::column_x(qsizetype column) const {
+  return kMargin + static_cast<qreal>(column) * char_width_ - horizontalScrollBar()->value();
+}
+
+int ListingView::row_y(qsizetype row) const {
+  return kMargin + static_cast<int>(row - first_visible_row()) * line_height_;
+}
+
+int ListingView::width_for_columns(qsizetype columns) const { return 2 * frameWidth() + content_width(columns); }
+
+int ListingView::content_width(qsizetype columns) const {
+  // One pixel more for the caret after the last character.
+  return 2 * kMargin + static_cast<int>(std::ceil(static_cast<qreal>(columns) * char_width_)) + 1;
 }
 
 void ListingView::update_font_metrics() {
-  const QFontMetrics metrics(font());
-  line_height_ = std::max(1, metrics.lineSpacing());
-  char_width_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
-  ascent_ = metrics.ascent();
+  const QFontMetricsF metrics(font());
+  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+  char_width_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
+  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   update_scroll_ranges();
   viewport()->update();
 }
@@ -169,19 +182,17 @@ void ListingView::update_scroll_ranges() {
   v->setPageStep(page);
   v->setSingleStep(1);
   QScrollBar* h = horizontalScrollBar();
-  // One column more than the longest row: the caret and a selected line end sit there.
-  const int content = 2 * kMargin + static_cast<int>(longest_) * char_width_ + 1;
-  h->setRange(0, std::max(0, content - viewport()->width()));
+  h->setRange(0, std::max(0, content_width(longest_) - viewport()->width()));
   h->setPageStep(std::max(1, viewport()->width()));
-  h->setSingleStep(char_width_);
+  h->setSingleStep(static_cast<int>(std::ceil(char_width_)));
 }
 
 ListingView::Place ListingView::place_at(QPoint point) const {
   const qsizetype top = first_visible_row();
   const int y = point.y() - kMargin;
   const qsizetype row = top + (y < 0 ? -1 : y / line_height_);
-  const int x = point.x() - kMargin + horizontalScrollBar()->value();
-  const qsizetype column = x < 0 ? 0 : (x + char_width_ / 2) / char_width_;
+  const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+  const auto column = x < 0 ? qsizetype{0} : static_cast<qsizetype>(std::floor(x / char_width_ + 0.5));
   return clamp(Place{row, column});
 }
 
@@ -191,10 +202,13 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(viewport()->rect(), colours.color(QPalette::Base));
   painter.setFont(font());
   const int scrolled = horizontalScrollBar()->value();
-  const int x0 = kMargin - scrolled;
   // Only the columns in view are drawn, so a line of any length costs a screen's width.
-  const qsizetype first_column = std::max(0, scrolled - kMargin) / char_width_;
-  const qsizetype columns = viewport()->width() / char_width_ + 2;
+  const auto first_column = static_cast<qsizetype>(std::max(0, scrolled - kMargin) / char_width_);
+  const auto columns = static_cast<qsizetype>(viewport()->width() / char_width_) + 2;
+  auto cells = [this](qsizetype row, qsizetype column, qsizetype count) {
+    const qreal x = column_x(column);
+    return QRectF(x, row_y(row), static_cast<qreal>(count) * char_width_, line_height_);
+  };
   const qsizetype top = first_visible_row();
   const qsizetype stop = std::min(row_count(), top + viewport()->height() / line_height_ + 2);
   const Place from = std::min(anchor_, caret_);
@@ -202,17 +216,15 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
   const QColor mark_colour(255, 230, 120);
 
   for (qsizetype row = top; row < stop; ++row) {
-    const int y = kMargin + static_cast<int>(row - top) * line_height_;
     const std::string_view bytes = row_bytes(row);
     if (!needle_.empty()) {
       for (const std::size_t at : actions::line_matches(bytes, needle_, ignore_case_))
-        painter.fillRect(x0 + static_cast<int>(at) * char_width_, y, static_cast<int>(needle_.size()) * char_width_,
-                         line_height_, mark_colour);
+        painter.fillRect(cells(row, static_cast<qsizetype>(at), static_cast<qsizetype>(needle_.size())), mark_colour);
     }
     const auto visible =
         bytes.substr(std::min(bytes.size(), static_cast<std::size_t>(first_column)), static_cast<std::size_t>(columns));
     const QString text = suite_text(visible);
-    const QPoint base(x0 + static_cast<int>(first_column) * char_width_, y + ascent_);
+    const QPointF base(column_x(first_column), row_y(row) + ascent_);
     painter.setPen(colours.color(QPalette::Text));
     painter.drawText(base, text);
 
@@ -221,8 +233,7 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
       // A selected line end shows as one selected blank, as in a text field.
       const qsizetype c1 = row == to.row ? to.column : static_cast<qsizetype>(bytes.size()) + 1;
       if (c1 > c0) {
-        const QRect selected(x0 + static_cast<int>(c0) * char_width_, y, static_cast<int>(c1 - c0) * char_width_,
-                             line_height_);
+        const QRectF selected = cells(row, c0, c1 - c0);
         painter.save();
         painter.setClipRect(selected);
         painter.fillRect(selected, colours.color(QPalette::Highlight));
@@ -232,8 +243,7 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
       }
     }
     if (row == caret_.row && hasFocus())
-      painter.fillRect(x0 + static_cast<int>(caret_.column) * char_width_, y, 1, line_height_,
-                       colours.color(QPalette::Text));
+      painter.fillRect(QRectF(column_x(caret_.column), row_y(row), 1, line_height_), colours.color(QPalette::Text));
   }
 }
 

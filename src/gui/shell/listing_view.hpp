@@ -1,7 +1,9 @@
 #pragma once
 // A read-only view of the viewer's listing that draws only the rows on screen.  Every row
 // has the height of a line of the fixed font and every character the width of one, so
-// finding a row or a column is arithmetic and a million rows open as fast as ten.
+// finding a row or a column is arithmetic and a million rows open as fast as ten.  (A list
+// view over a model would give rows, but neither a selection that starts and ends inside
+// rows nor a marked match within a row; a text document lays out every line.)
 //
 // It behaves as read-only text: a caret, selection with the mouse and with Shift and the
 // arrow, page and Home/End keys, Ctrl+A, Ctrl+C (and a context menu) copy the selected
@@ -70,8 +72,11 @@ class ListingView : public QAbstractScrollArea {
   void set_marked(std::string needle, bool ignore_case);
   std::vector<Span> visible_marks() const;
 
-  int character_width() const { return char_width_; }
-  int margin() const { return kMargin; }
+  // The left edge of a column and the top of a row, in the viewport as now scrolled.
+  qreal column_x(qsizetype column) const;
+  int row_y(qsizetype row) const;
+  qreal character_width() const { return char_width_; }
+  int line_height() const { return line_height_; }
   // Width the view needs to show `columns` characters without scrolling sideways.
   int width_for_columns(qsizetype columns) const;
 
@@ -101,6 +106,7 @@ class ListingView : public QAbstractScrollArea {
   void move_caret(Place to, bool keep_anchor);
   void update_font_metrics();
   void update_scroll_ranges();
+  int content_width(qsizetype columns) const;
 
   const actions::ViewerListing* listing_ = nullptr;
   std::span<const std::uint32_t> shown_;
@@ -111,7 +117,9 @@ class ListingView : public QAbstractScrollArea {
   std::string needle_;
   bool ignore_case_ = true;
   int line_height_ = 1;
-  int char_width_ = 1;
+  // The advance of the fixed font, fractional as the text is laid out: rounded, columns far
+  // to the right would drift off their characters.
+  qreal char_width_ = 1;
   int ascent_ = 0;
 };
 

@@ -44,10 +44,7 @@ struct Shown {
   // view's viewport.
   QPoint point(Place p) const {
     const ListingView* v = view();
-    const int line = QFontMetrics(v->font()).lineSpacing();
-    return QPoint(v->margin() + static_cast<int>(p.column) * v->character_width() + v->character_width() / 4 -
-                      v->horizontalScrollBar()->value(),
-                  v->margin() + static_cast<int>(p.row - v->first_visible_row()) * line + line / 2);
+    return QPoint(qRound(v->column_x(p.column) + v->character_width() / 4), v->row_y(p.row) + v->line_height() / 2);
   }
   void drag(Place from, Place to) const {
     QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, point(from));
@@ -189,12 +186,17 @@ TEST(ViewerKeys, ALongLineScrollsSideways) {
   ListingView* v = s.view();
   QScrollBar* sideways = v->horizontalScrollBar();
   ASSERT_GT(sideways->maximum(), 0);
+  // Columns are cells of the laid-out text even 3000 characters out, so marks, selection
+  // and caret sit on their characters.
+  const QString row = v->row_text(1);
+  EXPECT_NEAR(QFontMetricsF(v->font()).horizontalAdvance(row), static_cast<qreal>(row.size()) * v->character_width(),
+              1.0);
   EXPECT_EQ(sideways->value(), 0);
   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, s.point(Place{1, 0}));
   QTest::keyClick(v, Qt::Key_End);
   EXPECT_GT(sideways->value(), 0);
   // The caret is in view, and the text at the end of the line is drawn there.
-  const int caret_x = v->margin() + static_cast<int>(v->caret().column) * v->character_width() - sideways->value();
+  const qreal caret_x = v->column_x(v->caret().column);
   EXPECT_GE(caret_x, 0);
   EXPECT_LE(caret_x, v->viewport()->width());
   const QImage shot = v->viewport()->grab().toImage();
