@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gui/common/suite_text.hpp"
 
@@ -162,8 +163,10 @@ int ListingView::row_y(qsizetype row) const {
 int ListingView::width_for_columns(qsizetype columns) const { return 2 * frameWidth() + content_width(columns); }
 
 int ListingView::content_width(qsizetype columns) const {
-  // One pixel more for the caret after the last character.
-  return 2 * kMargin + static_cast<int>(std::ceil(static_cast<qreal>(columns) * char_width_)) + 1;
+  // One pixel more for the caret after the last character; a line of millions of
+  // characters is cut where a scroll bar's range ends.
+  const qreal wanted = std::ceil(static_cast<qreal>(columns) * char_width_) + 2 * kMargin + 1;
+  return static_cast<int>(std::min<qreal>(wanted, std::numeric_limits<int>::max() / 2));
 }
 
 void ListingView::update_font_metrics() {
@@ -223,7 +226,11 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
     }
     const auto visible =
         bytes.substr(std::min(bytes.size(), static_cast<std::size_t>(first_column)), static_cast<std::size_t>(columns));
-    const QString text = suite_text(visible);
+    QString text = suite_text(visible);
+    // A control character (a tab or a stray byte in a text mark) is drawn as one dot in its
+    // cell, so the columns stay on the grid; copying still gives the byte itself.
+    for (QChar& c : text)
+      if (c.category() == QChar::Other_Control) c = QChar(0x00B7);
     const QPointF base(column_x(first_column), row_y(row) + ascent_);
     painter.setPen(colours.color(QPalette::Text));
     painter.drawText(base, text);
@@ -351,6 +358,14 @@ void ListingView::mouseMoveEvent(QMouseEvent* event) {
   goal_column_ = caret_.column;
   ensure_visible(caret_);
   event->accept();
+}
+
+void ListingView::mouseReleaseEvent(QMouseEvent* event) {
+  // As in other text on X11, a selection made with the mouse is offered for middle-click pasting.
+  QClipboard* clipboard = QApplication::clipboard();
+  if (event->button() == Qt::LeftButton && has_selection() && clipboard->supportsSelection())
+    clipboard->setText(selected_text(), QClipboard::Selection);
+  QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -182,6 +182,7 @@ TEST(ViewerKeys, ALongLineScrollsSideways) {
   std::string listing;
   actions::append_item_line(listing, 256, ActionText{"Key", "F5", ""});
   actions::append_item_line(listing, 512, ActionText{"Mark ", "", std::string(3000, 'w') + "END"});
+  actions::append_item_line(listing, 768, ActionText{"Mark ", "", "tab\there\x01"});
   Shown s(listing);
   ListingView* v = s.view();
   QScrollBar* sideways = v->horizontalScrollBar();
@@ -210,6 +211,10 @@ TEST(ViewerKeys, ALongLineScrollsSideways) {
   EXPECT_EQ(sideways->value(), 0);
   EXPECT_TRUE(s.copied().endsWith(QStringLiteral("wwwEND ")));
   EXPECT_EQ(s.copied().size(), v->row_text(1).size());
+  // A tab in a text mark is copied as it stands.
+  QTest::keyClick(v, Qt::Key_Down);
+  QTest::keyClick(v, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_TRUE(s.copied().endsWith(QStringLiteral("tab\there\x01 "))) << s.copied().toStdString();
 }
 
 }  // namespace
