@@ -40,7 +40,6 @@ void ListingView::set_lines(const actions::ViewerListing* listing, std::span<con
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  emit caret_moved();
 }
 
 std::string_view ListingView::row_bytes(qsizetype row) const {
@@ -89,7 +88,6 @@ void ListingView::set_selection(Place anchor, Place caret) {
   caret_ = clamp(caret);
   goal_column_ = caret_.column;
   viewport()->update();
-  emit caret_moved();
 }
 
 void ListingView::select_all() { set_selection(Place{}, end_place()); }
@@ -102,7 +100,6 @@ void ListingView::move_caret(Place to, bool keep_anchor) {
   caret_ = clamp(to);
   if (!keep_anchor) anchor_ = caret_;
   viewport()->update();
-  emit caret_moved();
 }
 
 qsizetype ListingView::first_visible_row() const { return verticalScrollBar()->value(); }

@@ -80,9 +80,6 @@ class ListingView : public QAbstractScrollArea {
   // Width the view needs to show `columns` characters without scrolling sideways.
   int width_for_columns(qsizetype columns) const;
 
- signals:
-  void caret_moved();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
