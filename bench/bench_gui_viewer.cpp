@@ -1,7 +1,7 @@
-// The viewer on a listing of 1,000,000 action lines (about 15 MB of text), offscreen.
-// Targets: the window opens and paints within 1 s; scrolling a page and finding the next
-// match stay interactive (well under 50 ms each).  Counting the matches of a new search
-// text and switching a filter toggle are measured too.
+// The viewer on a listing of 1,000,000 action lines (about 54 MB of text), offscreen.
+// Targets: the window opens and paints within 1 s; switching a filter toggle well under
+// 1 s; scrolling a page, finding the next match and going to a time stay interactive
+// (well under 50 ms each).  Counting the matches of a new search text is measured too.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +107,7 @@ void BM_ViewerCountMatches(benchmark::State& state) {
     viewer.find_bar()->field()->setText(n++ % 2 ? QStringLiteral("marker") : QStringLiteral("marke"));
     paint_now(viewer);
   }
+  state.counters["matches"] = static_cast<double>(viewer.match_count());
 }
 BENCHMARK(BM_ViewerCountMatches)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -119,6 +120,17 @@ void BM_ViewerFilterToggle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ViewerFilterToggle)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_ViewerGoToTime(benchmark::State& state) {
+  auto& viewer = *open_viewer().viewer;
+  int n = 0;
+  for (auto _ : state) {
+    // Late times walk most of the listing.
+    viewer.go_to_time(QStringLiteral("%1:00").arg(600 + (n++ % 7) * 200));
+    paint_now(viewer);
+  }
+}
+BENCHMARK(BM_ViewerGoToTime)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

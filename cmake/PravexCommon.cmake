@@ -51,10 +51,31 @@ else()
   find_package(nlohmann_json REQUIRED)
 endif()
 
-# Adds one static library made of every source in the calling folder.
+# Puts the headers of one source folder on a target's include path, and only those: the
+# target sees a folder of its own holding a single link named like the source folder, so
+# `#include "config/ini.hpp"` resolves while the headers of a module it does not link are
+# not found.  A wrong include then fails to compile instead of adding an arrow the layers
+# do not allow.  Folder links need a privilege on a Windows host; there the parent folder
+# is used and the check is left to the other builds.
+function(pravex_expose_headers target scope dir)
+  get_filename_component(_leaf ${dir} NAME)
+  if(CMAKE_HOST_WIN32)
+    get_filename_component(_root ${dir} DIRECTORY)
+  else()
+    set(_root ${CMAKE_BINARY_DIR}/module-include/${target})
+    if(NOT IS_SYMLINK ${_root}/${_leaf})
+      file(MAKE_DIRECTORY ${_root})
+      file(CREATE_LINK ${dir} ${_root}/${_leaf} SYMBOLIC)
+    endif()
+  endif()
+  target_include_directories(${target} ${scope} ${_root})
+endfunction()
+
+# Adds one static library made of every source in the calling folder.  Its users see its
+# headers; the modules it may use are the ones it links.
 function(pravex_module name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${_sources})
-  target_include_directories(${name} PUBLIC ${PRAVEX_ROOT}/src/core ${PRAVEX_ROOT}/src)
+  pravex_expose_headers(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE pravex_warnings)
 endfunction()

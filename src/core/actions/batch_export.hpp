@@ -4,6 +4,13 @@
 // protocol class:  <out>/<client>/<class>/<name>_acts.<txt|csv|json>.  Every file is
 // written atomically; a recording without a listing is left out with its cause, and the
 // run goes on with the next one.
+//
+//   ExportRequest request;
+//   request.recordings = env.RAWPATH;
+//   request.format = ExportFormat::csv;
+//   request.out = out_folder;
+//   const ExportSummary done = export_recordings(request, progress);
+//   for (const LeftOut& l : done.left_out) std::cerr << l.recording << ": " << l.cause << '\n';
 
 #include <cstddef>
 #include <filesystem>

@@ -1,6 +1,10 @@
 #pragma once
 // Reading the lines of an action listing back, for the viewer's filter and its "go to
 // time": which kind of action a line shows (by its label column) and at what time.
+//
+//   if (classify_line(line) == LineKind::reward) ...   // hidden when rewards are filtered out
+//   line_hundredths(line);                             // "12:07.50 ..." -> 72750
+//   parse_time_text("12:30") == 75000;                 // what the user typed in "go to time"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,10 @@
 #pragma once
 // Clients archived as "<ARCHIVES>/<code>.zip": the archive holds the client's folder,
 // and its record file "<code>/client." tells who the client is.
+//
+//   for (const ArchiveLine& a : ArchiveClientLines(env.ARCHIVES, select_mode(env), busy)) ...   // a.line
+//   const std::optional<config::ConfigDict> chosen = ArchiveChoice(line);   // {"client.clientid": code}
+//   const auto record = ReadArchiveClient(env.ARCHIVES / "OLDCLIENT.zip");  // who the client was
 
 #include <filesystem>
 #include <optional>

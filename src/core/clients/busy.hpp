@@ -2,6 +2,11 @@
 // What a long client operation tells the user while it runs.  The GUI fills these in
 // with its busy window ("Busy examining client files..."); the CLI and tests leave them
 // out.  Passing no Busy at all is the "no root window" case: nothing is shown.
+//
+//   void scan(const Busy* busy, const std::vector<std::filesystem::path>& folders) {
+//     const BusyScope shown(busy, kBusyClients);                // closed again on every way out
+//     for (const auto& folder : folders) shown.step(folder.string());
+//   }
 
 #include <functional>
 #include <string_view>

@@ -1,6 +1,12 @@
 #pragma once
 // Creating a client and changing one, with every rule checked before anything is written.
 // The dialogs and pravex-cli collect the values their own way and end here.
+//
+//   const ClientFields fields{"Jane Doe", "3/7/1990", "F"};
+//   const ClientChange made = create_client(env, " JDoe ", fields, existing_codes(busy, env));
+//   if (!made) std::cerr << made.error << '\n';   // the broken rule, or the write that failed
+//   else if (!made.warning.empty()) std::cerr << made.warning << '\n';
+//   if (auto client = find_client(env, "jdoe")) edit_client(busy, env, *client, fields);
 
 #include <optional>
 #include <string>

@@ -1,6 +1,12 @@
 #pragma once
 // Scanning client folders, the cached index "Clients.index", and the lines of the client
 // list that the selection dialog shows.
+//
+//   ScanReport report;
+//   const std::vector<std::string> lines = makeClist(busy, env, false, std::nullopt, false, &report);
+//   for (const common::Outcome& skipped : report.skipped) std::cerr << skipped.message() << '\n';
+//   auto client = ChosenClient(env, lines[row], false, list_base_folder(env, std::nullopt));
+//   NewClientIndexNeeded(busy, env, 0);   // after a change: the next list rebuilds the index
 
 #include <filesystem>
 #include <optional>

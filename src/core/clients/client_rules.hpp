@@ -3,6 +3,12 @@
 // and when it is confirmed), the date-of-birth check, the full-name check and the sex
 // letter.  The creation and editing dialogs, pravex-cli and the tests all apply these
 // same functions, so the two ways of adding a client cannot drift apart.
+//
+//   const ExistingCodes existing = existing_codes(list_lines, env.DATAPATH);
+//   const CodeCheck code = check_new_code(typed, existing);               // on "OK"
+//   if (code.rule != CodeRule::ok) std::cerr << code_rule_message(code.rule, code.code) << '\n';
+//   BirthDate born;
+//   if (check_date("3/7/90", &born) == DateRule::ok) ...                  // born.year == 1990
 
 #include <cstddef>
 #include <filesystem>

@@ -8,6 +8,10 @@
 // whole run.  It is the only state of the module.  Until SetEdict it holds just the
 // client and archive folders of the default installation.  Tests reset it with
 // ResetEdict.  One thread runs everything, so no lock guards it.
+//
+//   SetEdict(env);                       // once at start-up
+//   makeClist(busy, false);              // the client list of localedict()'s client folder
+//   HIPAAstring(fullname, guid);         // masked under its "HipTitle"
 
 #include <string>
 #include <string_view>

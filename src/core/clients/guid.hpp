@@ -2,6 +2,9 @@
 // Client GUIDs and their compressed 26-symbol form.  The compressed form is a plain
 // re-encoding of the 128 bits in a 32-symbol alphabet: no key, no check value, and it
 // converts back to the very same GUID.
+//
+//   const std::optional<CompressedGuid> xguid = xconvert(getGUID());   // what "client.xguid" holds
+//   convertx("28S5CW4SPH6WX0938MKQKAWDVU") == "{12345678-9ABC-4DEF-8123-456789ABCDEF}";
 
 #include <optional>
 #include <string>

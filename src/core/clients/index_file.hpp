@@ -1,6 +1,11 @@
 #pragma once
 // The client index: what a scan of the client folders found, cached in "Clients.index"
 // (an object stream) so that lists do not have to read every record file.
+//
+//   ClientIndex index;
+//   index.set("AB123", {"AB123", "Ann Brown", "28S5CW4SPH6WX0938MKQKAWDVU", {"SMR", "AT"}});
+//   const std::string bytes = encode_index(index);     // what "Clients.index" holds
+//   if (auto back = decode_index(bytes)) ...           // nothing: unreadable, so rebuilt
 
 #include <optional>
 #include <string>

@@ -2,6 +2,11 @@
 // How a client's name is shown: unchanged, as its GUID, or with words masked, under
 // the suite's "HipSelect" (client lists) and "HipTitle" (other displays) modes.  Also
 // the short birthday text.
+//
+//   HIPAAstring("Ann Lee Smith", guid, "First") == "Ann L** S****";
+//   HIPAAstring("Ann Lee Smith", guid, "None") == "A** L** S****";
+//   HIPAA(record, select_mode(env));   // the record's name as the client list shows it
+//   birthday("3/7/1990") == "Mar 7";
 
 #include <array>
 #include <string>

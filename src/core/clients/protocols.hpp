@@ -5,6 +5,11 @@
 // them once from the sequence database and every later reader uses that result.  They
 // live in a LayoutLists value that the caller owns (the shell keeps one for the run,
 // tests make their own), so nothing here is hidden global state.
+//
+//   LayoutLists layouts;                                   // the built-in tables
+//   MakeLayoutLists(layouts, LayoutsFromDatabase(seqdb));  // at start-up, once per run
+//   GetLayoutTitle(layouts, "5") == "Five";                // "5 = Five trace" in the database
+//   ProtocolName("AT") == "Alpha-Theta";
 
 #include <array>
 #include <filesystem>

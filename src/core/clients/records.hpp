@@ -6,6 +6,12 @@
 // (the client folder).  A code that is not a plain folder name (a path separator, "..",
 // a drive, a NUL byte) would lead outside the client data, so a record with such a code
 // is treated as unreadable everywhere in this module.
+//
+//   if (auto client = GetClientFile(env.DATAPATH / "AB123")) {   // "<folder>/CLIENT." in any case
+//     client->set("client.fullname", "Ann Brown");
+//     if (const auto written = WriteClientFile(*client, env); !written) std::cerr << written.error << '\n';
+//   }
+//   CreateNewClientEntry("JDoe", "Jane Doe", "3/7/1990", "F", env);   // folder, record, fresh GUID
 
 #include <filesystem>
 #include <optional>

@@ -2,6 +2,10 @@
 // Files the suite rewrites are replaced whole: the new bytes go to a temporary sibling,
 // are flushed to disk, and the sibling is renamed over the target.  A crash or a full
 // disk leaves either the old file or the new one, never a mixture.
+//
+//   const WriteOutcome written = replace_file_atomically(folder / "Clients.index", bytes);
+//   if (!written) std::cerr << written.error << '\n';                  // "<target>: <reason>"
+//   replace_file_atomically(record, text, NewFileMode::owner_only);    // a new file: the owner's alone
 
 #include <filesystem>
 #include <string>

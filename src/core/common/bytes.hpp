@@ -1,6 +1,10 @@
 #pragma once
 // Bounded little-endian reads from a byte range: every read states its offset and
 // yields nothing when the value would run past the end.
+//
+//   if (const std::optional<std::uint32_t> next = read_u32(file, at + 10)) ...   // nothing past the end
+//   std::string out;
+//   put_u16(out, 110);                                                   // writers and fixtures
 
 #include <bit>
 #include <cstddef>

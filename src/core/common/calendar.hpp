@@ -1,5 +1,11 @@
 #pragma once
-// Proleptic Gregorian calendar with absolute day numbers: day 1 is 1 January of year 1.
+// Proleptic Gregorian calendar with absolute day numbers (day 1 is 1 January of year 1),
+// the form in which recording headers store dates, and the local time texts that logs and
+// value files are stamped with.
+//
+//   day_number({2000, 2, 29}) == 730179;   civil_date(730179) == CivilDate{2000, 2, 29};
+//   weekday(day_number({2026, 12, 15})) == 1;     // a Tuesday
+//   ctime_text_now();                             // "Wed Jun 30 21:49:08 1993"
 
 #include <cstdint>
 #include <ctime>

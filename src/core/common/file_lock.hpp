@@ -4,6 +4,11 @@
 // other FileLock objects of this one (so a caller that holds the lock must not take it a
 // second time: it would wait for itself).  The operating system drops the lock when its
 // holder ends, however it ends.
+//
+//   FileLock lock;
+//   if (!lock.acquire(clients_folder / "Clients.lock")) ...   // none within 30 s
+//   ...                                                    // read, change, replace the guarded files
+//   lock.release();                                        // or leave the scope
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,11 @@
 #pragma once
 // A read-only view of a whole file: read with one system call, or memory-mapped when it
 // is very large.  Opening is a separate step so construction does no I/O.
+//
+//   const std::optional<MappedFile> file = MappedFile::open(path);   // nothing: missing, unreadable, no file
+//   if (!file) return;
+//   const ByteView bytes = file->bytes();                           // valid while `file` lives
+//   PageReleaser pages(*file);                                      // a long walk: pages.visited() per block
 
 #include <filesystem>
 #include <memory>

@@ -3,6 +3,12 @@
 // callers keep using unchanged): a status, the place (a byte offset for binary formats, a
 // line number for text formats) and one short English sentence a user can act on, such as
 // "control record at byte 1234567 runs past the end of the file (16079348 bytes)".
+//
+//   Outcome cut = failed_at_byte(ReadStatus::truncated, 1234567,
+//                                "control record at byte 1234567 runs past the end of the file");
+//   cut = in_file(std::move(cut), path);
+//   cut.message();                                  // "<path>: control record at byte 1234567 runs ..."
+//   Checked<std::string> line{std::nullopt, cut};   // a reader's value, or why there is none
 
 #include <cstdint>
 #include <filesystem>

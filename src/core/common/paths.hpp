@@ -3,6 +3,11 @@
 // regard to case, and a trailing dot is not part of a name ("CLIENT." is the file
 // CLIENT).  Every open of a suite file resolves its path through resolve_nocase so
 // the same installation works on case-sensitive file systems.
+//
+//   if (auto record = resolve_nocase(datapath / code / "CLIENT.")) ...   // finds ".../ab123/Client"
+//   auto target = resolve_nocase_for_write(folder / "Clients.index");     // a new file: as spelled
+//   if (!is_plain_name(code)) return;                                    // before a code names a folder
+//   for (const fs::path& raw : list_matching(folder, "*.RAW", EntryKind::files)) ...
 
 #include <filesystem>
 #include <optional>

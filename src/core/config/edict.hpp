@@ -1,6 +1,11 @@
 #pragma once
 // The environment dictionary: the suite's folders, its merged settings and the fixed
 // font, built once at start-up and read by every later step.
+//
+//   const Edict env = ReadSomeEnvSettings(install_dir).edict;   // config/startup.hpp
+//   const std::string mode = setting_text(env, "HipSelect", "All");
+//   if (const StreamValue* dir = find_setting(env, "ExportDir")) ...
+//   const Edict bare = default_edict(default_install_dir());    // default folders, no settings
 
 #include <filesystem>
 #include <string>

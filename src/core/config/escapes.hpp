@@ -1,6 +1,12 @@
 #pragma once
 // Backslash escapes of quoted byte-string literals, as both the object-stream STRING
 // argument and the literal form write them.
+//
+//   if (text[i] == '\\') {
+//     const auto used = detail::decode_escape(text.substr(i + 1), out);   // "x41..." appends 'A', uses 3
+//     if (!used) return fail("bad \\x escape");
+//     i += 1 + *used;
+//   }
 
 #include <cstddef>
 #include <optional>

@@ -2,6 +2,12 @@
 // The suite's INI dialect (IniAid): an INI text read into one flat dictionary keyed
 // "section.option" (both lower case), and a dictionary written back as INI text, either
 // alone or merged into the file it was read from.
+//
+//   ConfigLoad seqdb = LoadConfig(programpath / "BIN" / "Protocol" / "seqdb.dat");
+//   if (!seqdb) return seqdb.outcome.message();   // "<file>: line 14: no '=' in 'garbage line'"
+//   const std::string title = seqdb->value_or("layouts.5", "");
+//   seqdb->set("layouts.7", "Gamma");
+//   if (WriteConfig(*seqdb) < 0) ...             // back over "__filename", the file swapped whole
 
 #include <filesystem>
 #include <optional>

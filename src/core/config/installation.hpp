@@ -1,6 +1,12 @@
 #pragma once
 // Whether a folder looks like an installation of the suite, so that a mistyped or
 // missing installation folder can be named at start-up instead of showing empty lists.
+//
+//   switch (check_installation(dir)) {
+//     case InstallationState::usable: break;
+//     case InstallationState::missing: ...            // no such folder
+//     case InstallationState::no_suite_folders: ...   // a folder, but none of kInstallationFolders in it
+//   }
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,11 @@
 #pragma once
 // The literal form of values (font values, and the text form of tuples, lists and
 // dictionaries in preference value files) and the text form of any value.
+//
+//   const StreamValue font = make_tuple({bytes_value("Arial"), 10, bytes_value("bold")});
+//   literal_form(font) == "('Arial', 10, 'bold')";       // as a value file stores a font
+//   text_form(bytes_value("C:\\Data")) == "C:\\Data";    // a string as its bytes
+//   read_literal("('Arial', 10, 'bold')") == font;       // nothing for "Arial", which is no literal
 
 #include <optional>
 #include <string>

@@ -2,6 +2,12 @@
 // Object-stream files (the client index, the preference definitions): a program for a
 // small stack machine that rebuilds one plain-data value.  The reader accepts levels
 // 0 to 2 and refuses every opcode that names or calls code; the writer speaks level 1.
+//
+//   const StreamRead read = readObjectStream(bytes);
+//   if (!read) return read.outcome;   // e.g. "object stream: memo get of empty index 7 at byte 120"
+//   if (const StreamDict* dict = read.value->dict())
+//     if (const StreamValue* rate = dict->find("rate")) rate->as_integer();
+//   const std::string again = writeObjectStream(make_dict({{bytes_value("rate"), 256}}));
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,12 @@
 // Where a preference set keeps its values: a value file, or (for a set without a file
 // path) the user's registry on Windows and an INI file in the user's configuration
 // folder elsewhere.
+//
+//   const ValueFileStorage file(folder / "Display.nin");
+//   const StorageRead stored = file.read();                       // (name, text) in file order
+//   if (stored.error) std::cerr << stored.error->describe() << '\n';
+//   file.write({{"Sample rate", "256", "Samples per second"}});   // the whole file, replaced
+//   const std::unique_ptr<PrefStorage> mine = user_storage();      // a set without a value file
 
 #include <filesystem>
 #include <memory>

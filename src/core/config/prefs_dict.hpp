@@ -1,6 +1,13 @@
 #pragma once
 // Preference definitions and the merged dictionary of a whole definitions file
 // (PrefsDict, TransferOld).
+//
+//   PrefsDictOptions options;
+//   options.basepath = install_dir / "Preferences" / "Settings";   // the value files
+//   options.deffilebase = install_dir / "BIN" / "SETTINGS";        // the definitions file
+//   const PrefsOutcome<StreamDict> settings = PrefsDict("prefdict.pkl", options);
+//   if (settings.error) std::cerr << settings.error->describe() << '\n';
+//   else if (!settings) std::cerr << settings.outcome.message() << '\n';   // no definitions file
 
 #include <filesystem>
 #include <optional>

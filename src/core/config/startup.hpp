@@ -1,6 +1,13 @@
 #pragma once
 // Start-up's settings step: the environment dictionary with the suite's settings and
 // folder overrides, and the sequence database's layout table.
+//
+//   EnvSettings env = ReadSomeEnvSettings(install_dir, saywhy);
+//   if (!env.problems.empty()) std::cerr << settings_problems_text(env.problems) << '\n';
+//   if (!env.invalid_folders.empty()) std::cerr << kInvalidFoldersMessage << '\n';
+//   SequenceDatabase db;
+//   fixup_lookups(db, env.edict.PROGRAMPATH / "BIN" / "Protocol" / "seqdb.dat",
+//                 [&](const LayoutTitles& titles) { clients::MakeLayoutLists(layouts, titles); });
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,12 @@
 #pragma once
 // One preference set in memory (UserPrefs): defaults from its definition, values read
 // from its storage and checked by type, and the storage written back.
+//
+//   auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated,
+//                              default_saywhy());       // def: a PrefDefinition (config/prefs_dict.hpp)
+//   if (!set) return *set.error;
+//   const StreamValue* count = set.value->get("Count");   // read, and checked by its type
+//   if (auto error = set.value->set("Count", 4)) ...      // the storage written at once (storeOnChange)
 
 #include <filesystem>
 #include <functional>

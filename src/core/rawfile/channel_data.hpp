@@ -2,6 +2,13 @@
 // The sample data of a recording's channels: scale factors, the stored samples block by
 // block, and the samples as physical values.  Every reader takes the whole file's bytes
 // (a MappedFile's view) and checks each offset against its end.
+//
+//   if (auto file = open_recording(path))   // rawfile/recording_file.hpp
+//     if (auto params = rawparams(file->bytes()))
+//       for (int ch = 0; ch < params->channel_count; ++ch) {
+//         const ChannelValues trace = rawreadvalues(file->bytes(), ch);   // samples times SCALEFACTOR
+//         if (!trace.ok()) ...                                           // trace.status says why
+//       }
 
 #include <cstdint>
 #include <filesystem>

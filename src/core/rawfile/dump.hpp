@@ -2,6 +2,9 @@
 // The diagnostic dump of raw recordings: a folder's listing with its trace lines, and the
 // headers, summary and control records of single recordings.  Everything goes to `out`
 // except the readers' own trace lines, which go to standard output.
+//
+//   dump_folder(std::cout, env.RAWPATH / "AB123");   // the listed recordings, then the first in detail
+//   if (!dump_file(std::cout, path)) std::cerr << path << ": no recording\n";
 
 #include <filesystem>
 #include <ostream>

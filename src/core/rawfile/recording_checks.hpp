@@ -1,6 +1,10 @@
 #pragma once
 // Why a recording cannot be read, with the place: the causes the readers of recordings
 // report beside their own result codes.
+//
+//   const auto file = open_recording_checked(path);
+//   if (!file) return file.outcome;                                    // "<path>: does not exist"
+//   if (auto header = recording_header_outcome(file->bytes()); !header) return common::in_file(header, path);
 
 #include <cstddef>
 #include <filesystem>

@@ -1,7 +1,12 @@
 #pragma once
-// The recording listing: one display line per readable recording of a client's folder
+// The recording list: one display line per readable recording of a client's folder
 // (protocol folder, start, length, remote mark, initial sites, first text mark), and the
 // date and length texts it is made of.
+//
+//   const RawList list = rawlist(env.RAWPATH / "AB123", "SMR");   // only its SMR folder
+//   for (std::size_t i = 0; i < list.lines.size(); ++i) ...       // show lines[i], open paths[i]
+//   for (const common::Outcome& left : list.left_out) std::cerr << left.message() << '\n';
+//   list.lines[0] == "smr  2009-02-28 11:55 { 1:30}   C3-A1 C4-A2      ";
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,11 @@
 // for the study data pool (optionally cut to a sample range), and make a synthetic
 // recording from sample lists.  Files are replaced whole (temporary sibling, then rename),
 // so a failed write leaves the old file, or no file, never a half-written one.
+//
+//   writeheader(path, "AB123", "Ann Brown");                         // the client's code and name only
+//   MakeRawPartial(pool / "AB123.RAW", path, 256 * 60, 256 * 120);   // minute 1 to 2 at 256 Hz
+//   std::vector<std::vector<double>> data{left, right};
+//   if (create_pseudo_file(folder / "synth.raw", 256, data, "test") != WriteStatus::done) ...
 
 #include <cstdint>
 #include <filesystem>

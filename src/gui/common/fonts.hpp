@@ -1,11 +1,12 @@
 #pragma once
 // Fonts named by family and point size ("FIXFONT" is "Lucida Console" 10).  A family that
-#include "gui/common/suite_text.hpp"
 // is not installed falls back: a fixed-pitch family to the platform's fixed font, so lists
 // that line up in columns keep doing so on machines without the Windows fonts.
 
 #include <QFont>
 #include <QString>
+
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 

@@ -1,6 +1,8 @@
 #pragma once
-// The options dialog of the tool shell; the options themselves, their menus and their
-// file are in config/tool_options.hpp.
+// The options dialog of the tool shell, and the shell's side of the options file: loading
+// it into the shell state at start-up, writing it back, and warning once per run when it
+// cannot be written.  The options themselves, their menus and the file's place are in
+// config/tool_options.hpp.
 
 #include <QComboBox>
 #include <QDialog>

@@ -12,10 +12,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStringView>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
 
 #include "gui/common/fonts.hpp"
 #include "gui/common/suite_text.hpp"
@@ -41,57 +40,46 @@ constexpr std::array<KindToggle, actions::kLineKinds> kToggles = {{{LineKind::ke
 constexpr int kDefaultWidth = 760;
 constexpr int kDefaultHeight = 540;
 
-}  // namespace
-
-QString viewer_text(std::string_view listing) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(listing.size() + listing.size() / 32 + 2));
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = listing.find('\n', start);
-    std::string_view piece =
-        listing.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out += suite_text(piece);
-    out += QStringLiteral(" \n");
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+// The search text as the listing's bytes.  Letters the listing's code page lacks may still
+// match ignoring case through another case of theirs; otherwise nothing can match.
+std::optional<std::string> needle_bytes(const QString& needle, bool ignore_case) {
+  std::string out;
+  for (const QChar c : needle) {
+    const QChar cases[] = {c, c.toCaseFolded(), c.toLower(), c.toUpper()};
+    bool found = false;
+    for (const QChar candidate : std::span(cases, ignore_case ? 4 : 1)) {
+      const QString one(candidate);
+      const std::string byte = suite_bytes(one);
+      if (byte.size() == 1 && suite_text(byte) == one) {
+        out += byte;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::nullopt;
   }
   return out;
 }
 
+}  // namespace
+
+QString viewer_text(std::string_view listing) { return suite_text(actions::viewer_listing(listing).text); }
+
 ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QString& title)
     : QWidget(parent, Qt::Window),
-      listing_(listing),
-      text_(new QPlainTextEdit(this)),
+      listing_(actions::viewer_listing(listing)),
+      text_(new ListingView(this)),
       done_(new QPushButton(QStringLiteral("Done"))),
       find_(new FindBar(this)) {
   setObjectName(QStringLiteral("viewer"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   if (!title.isEmpty()) setWindowTitle(title);
 
-  // The listing's lines, each with its kind and time, for the filter and "go to time".
   qsizetype longest = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = listing_.find('\n', start);
-    const std::size_t stop = end == std::string::npos ? listing_.size() : end;
-    std::string_view piece(listing_.data() + start, stop - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    const auto time = actions::line_hundredths(piece);
-    lines_.push_back(Line{static_cast<qsizetype>(start), static_cast<qsizetype>(piece.size()),
-                          actions::classify_line(piece), time ? static_cast<std::int64_t>(*time) : -1});
-    longest = std::max(longest, static_cast<qsizetype>(piece.size()) + 1);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  for (const actions::ViewerLine& line : listing_.lines)
+    longest = std::max(longest, static_cast<qsizetype>(line.length));
 
   text_->setFont(fixed_font());
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text_->document()->setUndoRedoEnabled(false);
-  text_->setReadOnly(true);
-  // Read-only text still takes the keyboard: arrows, pages, Ctrl+Home and Ctrl+End.
-  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   auto* filter = new QFrame(this);
   filter->setObjectName(QStringLiteral("filter_row"));
@@ -112,10 +100,9 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   connect(find_, &FindBar::next, this, [this] { find_next(); });
   connect(find_, &FindBar::previous, this, [this] { find_previous(); });
   connect(find_, &FindBar::closed, this, [this] {
-    highlight_visible();
+    update_marks();
     text_->setFocus();
   });
-  connect(text_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { highlight_visible(); });
 
   auto* bottom = new QFrame(this);
   auto* bottom_layout = new QHBoxLayout(bottom);
@@ -140,7 +127,10 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
     s->setContext(Qt::WindowShortcut);
     connect(s, &QShortcut::activated, this, slot);
   };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { find_->open(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+    find_->open();
+    update_marks();
+  });
   shortcut(QKeySequence(Qt::Key_F3), [this] {
     if (find_->field()->text().isEmpty()) {
       find_->open();
@@ -154,11 +144,8 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   rebuild();
 
   // Wide enough for the longest line (and its blank), within the screen.
-  const QFontMetrics metrics(text_->font());
   const int needed =
-      metrics.horizontalAdvance(QLatin1Char('0')) * static_cast<int>(std::min<qsizetype>(longest, 4000)) +
-      2 * text_->frameWidth() + 2 * static_cast<int>(text_->document()->documentMargin()) +
-      text_->verticalScrollBar()->sizeHint().width() + 8;
+      text_->width_for_columns(std::min<qsizetype>(longest, 4000)) + text_->verticalScrollBar()->sizeHint().width() + 8;
   const QScreen* where = parent != nullptr ? parent->screen() : screen();
   const int room = where != nullptr ? where->availableGeometry().width() : needed;
   const int height = where != nullptr ? std::min(kDefaultHeight, where->availableGeometry().height()) : kDefaultHeight;
@@ -167,43 +154,43 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
 }
 
 void ViewerWindow::rebuild() {
-  // Keep the line the cursor was on (or the next one still shown) in view.
-  std::size_t keep = 0;
-  if (!shown_lines_.empty()) {
-    const int block = text_->textCursor().blockNumber();
-    if (block >= 0 && static_cast<std::size_t>(block) < shown_lines_.size())
-      keep = shown_lines_[static_cast<std::size_t>(block)];
-  }
+  // Keep the line the caret was on (or the next one still shown) in view.
+  std::uint32_t keep = 0;
+  const qsizetype row = text_->caret().row;
+  if (row >= 0 && static_cast<std::size_t>(row) < shown_lines_.size())
+    keep = shown_lines_[static_cast<std::size_t>(row)];
   std::array<bool, actions::kLineKinds> wanted{};
   for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = toggles_[k] == nullptr || toggles_[k]->isChecked();
 
-  shown_lines_.clear();
-  shown_.clear();
-  shown_.reserve(static_cast<qsizetype>(listing_.size() + lines_.size() * 2));
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    // The empty piece after the last line end is the viewer's own closing blank line.
-    const bool closing = i + 1 == lines_.size() && line.length == 0;
-    if (!closing && !wanted[static_cast<std::size_t>(line.kind)]) continue;
-    shown_lines_.push_back(i);
-    shown_ += QLatin1String(listing_.data() + line.start, line.length);
-    shown_ += QStringLiteral(" \n");
-  }
-  text_->setPlainText(shown_);
+  shown_lines_ = actions::lines_of_kinds(listing_, wanted);
+  text_->set_lines(&listing_, shown_lines_);
 
   const auto at = std::lower_bound(shown_lines_.begin(), shown_lines_.end(), keep);
   if (at != shown_lines_.end() && keep != 0) {
-    QTextCursor cursor(text_->document()->findBlockByNumber(static_cast<int>(at - shown_lines_.begin())));
-    text_->setTextCursor(cursor);
-    text_->centerCursor();
+    const qsizetype kept = at - shown_lines_.begin();
+    text_->set_selection({kept, 0}, {kept, 0});
+    text_->center_row(kept);
   }
   search_changed();
 }
 
 void ViewerWindow::search_changed() {
-  const QString needle = find_->field()->text();
-  match_count_ = needle.isEmpty() ? 0 : QStringView(shown_).count(needle, find_->sensitivity());
-  if (needle.isEmpty()) {
+  const QString typed = find_->field()->text();
+  const bool ignore_case = find_->sensitivity() == Qt::CaseInsensitive;
+  needle_ = needle_bytes(typed, ignore_case);
+  if (needle_ && !needle_->empty()) {
+    if (ignore_case) {
+      if (folded_text_.empty()) folded_text_ = actions::fold_case(listing_.text);
+      matches_before_ =
+          actions::matches_before(folded_text_, listing_.lines, shown_lines_, actions::fold_case(*needle_));
+    } else {
+      matches_before_ = actions::matches_before(listing_.text, listing_.lines, shown_lines_, *needle_);
+    }
+  } else {
+    matches_before_.assign(shown_lines_.size() + 1, 0);
+  }
+  match_count_ = matches_before_.back();
+  if (typed.isEmpty()) {
     find_->set_count_text(QString());
   } else if (match_count_ == 0) {
     find_->set_count_text(QStringLiteral("No matches"));
@@ -211,88 +198,45 @@ void ViewerWindow::search_changed() {
     find_->set_count_text(match_count_ == 1 ? QStringLiteral("1 match")
                                             : QStringLiteral("%1 matches").arg(match_count_));
   }
-  highlight_visible();
+  update_marks();
 }
 
-bool ViewerWindow::find_next() {
-  const QTextCursor cursor = text_->textCursor();
-  return find_from(cursor.hasSelection() ? cursor.selectionEnd() : cursor.position(), true);
+void ViewerWindow::update_marks() {
+  const bool marking = find_->isVisible() && needle_ && match_count_ > 0;
+  text_->set_marked(marking ? *needle_ : std::string(), find_->sensitivity() == Qt::CaseInsensitive);
 }
 
-bool ViewerWindow::find_previous() {
-  const QTextCursor cursor = text_->textCursor();
-  return find_from((cursor.hasSelection() ? cursor.selectionStart() : cursor.position()) - 1, false);
-}
+bool ViewerWindow::find_next() { return find_from(std::max(text_->anchor(), text_->caret()), true); }
 
-bool ViewerWindow::find_from(qsizetype from, bool forward) {
-  const QString needle = find_->field()->text();
-  if (needle.isEmpty() || match_count_ == 0) return false;
-  const Qt::CaseSensitivity cs = find_->sensitivity();
-  qsizetype at = -1;
-  if (forward) {
-    at = shown_.indexOf(needle, std::max<qsizetype>(from, 0), cs);
-    if (at < 0) at = shown_.indexOf(needle, 0, cs);  // wrap round to the top
-  } else {
-    at = from >= 0 ? shown_.lastIndexOf(needle, from, cs) : -1;
-    if (at < 0) at = shown_.lastIndexOf(needle, -1, cs);  // wrap round to the end
-  }
-  if (at < 0) return false;
-  select_match(at);
+bool ViewerWindow::find_previous() { return find_from(std::min(text_->anchor(), text_->caret()), false); }
+
+bool ViewerWindow::find_from(ListingView::Place from, bool forward) {
+  if (!needle_ || match_count_ == 0) return false;
+  const auto match = actions::step_match(
+      listing_, shown_lines_, matches_before_, *needle_, find_->sensitivity() == Qt::CaseInsensitive,
+      actions::ShownPlace{static_cast<std::size_t>(from.row), static_cast<std::size_t>(from.column)}, forward);
+  if (!match) return false;
+  const ListingView::Place start{static_cast<qsizetype>(match->place.row), static_cast<qsizetype>(match->place.column)};
+  const ListingView::Place end{start.row, start.column + static_cast<qsizetype>(needle_->size())};
+  text_->set_selection(start, end);
+  text_->center_row(start.row);
+  text_->ensure_visible(end);
+  text_->ensure_visible(start);
+  find_->set_count_text(QStringLiteral("%1 of %2").arg(match->number + 1).arg(match_count_));
+  update_marks();
   return true;
-}
-
-void ViewerWindow::select_match(qsizetype position) {
-  const qsizetype length = find_->field()->text().size();
-  QTextCursor cursor(text_->document());
-  cursor.setPosition(static_cast<int>(position));
-  cursor.setPosition(static_cast<int>(position + length), QTextCursor::KeepAnchor);
-  text_->setTextCursor(cursor);
-  text_->centerCursor();
-  const qsizetype index = QStringView(shown_).left(position).count(find_->field()->text(), find_->sensitivity()) + 1;
-  find_->set_count_text(QStringLiteral("%1 of %2").arg(index).arg(match_count_));
-  highlight_visible();
-}
-
-void ViewerWindow::highlight_visible() {
-  QList<QTextEdit::ExtraSelection> marks;
-  const QString needle = find_->field()->text();
-  if (find_->isVisible() && !needle.isEmpty() && match_count_ > 0) {
-    // Only the lines on screen are marked, so a listing of a million lines stays quick.
-    const QRect area = text_->viewport()->rect();
-    const QTextBlock first = text_->cursorForPosition(area.topLeft()).block();
-    const QTextBlock last = text_->cursorForPosition(area.bottomLeft()).block();
-    const qsizetype from = first.position();
-    const qsizetype to = last.position() + last.length();
-    QTextCharFormat format;
-    format.setBackground(QColor(255, 230, 120));
-    const Qt::CaseSensitivity cs = find_->sensitivity();
-    for (qsizetype at = shown_.indexOf(needle, from, cs); at >= 0 && at < to;
-         at = shown_.indexOf(needle, at + needle.size(), cs)) {
-      QTextEdit::ExtraSelection mark;
-      mark.cursor = QTextCursor(text_->document());
-      mark.cursor.setPosition(static_cast<int>(at));
-      mark.cursor.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
-      mark.format = format;
-      marks.append(mark);
-    }
-  }
-  text_->setExtraSelections(marks);
 }
 
 bool ViewerWindow::go_to_time(const QString& text) {
   const auto wanted = actions::parse_time_text(text.toStdString());
   if (!wanted) return false;
-  for (std::size_t i = 0; i < shown_lines_.size(); ++i) {
-    const Line& line = lines_[shown_lines_[i]];
-    if (line.hundredths < 0 || static_cast<std::uint64_t>(line.hundredths) < *wanted) continue;
-    // The line is brought to the top of the view: first past it, then back.
-    QTextCursor cursor(text_->document()->findBlockByNumber(static_cast<int>(i)));
-    text_->moveCursor(QTextCursor::End);
-    text_->setTextCursor(cursor);
-    text_->ensureCursorVisible();
-    return true;
-  }
-  return false;
+  const auto row = actions::first_line_at_or_after(listing_, shown_lines_, *wanted);
+  if (!row) return false;
+  const auto at = static_cast<qsizetype>(*row);
+  text_->set_selection({at, 0}, {at, 0});
+  text_->scroll_row_to_top(at);
+  text_->ensure_visible({at, 0});
+  return true;
 }
 
 void ViewerWindow::ask_time() {
@@ -310,7 +254,7 @@ void ViewerWindow::ask_time() {
 }
 
 QString ViewerWindow::current_line() const {
-  QString line = text_->textCursor().block().text();
+  QString line = text_->row_text(text_->caret().row);
   if (line.endsWith(QLatin1Char(' '))) line.chop(1);
   return line;
 }

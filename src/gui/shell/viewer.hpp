@@ -9,20 +9,24 @@
 //   - a row of toggles that shows only the lines of the chosen kinds (Key, Mark, Run,
 //     Pause, Reward, Settings, Other); it changes what is shown, never the listing;
 //   - "go to time" (Ctrl+G): the first line at or after a time "m:ss".
-// The window opens wide enough for the longest line, up to the screen's width.
+// The window opens wide enough for the longest line, up to the screen's width.  The text
+// is drawn by a ListingView, which lays out only the rows on screen.
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "actions/listing_lines.hpp"
+#include "actions/viewer_listing.hpp"
 #include "gui/shell/find_bar.hpp"
+#include "gui/shell/listing_view.hpp"
 
 namespace pravex::gui {
 
@@ -35,7 +39,7 @@ class ViewerWindow : public QWidget {
  public:
   ViewerWindow(QWidget* parent, std::string_view listing, const QString& title = QString());
 
-  QPlainTextEdit* text() const { return text_; }
+  ListingView* text() const { return text_; }
   QPushButton* done_button() const { return done_; }
   FindBar* find_bar() const { return find_; }
   QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
@@ -50,7 +54,7 @@ class ViewerWindow : public QWidget {
   bool go_to_time(const QString& text);
   // Asks for the time (Ctrl+G) and goes there.
   void ask_time();
-  // The shown line the cursor is on (without the blank the viewer adds).
+  // The shown line the caret is on (without the blank the viewer adds).
   QString current_line() const;
 
  signals:
@@ -61,25 +65,18 @@ class ViewerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  struct Line {
-    qsizetype start;  // in the listing text (Latin-1 bytes)
-    qsizetype length;
-    actions::LineKind kind;
-    std::int64_t hundredths;  // -1: no time of its own (a reward summary line)
-  };
-
   void rebuild();
   void search_changed();
-  bool find_from(qsizetype from, bool forward);
-  void highlight_visible();
-  void select_match(qsizetype position);
+  void update_marks();
+  bool find_from(ListingView::Place from, bool forward);
 
-  std::string listing_;
-  std::vector<Line> lines_;
-  std::vector<std::size_t> shown_lines_;  // indexes into lines_, in order
-  QString shown_;                         // the text in the view
+  actions::ViewerListing listing_;
+  std::vector<std::uint32_t> shown_lines_;  // indexes into listing_.lines, in order
+  std::string folded_text_;                 // listing_.text with case folded, made by the first such search
+  std::optional<std::string> needle_;       // the search text as listing bytes; nothing: it cannot occur
+  std::vector<std::uint32_t> matches_before_;
   qsizetype match_count_ = 0;
-  QPlainTextEdit* text_;
+  ListingView* text_;
   QPushButton* done_;
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};

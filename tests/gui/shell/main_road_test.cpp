@@ -138,7 +138,7 @@ TEST_F(MainRoad, ClientRecordingViewer) {
   choose_client(QStringLiteral("SMR"));
   choose_first_recording();
   script.on("viewer", is_viewer, [&](QWidget* w) {
-    shown = qobject_cast<ViewerWindow*>(w)->text()->toPlainText();
+    shown = qobject_cast<ViewerWindow*>(w)->text()->shown_text();
     click_button(w, QStringLiteral("Done"));
   });
   menu(kMenuDone);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QTest>
 
 #include "gui/common/ui_script.hpp"
 
@@ -32,8 +34,17 @@ TEST(Viewer, ShowsReadOnlyFixedTextAndDoneReturns) {
       "viewer", [](QWidget* w) { return w->objectName() == QStringLiteral("viewer"); },
       [&](QWidget* w) {
         auto* v = qobject_cast<ViewerWindow*>(w);
-        shown = v->text()->toPlainText();
-        read_only = v->text()->isReadOnly();
+        shown = v->text()->shown_text();
+        // Typing, deleting and pasting change nothing.
+        const QString before = v->text()->shown_text();
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        v->text()->setFocus();
+        QTest::keyClicks(v->text(), QStringLiteral("typed"));
+        QTest::keyClick(v->text(), Qt::Key_Delete);
+        QTest::keyClick(v->text(), Qt::Key_Backspace);
+        QTest::keyClick(v->text(), Qt::Key_Return);
+        QTest::keyClick(v->text(), Qt::Key_V, Qt::ControlModifier);
+        read_only = v->text()->shown_text() == before;
         fixed = QFontInfo(v->text()->font()).fixedPitch();
         EXPECT_GT(v->done_button()->mapTo(v, QPoint(0, 0)).y(), v->text()->mapTo(v, QPoint(0, 0)).y());
         click_button(w, QStringLiteral("Done"));

@@ -48,7 +48,7 @@ struct Shown {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&viewer));
   }
   QStringList lines() const {
-    QStringList out = viewer.text()->toPlainText().split(QLatin1Char('\n'));
+    QStringList out = viewer.text()->shown_text().split(QLatin1Char('\n'));
     for (QString& l : out) l = l.trimmed();
     return out;
   }
@@ -65,7 +65,7 @@ TEST(ViewerFind, CtrlFOpensTheBarAndCountsIgnoringCase) {
   EXPECT_EQ(s.viewer.match_count(), 2);
   EXPECT_EQ(s.viewer.find_bar()->count_label()->text(), QStringLiteral("2 matches"));
   // All matches on screen are marked.
-  EXPECT_EQ(s.viewer.text()->extraSelections().size(), 2);
+  EXPECT_EQ(s.viewer.text()->visible_marks().size(), 2);
 
   s.viewer.find_bar()->match_case()->setChecked(true);
   EXPECT_EQ(s.viewer.match_count(), 1);
@@ -84,7 +84,7 @@ TEST(ViewerFind, NextAndPreviousWrapAndF3Works) {
   EXPECT_EQ(s.viewer.find_bar()->count_label()->text(), QStringLiteral("1 of 2"));
   QTest::keyClick(s.viewer.text(), Qt::Key_F3);
   EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("S-F8")));
-  EXPECT_EQ(s.viewer.text()->textCursor().selectedText(), QStringLiteral("Key"));
+  EXPECT_EQ(s.viewer.text()->selected_text(), QStringLiteral("Key"));
   QTest::keyClick(s.viewer.text(), Qt::Key_F3);  // wraps to the first
   EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("F5")));
   QTest::keyClick(s.viewer.text(), Qt::Key_F3, Qt::ShiftModifier);  // and back to the last
@@ -101,7 +101,7 @@ TEST(ViewerFind, NextAndPreviousWrapAndF3Works) {
 TEST(ViewerFilter, ShowsOnlyTheChosenKindsAndLeavesTheListingAlone) {
   const std::string listing = fixture_listing();
   Shown s(listing);
-  const QString all = s.viewer.text()->toPlainText();
+  const QString all = s.viewer.text()->shown_text();
   EXPECT_EQ(all, viewer_text(listing));
   for (LineKind k : {LineKind::settings, LineKind::run, LineKind::pause, LineKind::reward, LineKind::other})
     s.viewer.kind_toggle(k)->setChecked(false);
@@ -113,8 +113,8 @@ TEST(ViewerFilter, ShowsOnlyTheChosenKindsAndLeavesTheListingAlone) {
                             QString()};
   EXPECT_EQ(s.lines(), want);
   // Every shown line still ends with its blank.
-  EXPECT_TRUE(s.viewer.text()->toPlainText().startsWith(QStringLiteral(" 0:05.00  Key")));
-  EXPECT_TRUE(s.viewer.text()->toPlainText().contains(QStringLiteral("feedback \n")));
+  EXPECT_TRUE(s.viewer.text()->shown_text().startsWith(QStringLiteral(" 0:05.00  Key")));
+  EXPECT_TRUE(s.viewer.text()->shown_text().contains(QStringLiteral("feedback \n")));
 
   s.viewer.kind_toggle(LineKind::key)->setChecked(false);
   s.viewer.kind_toggle(LineKind::reward)->setChecked(true);
@@ -128,7 +128,7 @@ TEST(ViewerFilter, ShowsOnlyTheChosenKindsAndLeavesTheListingAlone) {
   EXPECT_EQ(s.viewer.match_count(), 0);
 
   for (int k = 0; k < actions::kLineKinds; ++k) s.viewer.kind_toggle(static_cast<LineKind>(k))->setChecked(true);
-  EXPECT_EQ(s.viewer.text()->toPlainText(), all);
+  EXPECT_EQ(s.viewer.text()->shown_text(), all);
   EXPECT_EQ(listing, fixture_listing());
 }
 
@@ -176,7 +176,7 @@ TEST(ViewerKeys, CtrlHomeEndEscapeAndReturnOnDone) {
   {
     Shown s(long_listing);
     QTest::keyClick(s.viewer.text(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(s.viewer.text()->textCursor().atEnd());
+    EXPECT_TRUE(s.viewer.text()->at_end());
     // The last lines are in view (the closing blank line may sit just below).
     EXPECT_GE(s.viewer.text()->verticalScrollBar()->value(), s.viewer.text()->verticalScrollBar()->maximum() - 1);
     EXPECT_GT(s.viewer.text()->verticalScrollBar()->maximum(), 0);
