@@ -2,6 +2,7 @@
 // Small text helpers over 8-bit text (the suite's files are single-byte text).
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,22 @@ std::string_view trim_right(std::string_view text);
 
 // Splits at every occurrence of `separator` (empty pieces kept).
 std::vector<std::string_view> split(std::string_view text, char separator);
+
+// Calls `fn(line)` for every line of the text, without its LF or CR LF.  A last line
+// without an end is a line too; a text that ends with its line end has no empty line after.
+template <typename Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    fn(line);
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+}
 
 // Each byte read as ISO 8859-1 and written as UTF-8 (JSON output, Qt edge).
 std::string latin1_to_utf8(std::string_view bytes);

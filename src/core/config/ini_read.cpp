@@ -57,21 +57,6 @@ bool is_comment_line(std::string_view line) {
   return false;
 }
 
-// Calls `fn(line)` for every line of the text, without its LF or CR LF.
-template <typename Fn>
-void for_each_line(std::string_view text, Fn&& fn) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(line);
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
-}
-
 }  // namespace detail
 
 namespace {
@@ -200,7 +185,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   std::string missing_header_text;
   int number = 0;
 
-  for_each_line(text, [&](std::string_view line) {
+  common::for_each_line(text, [&](std::string_view line) {
     ++number;
     if (!missing_header.empty()) return;
     if (is_comment_line(line)) return;
