@@ -62,7 +62,7 @@ std::optional<config::Edict> environment(const ClientOptions& opts) {
 // The arguments (UTF-8) as the record's Latin-1 fields; false after printing why not.
 bool take_fields(const ClientOptions& opts, clients::ClientFields& fields) {
   if (opts.name) {
-    const auto latin1 = clients::utf8_to_latin1_exact(*opts.name);
+    const auto latin1 = common::utf8_to_latin1_exact(*opts.name);
     if (!latin1) {
       std::cerr << "full name holds characters outside Latin-1: " << *opts.name << '\n';
       return false;

@@ -207,23 +207,4 @@ std::optional<std::string> parse_sex(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> utf8_to_latin1_exact(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      continue;
-    }
-    // Only two-byte sequences C2 80 .. C3 BF encode U+0080..U+00FF.
-    if ((b != 0xC2 && b != 0xC3) || i + 1 >= utf8.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(utf8[i + 1]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    out.push_back(static_cast<char>(((b & 0x03) << 6) | (next & 0x3F)));
-    ++i;
-  }
-  return out;
-}
-
 }  // namespace pravex::clients

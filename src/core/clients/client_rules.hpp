@@ -101,8 +101,4 @@ std::string name_rule_message(NameRule rule, std::string_view latin1);
 // "M" or "F" from "M", "F", "m" or "f"; nothing otherwise.
 std::optional<std::string> parse_sex(std::string_view text);
 
-// UTF-8 text as Latin-1 bytes; nothing when it is not valid UTF-8 or holds a character
-// above U+00FF (the record files are single-byte text).
-std::optional<std::string> utf8_to_latin1_exact(std::string_view utf8);
-
 }  // namespace pravex::clients

@@ -81,10 +81,31 @@ std::string utf8_to_latin1(std::string_view text) {
     }
     std::size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
     unsigned code = 0;
-    if (len == 2 && i + 1 < text.size()) code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
-    else code = 0x100;
+    if (len == 2 && i + 1 < text.size())
+      code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
+    else
+      code = 0x100;
     out.push_back(code < 0x100 ? static_cast<char>(code) : '?');
     i += std::min(len, text.size() - i);
+  }
+  return out;
+}
+
+std::optional<std::string> utf8_to_latin1_exact(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      continue;
+    }
+    // Only two-byte sequences C2 80 .. C3 BF encode U+0080..U+00FF.
+    if ((b != 0xC2 && b != 0xC3) || i + 1 >= utf8.size()) return std::nullopt;
+    const auto next = static_cast<unsigned char>(utf8[i + 1]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    out.push_back(static_cast<char>(((b & 0x03) << 6) | (next & 0x3F)));
+    ++i;
   }
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ void for_each_line(std::string_view text, Fn&& fn) {
 std::string latin1_to_utf8(std::string_view bytes);
 // UTF-8 back to ISO 8859-1; code points above 255 become '?'.
 std::string utf8_to_latin1(std::string_view text);
+// The same without loss: nothing when the text is not valid UTF-8 or holds a character
+// above U+00FF (for fields stored in single-byte files, where '?' would corrupt them).
+std::optional<std::string> utf8_to_latin1_exact(std::string_view utf8);
 
 // printf-style formatting into a string (C's rounding rules, "C" locale for numbers).
 std::string format_c(const char* format, ...)

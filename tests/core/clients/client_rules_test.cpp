@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.hpp"
+
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
@@ -108,9 +110,9 @@ TEST(ClientNames, ReadBackAsWrittenOrRefused) {
     d.set("client.fullname", std::string(name));
     EXPECT_EQ(config::LoadConfigString(config::ConfigText(d))->value_or("client.fullname", "?"), name);
   }
-  EXPECT_EQ(utf8_to_latin1_exact("Zo\xc3\xab"), std::optional<std::string>("Zo\xeb"));
-  EXPECT_FALSE(utf8_to_latin1_exact("\xe4\xb8\xad"));
-  EXPECT_FALSE(utf8_to_latin1_exact("\xc3"));
+  EXPECT_EQ(common::utf8_to_latin1_exact("Zo\xc3\xab"), std::optional<std::string>("Zo\xeb"));
+  EXPECT_FALSE(common::utf8_to_latin1_exact("\xe4\xb8\xad"));
+  EXPECT_FALSE(common::utf8_to_latin1_exact("\xc3"));
   EXPECT_EQ(parse_sex("f"), std::optional<std::string>("F"));
   EXPECT_FALSE(parse_sex("X"));
 }
