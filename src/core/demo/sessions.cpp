@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "demo/parts.hpp"
+#include "rawfile/action_code.hpp"
 
 namespace pravex::demo::detail {
 
@@ -15,12 +16,17 @@ constexpr std::uint32_t kTicks = 256;  // control-record time units per second
 constexpr double kScale = 0.06904;     // microvolts per sample count
 
 // Action codes: group << 12 | action << 4 | stream.
+using rawfile::make_code;
+using G = rawfile::ActionGroup;
+using K = rawfile::ActionKind;
 constexpr std::uint16_t code(unsigned group, unsigned action, unsigned stream) {
-  return static_cast<std::uint16_t>((group << 12) | (action << 4) | stream);
+  return make_code(static_cast<G>(group), static_cast<K>(action), stream);
 }
-constexpr unsigned kScaleGroup = 1, kModeGroup = 2, kSiteGroup = 4, kStageGroup = 5, kThreshGroup = 6, kLoFrGroup = 7,
-                   kHiFrGroup = 8, kAGoalGroup = 9, kMiscGroup = 14, kEventGroup = 15;
-constexpr unsigned kSet = 0, kKey = 1, kReward = 15, kRun = 16, kPause = 17, kMark = 18, kTextMark = 19, kQuit = 20;
+constexpr unsigned kScaleGroup = +G::scale, kModeGroup = +G::mode, kSiteGroup = +G::site, kStageGroup = +G::stage,
+                   kThreshGroup = +G::threshold, kLoFrGroup = +G::low_frequency, kHiFrGroup = +G::high_frequency,
+                   kAGoalGroup = +G::amplitude_goal, kMiscGroup = +G::misc, kEventGroup = +G::event;
+constexpr unsigned kSet = +K::set, kKey = +K::key, kReward = +K::reward, kRun = +K::feedback_start,
+                   kPause = +K::feedback_pause, kMark = +K::mark, kTextMark = +K::text_mark, kQuit = +K::end;
 
 // Windows virtual-key codes and modifier bits of the keys the sessions use.
 constexpr std::uint32_t VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39,

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "rawfile/action_code.hpp"
+
 namespace pravex::gui::range {
 
 namespace {
 
-constexpr unsigned kFeedbackStart = 16;
-constexpr unsigned kFeedbackPause = 17;
+constexpr unsigned kFeedbackStart = +rawfile::ActionKind::feedback_start;
+constexpr unsigned kFeedbackPause = +rawfile::ActionKind::feedback_pause;
 
 }  // namespace
 

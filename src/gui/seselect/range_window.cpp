@@ -17,16 +17,14 @@
 #include "gui/common/root_window.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/mark_triangle.hpp"
+#include "rawfile/action_code.hpp"
 
 namespace pravex::gui {
 
 namespace {
 
-constexpr unsigned kFeedbackStart = 16;
-constexpr unsigned kFeedbackPause = 17;
-constexpr unsigned kMark = 18;
-constexpr unsigned kTextMark = 19;
-constexpr unsigned kPlainTextMark = 0;
+constexpr unsigned kFeedbackStart = +rawfile::ActionKind::feedback_start;
+constexpr unsigned kFeedbackPause = +rawfile::ActionKind::feedback_pause;
 
 // Trace values are drawn as they are (physical units); values far beyond the graph are
 // held at a distance the painter still handles, so a wild sample draws as a stroke off
@@ -244,8 +242,8 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
       line->start->setCoords(x, 0);
       line->end->setCoords(x, total);
       ++event_lines_;
-    } else if (e.kind == kMark || e.kind == kTextMark || e.kind == kPlainTextMark) {
-      const bool text = e.kind != kMark;
+    } else if (rawfile::is_mark_kind(e.kind)) {
+      const bool text = e.kind != +rawfile::ActionKind::mark;
       auto* triangle = new MarkTriangle(plot_);
       triangle->setPen(QPen(Qt::black, 1));
       triangle->setBrush(text ? Qt::black : Qt::white);
