@@ -11,6 +11,7 @@
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/return_key.hpp"
 
 namespace pravex::gui {
 
@@ -50,6 +51,22 @@ QString after_first_word(const QString& line) {
 
 namespace {
 
+// With uniform item sizes the view measures the first line only and cuts every longer
+// one with "..." and no horizontal scroll.  The first line is given the width of the
+// longest so that whole lines show and the list scrolls sideways.
+void widen_to_longest(QListWidget* list) {
+  if (list->count() == 0) return;
+  const QFontMetrics metrics(list->font());
+  int widest = 0;
+  for (int row = 0; row < list->count(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  QSize hint = list->sizeHintForIndex(list->model()->index(0, 0));
+  // The delegate's margins around the text, as it measures the first line.
+  const int margins = std::max(0, hint.width() - metrics.horizontalAdvance(list->item(0)->text()));
+  hint.setWidth(std::max(hint.width(), widest + margins));
+  list->item(0)->setSizeHint(hint);
+}
+
 QString button_style(const QString& background) {
   return QStringLiteral("QPushButton { background-color: %1; padding: 4px 12px; }").arg(background);
 }
@@ -66,11 +83,14 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
 
   list_ = new CharWidthList(setup.width_chars, this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setAccessibleName(setup.title);
   list_->setUniformItemSizes(true);  // lets long lists lay out without measuring every line
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
+  list_->setTextElideMode(Qt::ElideNone);
+  widen_to_longest(list_);
   if (setup.search_key) list_->setSearchKey(setup.search_key);
   if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   layout->addWidget(list_, 1);
@@ -153,12 +173,14 @@ void ListDialog::closeEvent(QCloseEvent* event) {
 void ListDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size()) {
-        buttons_[static_cast<std::size_t>(*default_button_)]->click();
-      }
+    case Qt::Key_Enter: {
+      QPushButton* fallback = nullptr;
+      if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size())
+        fallback = buttons_[static_cast<std::size_t>(*default_button_)];
+      press_for_return(this, buttons_, fallback);
       event->accept();
       return;
+    }
     case Qt::Key_Escape:
       // Escape closes the window, as the close box does.
       finish(std::nullopt);

@@ -119,7 +119,9 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
       {kStoreButton, "Save"}, {kResetButton, "Cancel"}, {kCloseButton, "Exit"}};
   for (const auto& [text, name] : buttons) {
     auto* b = new QPushButton(suite_text(text), bottom);
-    b->setAutoDefault(false);
+    // Return on a focused button presses it, as Space does (the form is no dialog, so no
+    // button is the default).
+    b->setAutoDefault(true);
     buttons_.push_back(b);
     row->addWidget(b, 1);
     const QString command_name = suite_text(name);
