@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,8 +59,17 @@ void widen_to_longest(QListWidget* list) {
   if (list->count() == 0) return;
   const QFontMetrics metrics(list->font());
   int widest = 0;
-  for (int row = 0; row < list->count(); ++row)
-    widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  if (QFontInfo(list->font()).fixedPitch()) {
+    // Every character is as wide as the next: the longest line is the widest, and long
+    // lists are not measured line by line.
+    int longest = 0;
+    for (int row = 1; row < list->count(); ++row)
+      if (list->item(row)->text().size() > list->item(longest)->text().size()) longest = row;
+    widest = metrics.horizontalAdvance(list->item(longest)->text());
+  } else {
+    for (int row = 0; row < list->count(); ++row)
+      widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  }
   QSize hint = list->sizeHintForIndex(list->model()->index(0, 0));
   // The delegate's margins around the text, as it measures the first line.
   const int margins = std::max(0, hint.width() - metrics.horizontalAdvance(list->item(0)->text()));

@@ -221,6 +221,7 @@ void PrefsNote::build_field(Field& f) {
     f.textbox = new QPlainTextEdit(row);
     f.textbox->setWordWrapMode(QTextOption::WordWrap);
     f.textbox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    f.textbox->setTabChangesFocus(true);  // a tab is no text the value can hold; Tab leaves
     const QFontMetrics metrics(f.textbox->font());
     f.textbox->setFixedWidth(20 * metrics.averageCharWidth() + 30);
     f.textbox->setFixedHeight(5 * metrics.lineSpacing() + 12);

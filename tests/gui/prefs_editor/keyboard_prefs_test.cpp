@@ -1,5 +1,5 @@
 // The preferences editor by keyboard alone: Tab reaches every editable control of a
-// page, typed values and a toggled box are stored by Return on "STORE settings", and
+// page (and leaves a text box, which must not swallow it), typed values and a toggled box are stored by Return on "STORE settings", and
 // Return on the close button leaves the editor.
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,10 +24,11 @@ TEST_F(KeyboardPrefs, ValuesTypedToggledAndStoredByKeys) {
                       "k.nin",
                       "K",
                       {{"Owner", "string", bytes_value(""), "Owner"},
+                       {"Notes", "text", bytes_value(""), "Notes"},
                        {"Count", "integer", StreamValue(0), "Count"},
                        {"Verbose", "boolean", StreamValue(0), "Verbose"}},
                       {}}});
-  write_values("k.nin", {{"Owner", "x"}, {"Count", "1"}, {"Verbose", "0"}});
+  write_values("k.nin", {{"Owner", "x"}, {"Notes", "n"}, {"Count", "1"}, {"Verbose", "0"}});
   bool reached_all = false, closed_by_return = false;
   run([&](QWidget& root, Notebook&) {
     PrefsNote* form = EditorTest::form(root);
@@ -44,6 +45,7 @@ TEST_F(KeyboardPrefs, ValuesTypedToggledAndStoredByKeys) {
     reached_all = reached_all && tab_to_button(&root, QString::fromLatin1(kStoreButton));
     press(&root, Qt::Key_Return);
     EXPECT_EQ(stored("k.nin", "Owner"), "Ann");
+    EXPECT_EQ(stored("k.nin", "Notes"), "n");  // passed through, nothing typed into it
     EXPECT_EQ(stored("k.nin", "Count"), "7");
     EXPECT_EQ(stored("k.nin", "Verbose"), "1");
     if (tab_to_button(&root, QString::fromLatin1(kCloseButton))) {
