@@ -54,7 +54,13 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
   }
   if (!buttons_first) outer->addLayout(button_box);
 
-  if (auto* d = buttons_.value(default_button)) d->setFocus();
+  // Without a default button no button starts with the focus either: Return then does
+  // nothing until the user has tabbed to a button.
+  if (auto* d = buttons_.value(default_button)) {
+    d->setFocus();
+  } else {
+    setFocus();
+  }
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {

@@ -102,6 +102,7 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
 
   scroll_ = new QScrollArea(page);
   scroll_->setObjectName(QStringLiteral("scrolled"));
+  scroll_->setAccessibleName(QStringLiteral("Preferences of the page"));
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   interior_ = new QWidget(scroll_);

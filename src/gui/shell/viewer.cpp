@@ -73,6 +73,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
       find_(new FindBar(this)) {
   setObjectName(QStringLiteral("viewer"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  text_->setAccessibleName(QStringLiteral("Action listing"));
   if (!title.isEmpty()) setWindowTitle(title);
 
   qsizetype longest = 0;

@@ -53,7 +53,9 @@ TEST_F(KeyboardDiagnostics, ReturnOnDismissAndEscapeCloseIt) {
     SCOPED_TRACE(c.name);
     QWidget* w = window_with_output();
     ASSERT_NE(w, nullptr);
-    if (c.tab_to_dismiss) ASSERT_TRUE(test::tab_to_button(w, QString::fromLatin1(kDismiss)));
+    if (c.tab_to_dismiss) {
+      ASSERT_TRUE(test::tab_to_button(w, QString::fromLatin1(kDismiss)));
+    }
     test::press(w, c.key);
     QApplication::processEvents();
     EXPECT_EQ(Dbg_window(), nullptr);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The first line is the short one: a list that measured only it cut the others.
 TEST(KeyboardRecordings, LongLinesShownWholeAndScrollSideways) {
   const QString long_line =
-      QStringLiteral("smr  2024-03-25 10:00  {40:00}  ") + QString(120, QLatin1Char('x')) + QStringLiteral(".RAW");
+      QStringLiteral("smr  2024-03-25 10:00  {40:00}  ") + QString(400, QLatin1Char('x')) + QStringLiteral(".RAW");
   const QStringList lines = {QStringLiteral("smr  2024-03-24"), long_line, QStringLiteral("at   2024-03-26")};
   std::vector<std::string> clist;
   for (const QString& l : lines) clist.push_back(l.toStdString());
