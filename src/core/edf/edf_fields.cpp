@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/calendar.hpp"
+#include "common/text.hpp"
 
 namespace pravex::edf {
 
@@ -98,9 +99,8 @@ std::string ascii_text(std::string_view latin1) {
 }
 
 std::string subfield(std::string_view latin1) {
-  const auto first = latin1.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "X";
-  latin1 = latin1.substr(first, latin1.find_last_not_of(' ') - first + 1);
+  latin1 = common::trim(latin1);
+  if (latin1.empty()) return "X";
   std::string out = ascii_text(latin1);
   for (char& ch : out)
     if (ch == ' ') ch = '_';

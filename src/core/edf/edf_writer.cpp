@@ -93,7 +93,7 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   using common::ReadStatus;
   if (content.clock_rate == 0) return {std::nullopt, common::failed(ReadStatus::unsupported, "the clock rate is 0")};
   std::vector<std::uint32_t> divisors;
-  for (const EdfSignal& s : content.signals) {
+  for (const EdfSignal& s : content.channels) {
     if (s.divisor == 0)
       return {std::nullopt, common::failed(ReadStatus::unsupported, "channel " + s.label + " has a rate divisor of 0")};
     divisors.push_back(s.divisor);
@@ -103,8 +103,8 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
 
   // Records: enough for the longest signal and for the latest annotation, at least one.
   std::int64_t records = 1;
-  for (std::size_t k = 0; k < content.signals.size(); ++k) {
-    const auto count = static_cast<std::int64_t>(content.signals[k].samples.size());
+  for (std::size_t k = 0; k < content.channels.size(); ++k) {
+    const auto count = static_cast<std::int64_t>(content.channels[k].samples.size());
     records = std::max(records, (count + shape.samples_per_record[k] - 1) / shape.samples_per_record[k]);
   }
   for (const EdfAnnotation& a : content.annotations)
@@ -112,8 +112,8 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
 
   // Padding marks, then every annotation's TAL, grouped by record in a stable counting sort.
   std::vector<EdfAnnotation> marks;
-  for (std::size_t k = 0; k < content.signals.size(); ++k) {
-    const EdfSignal& s = content.signals[k];
+  for (std::size_t k = 0; k < content.channels.size(); ++k) {
+    const EdfSignal& s = content.channels[k];
     if (static_cast<std::int64_t>(s.samples.size()) < records * shape.samples_per_record[k])
       marks.push_back({static_cast<std::int64_t>(s.samples.size()) * s.divisor * 256,
                        "Padding with 0 from here: " + s.label.substr(0, 16)});
@@ -147,7 +147,7 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   const std::size_t annotation_samples = (*std::max_element(bytes.begin(), bytes.end()) + 1) / 2;
 
   // Header.
-  const std::size_t ns = content.signals.size() + 1;
+  const std::size_t ns = content.channels.size() + 1;
   Header h;
   h.add("0", 8);
   h.add(ascii_text(content.patient), 80);
@@ -159,13 +159,13 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   h.add(std::to_string(records), 8);
   h.add(shape.duration_text(), 8);
   h.add(std::to_string(ns), 4);
-  for (const EdfSignal& s : content.signals) h.add(ascii_text(s.label), 16);
+  for (const EdfSignal& s : content.channels) h.add(ascii_text(s.label), 16);
   h.add("EDF Annotations", 16);
   for (std::size_t k = 0; k < ns; ++k) h.add("", 80);
-  for (std::size_t k = 0; k < content.signals.size(); ++k) h.add("uV", 8);
+  for (std::size_t k = 0; k < content.channels.size(); ++k) h.add("uV", 8);
   h.add("", 8);
   std::vector<std::string> pmin, pmax;
-  for (const EdfSignal& s : content.signals) {
+  for (const EdfSignal& s : content.channels) {
     const auto low = edf_number(-32768.0 * s.scale);
     const auto high = edf_number(32767.0 * s.scale);
     if (!low || !high || *low == *high)
@@ -193,9 +193,9 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   file.resize(header_size + record_bytes * static_cast<std::size_t>(records), '\0');
   char* out = file.data() + header_size;
   for (std::int64_t r = 0; r < records; ++r) {
-    for (std::size_t k = 0; k < content.signals.size(); ++k) {
+    for (std::size_t k = 0; k < content.channels.size(); ++k) {
       const auto spr = static_cast<std::size_t>(shape.samples_per_record[k]);
-      put_samples(out, content.signals[k].samples, static_cast<std::size_t>(r) * spr, spr);
+      put_samples(out, content.channels[k].samples, static_cast<std::size_t>(r) * spr, spr);
       out += 2 * spr;
     }
     char* tal = out;

@@ -7,7 +7,7 @@
 //
 //   EdfContent content;
 //   content.clock_rate = 256;
-//   content.signals.push_back({"EEG C3-A1", 0.0732421875, 1, samples});
+//   content.channels.push_back({"EEG C3-A1", 0.0732421875, 1, samples});
 //   content.annotations.push_back({7 * onset_units_per_second(256), "F2 key"});
 //   common::Checked<std::string> file = edf_bytes(content);   // or why it cannot be made
 //
@@ -44,7 +44,7 @@ struct EdfAnnotation {
 
 struct EdfContent {
   std::uint32_t clock_rate = 1;  // nonzero
-  std::vector<EdfSignal> signals;
+  std::vector<EdfSignal> channels;  // one signal per channel with samples
   std::vector<EdfAnnotation> annotations;
   std::string patient = "X X X X";
   StartFields start;

@@ -15,12 +15,6 @@ namespace {
 
 using common::ReadStatus;
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string channel_cause(rawfile::ChannelReadStatus status) {
   switch (status) {
     case rawfile::ChannelReadStatus::bad_channel:
@@ -75,7 +69,7 @@ struct Channel {
 }  // namespace
 
 std::string signal_label(std::size_t channel, std::string_view site) {
-  std::string text = trimmed(ascii_text(trimmed(site)));
+  const std::string text(common::trim(ascii_text(common::trim(site))));
   if (text.empty()) return "EEG Ch" + std::to_string(channel + 1);
   return ("EEG " + text).substr(0, 16);
 }
@@ -84,7 +78,7 @@ std::string annotation_text(std::string_view label, std::string_view value, std:
   // Labels come padded ("Site(0) "): each part loses its blanks so one blank parts them.
   std::string joined;
   for (const std::string_view part : {label, value, purpose}) {
-    const std::string text = trimmed(part);
+    const std::string_view text = common::trim(part);
     if (text.empty()) continue;
     if (!joined.empty()) joined += ' ';
     joined += text;
@@ -113,8 +107,8 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   content.clock_rate = header->CLOCKRATE;
   const auto version = header->VERSION;
   const auto extension = rawfile::read_extension_header(file, version);
-  const std::string code = trimmed(rawfile::cstring(header->CLIENTCODE, rawfile::CLIENTCODE_WIDTH));
-  const std::string name = trimmed(rawfile::cstring(header->CLIENTNAME, rawfile::CLIENTNAME_WIDTH));
+  const std::string code(common::trim(rawfile::cstring(header->CLIENTCODE, rawfile::CLIENTCODE_WIDTH)));
+  const std::string name(common::trim(rawfile::cstring(header->CLIENTNAME, rawfile::CLIENTNAME_WIDTH)));
   if (options.anonymize) {
     part.hidden = {common::latin1_to_utf8(code), common::latin1_to_utf8(name)};
   } else {
@@ -184,7 +178,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     signal.divisor = c.divisor;
     signal.samples = joined_samples(c.pieces, first, std::max(first, end));
     std::vector<std::string>().swap(c.pieces);
-    content.signals.push_back(std::move(signal));
+    content.channels.push_back(std::move(signal));
   }
   content.start = start_fields(header->DATECODE, header->TIMECODE,
                                static_cast<std::uint64_t>(part.start_ticks / header->CLOCKRATE));
