@@ -8,11 +8,8 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
-<<<<<<< HEAD
-#include "actions/edf_export.hpp"
-=======
 #include "actions/client_recordings.hpp"
->>>>>>> main
+#include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
 #include "common/mapped_file.hpp"
