@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   using namespace pravex::cli;
   CLI::App app{"Pravex: read the suite's raw recordings, settings and client data"};
+  app.set_version_flag("--version", "pravex-cli " PRAVEX_VERSION, "print the version and exit");
   app.require_subcommand(1);
   CommandContext ctx;
   add_actions_command(app, ctx);
