@@ -55,7 +55,10 @@ std::vector<Ran> at_once(const std::vector<std::vector<std::string>>& commands, 
 
 class ClientSafetyCli : public ::testing::Test {
  protected:
-  ClientSafetyCli() : data(config::default_edict(dir.path()).DATAPATH) { fs::create_directories(scratch); }
+  ClientSafetyCli() : data(config::default_edict(dir.path()).DATAPATH) {
+    fs::create_directories(scratch);
+    fs::create_directories(data);
+  }
   void add_record(const std::string& folder, const std::string& code, const std::string& name) {
     write_bytes(data / folder / "CLIENT", "[client]\r\nclientid=" + code + "\r\nfullname=" + name +
                                               "\r\ndateofbirth=3/7/1990\r\nbiologicalsex=F\r\n"
@@ -71,13 +74,15 @@ class ClientSafetyCli : public ::testing::Test {
   fs::path scratch = dir / "scratch";
 };
 
-// Rounds are kept few enough for a loaded two-core machine; without the lock, lost
-// changes showed in most rounds.
-constexpr int kRounds = 12;
+// Rounds are kept few enough for a loaded two-core machine.  Without the lock, a change
+// was lost in about half of the edit rounds; the narrower races (one code made twice, a
+// client missing from a rebuilt index) showed in one round of ten to twenty.
+constexpr int kEditRounds = 12;
+constexpr int kRaceRounds = 24;
 
 TEST_F(ClientSafetyCli, TwoEditsOfOneClientAtOnceKeepBothChanges) {
   add_record("Pat", "Pat", "Pat Sample");
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= kEditRounds; ++round) {
     SCOPED_TRACE(round);
     const std::string name = "Name " + std::to_string(round);
     const std::string dob = "1/" + std::to_string(round) + "/2000";
@@ -93,7 +98,7 @@ TEST_F(ClientSafetyCli, TwoEditsOfOneClientAtOnceKeepBothChanges) {
 }
 
 TEST_F(ClientSafetyCli, OneCodeInTwoCasesAtOnceMakesOneClient) {
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= kRaceRounds; ++round) {
     SCOPED_TRACE(round);
     const std::string upper = "SAME" + std::to_string(round);
     const std::string lower = "same" + std::to_string(round);
@@ -112,8 +117,9 @@ TEST_F(ClientSafetyCli, OneCodeInTwoCasesAtOnceMakesOneClient) {
 }
 
 TEST_F(ClientSafetyCli, AClientAddedWhileTheIndexIsRebuiltIsListed) {
-  for (int i = 0; i < 40; ++i) add_record("c" + std::to_string(i), "c" + std::to_string(i), "N");
-  for (int round = 1; round <= kRounds; ++round) {
+  // Enough clients that the rebuild's scan takes a while.
+  for (int i = 0; i < 100; ++i) add_record("c" + std::to_string(i), "c" + std::to_string(i), "N");
+  for (int round = 1; round <= kRaceRounds; ++round) {
     SCOPED_TRACE(round);
     fs::remove(data / "Clients.index");
     const std::string code = "New" + std::to_string(round);
@@ -142,7 +148,6 @@ TEST_F(ClientSafetyCli, EditingABackupCopyChangesNoRecord) {
 }
 
 TEST_F(ClientSafetyCli, ARecordThatCannotBePrintedIsStillSaidToBeWritten) {
-  fs::create_directories(data);
   // Braces, so that run_command's own redirection does not replace this one.
   const auto r = run_command("{ " + quoted(PRAVEX_CLI) + " client add Fresh --name N --dob 1/1/2000 --sex F " +
                              "--install-dir " + quoted(dir.path().string()) + " > /dev/full; }");
