@@ -86,9 +86,9 @@ TEST_F(ClientSafetyCli, TwoEditsOfOneClientAtOnceKeepBothChanges) {
     SCOPED_TRACE(round);
     const std::string name = "Name " + std::to_string(round);
     const std::string dob = "1/" + std::to_string(round) + "/2000";
-    const auto ran = at_once({with_dir({"client", "edit", "Pat", "--name", name}),
-                              with_dir({"client", "edit", "pat", "--dob", dob})},
-                             scratch);
+    const auto ran = at_once(
+        {with_dir({"client", "edit", "Pat", "--name", name}), with_dir({"client", "edit", "pat", "--dob", dob})},
+        scratch);
     for (const auto& r : ran) EXPECT_EQ(r.exit_code, 0) << r.err;
     const auto record = clients::GetClientFile(data / "Pat");
     ASSERT_TRUE(record);

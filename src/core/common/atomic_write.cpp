@@ -1,7 +1,7 @@
 #include "common/atomic_write.hpp"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -21,8 +21,11 @@ constexpr int kNameTries = 16;
 
 fs::path temporary_sibling(const fs::path& target) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(rng()));
+  std::string suffix(16, '0');
+  for (std::uint64_t bits = rng(); char& digit : suffix) {
+    digit = "0123456789abcdef"[bits & 15];
+    bits >>= 4;
+  }
   return target.parent_path() / ("." + target.filename().string() + ".tmp" + suffix);
 }
 

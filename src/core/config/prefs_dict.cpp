@@ -5,6 +5,7 @@
 
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
+#include "common/platform.hpp"
 
 namespace pravex::config {
 
@@ -47,8 +48,8 @@ common::Checked<std::filesystem::path> value_file_path(const std::filesystem::pa
   if (name.has_root_name() || name.has_root_directory())
     return refuse("it is an absolute path, not one inside " + folder);
   for (const auto& part : name)
-    if (!common::is_plain_name(part.string()))
-      return refuse("'" + part.string() + "' is no plain name of a file or folder inside " + folder);
+    if (const std::string text = common::platform::name_text(part); !common::is_plain_name(text))
+      return refuse("'" + text + "' is no plain name of a file or folder inside " + folder);
   const std::filesystem::path path = basepath.empty() ? name : basepath / name;
   std::error_code ec;
   const std::filesystem::path root = basepath.empty() ? std::filesystem::path(".") : basepath;

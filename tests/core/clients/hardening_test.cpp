@@ -109,7 +109,6 @@ TEST(ClientLock, BackFillWaitsForTheLockAndKeepsTheGuidStoredMeanwhile) {
   EXPECT_EQ(GetClientFile(env.DATAPATH / "late")->value_or("client.xguid", ""), kGuid);
 }
 
-
 // A planted link under the rebuild's work-file name must not receive every client's name
 // and GUID, and the index must not become a link to the file it names.  A new index is
 // the owner's alone, as a new record is.
