@@ -31,6 +31,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
+      "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "                         (with any mode; the range line of --select-range still goes to standard output)\n"
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if (arg == "--version") {
+      std::printf("pravex %s\n", PRAVEX_VERSION);
+      return 0;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
