@@ -5,8 +5,7 @@
 # sex dialog, the warning for a folder that is no installation, two pages of the
 # preferences editor, and the range window with traces on the demo's long recording.
 # The tool runs on the demo installation (made once in demo/) under xvfb-run and walks the
-# road by itself, then again at scale factor 2 with a 16-point font into
-# docs/screenshots/large/ (no window may clip its text or buttons there).
+# road by itself.
 #   tools/screenshots.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,9 +17,6 @@ tools/make-demo.sh "$build/bin/pravex-cli" demo
 mkdir -p docs/screenshots
 if command -v xvfb-run >/dev/null; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/pravex-screenshots" demo docs/screenshots
-  # Large text: every window at scale factor 2 with a 16-point font, on a screen to match.
-  QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 2048x1536x24" \
-    "$build/bin/pravex-screenshots" demo docs/screenshots/large --font-points 16
 else
   echo "xvfb-run not found: drawing offscreen instead"
   QT_QPA_PLATFORM=offscreen "$build/bin/pravex-screenshots" demo docs/screenshots

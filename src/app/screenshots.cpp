@@ -5,23 +5,19 @@
 // then starts once on a folder that is no installation and saves the warning that names
 // it, then opens the preferences editor on the installation's settings and saves its
 // "Display" and "Devices" pages, then the detailed range window on the demo's long
-// recording.  tools/screenshots.sh runs it under xvfb-run, once as it stands and once at
-// scale factor 2 with a 16-point font into docs/screenshots/large/.
+// recording.  tools/screenshots.sh runs it under xvfb-run.
 #include <qcustomplot.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFont>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 
 #include "clients/environment.hpp"
 #include "common/bytes.hpp"
@@ -122,20 +118,12 @@ std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --font-points N: the whole walk with an N-point default font (the large-text check,
-  // run with QT_SCALE_FACTOR=2 by tools/screenshots.sh).
-  const bool large = argc == 5 && std::string_view(argv[3]) == "--font-points";
-  if (argc != 3 && !large) {
-    std::fputs("usage: pravex-screenshots INSTALL_DIR OUT_DIR [--font-points N]\n", stderr);
+  if (argc != 3) {
+    std::fputs("usage: pravex-screenshots INSTALL_DIR OUT_DIR\n", stderr);
     return 2;
   }
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
-  if (large) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(std::atof(argv[4]));
-    QApplication::setFont(font);
-  }
   QApplication::setQuitOnLastWindowClosed(false);
   out_dir = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out_dir);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,31 +51,6 @@ QString after_first_word(const QString& line) {
 
 namespace {
 
-// With uniform item sizes the view measures the first line only and cuts every longer
-// one with "..." and no horizontal scroll.  The first line is given the width of the
-// longest so that whole lines show and the list scrolls sideways.
-void widen_to_longest(QListWidget* list) {
-  if (list->count() == 0) return;
-  const QFontMetrics metrics(list->font());
-  int widest = 0;
-  if (QFontInfo(list->font()).fixedPitch()) {
-    // Every character is as wide as the next: the longest line is the widest, and long
-    // lists are not measured line by line.
-    int longest = 0;
-    for (int row = 1; row < list->count(); ++row)
-      if (list->item(row)->text().size() > list->item(longest)->text().size()) longest = row;
-    widest = metrics.horizontalAdvance(list->item(longest)->text());
-  } else {
-    for (int row = 0; row < list->count(); ++row)
-      widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
-  }
-  QSize hint = list->sizeHintForIndex(list->model()->index(0, 0));
-  // The delegate's margins around the text, as it measures the first line.
-  const int margins = std::max(0, hint.width() - metrics.horizontalAdvance(list->item(0)->text()));
-  hint.setWidth(std::max(hint.width(), widest + margins));
-  list->item(0)->setSizeHint(hint);
-}
-
 QString button_style(const QString& background) {
   return QStringLiteral("QPushButton { background-color: %1; padding: 4px 12px; }").arg(background);
 }
@@ -99,8 +73,6 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
-  list_->setTextElideMode(Qt::ElideNone);
-  widen_to_longest(list_);
   if (setup.search_key) list_->setSearchKey(setup.search_key);
   if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   layout->addWidget(list_, 1);

@@ -1,9 +1,7 @@
-// The recording list and the whole range road by keyboard alone: long lines shown whole
-// (the list scrolls sideways), typing finds a line, Tab and Return press a button, and
-// `pravex --select-range` through the pickers prints a path that exists on disk.
+// The recording list and the whole range road by keyboard alone: typing finds a line, Tab and Return press a button,
+// and `pravex --select-range` through the pickers prints a path that exists on disk.
 #include <gtest/gtest.h>
 
-#include <QScrollBar>
 #include <sstream>
 
 #include "../common/keyboard.hpp"
@@ -20,26 +18,6 @@ namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first line is the short one: a list that measured only it cut the others.
-TEST(KeyboardRecordings, LongLinesShownWholeAndScrollSideways) {
-  const QString long_line =
-      QStringLiteral("smr  2024-03-25 10:00  {40:00}  ") + QString(400, QLatin1Char('x')) + QStringLiteral(".RAW");
-  const QStringList lines = {QStringLiteral("smr  2024-03-24"), long_line, QStringLiteral("at   2024-03-26")};
-  std::vector<std::string> clist;
-  for (const QString& l : lines) clist.push_back(l.toStdString());
-  RootWindow root;
-  root.resize(500, 400);
-  SelDlg dialog(&root, QStringLiteral("Recordings"), clist, nullptr, 0, 0);
-  ListDialog* d = dialog.dialog();
-  d->show();
-  QApplication::processEvents();
-  CharWidthList* list = d->list();
-  const int needed = list->fontMetrics().horizontalAdvance(long_line);
-  EXPECT_GE(list->visualItemRect(list->item(1)).width(), needed);
-  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
-  d->close();
-}
 
 // Typing the date finds the line; Tab to a button and Return press it with that line.
 TEST(KeyboardRecordings, TypedDateThenFocusedButtonByReturn) {
