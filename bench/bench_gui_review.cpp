@@ -6,7 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTest>
+#include <QImage>
+#include <QKeyEvent>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,18 @@ long resident_kib() {
   return resident * 4;
 }
 
+// Draws a widget as a repaint would, whether or not the offscreen window is exposed yet.
+void draw(QWidget* w) {
+  static QImage image;
+  if (image.size() != w->size()) image = QImage(w->size(), QImage::Format_ARGB32_Premultiplied);
+  w->render(&image);
+}
+
+void press(QWidget* w, int key) {
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+}
+
 std::unique_ptr<gui::ReviewWindow>& shared_window() {
   static std::unique_ptr<gui::ReviewWindow> window;
   return window;
@@ -104,27 +117,10 @@ gui::ReviewWindow& open_window() {
     window = std::make_unique<gui::ReviewWindow>(nullptr, std::move(*loaded.value));
     window->resize(1600, 1000);
     window->show();
-    window->traces()->repaint();
+    draw(window->traces());
   }
   return *window;
 }
-
-void BM_ReviewOpen(benchmark::State& state) {
-  recording();
-  for (auto _ : state) {
-    auto loaded = review::load_review(recording());
-    if (!loaded) {
-      state.SkipWithError(loaded.outcome.message().c_str());
-      return;
-    }
-    gui::ReviewWindow window(nullptr, std::move(*loaded.value));
-    window.resize(1600, 1000);
-    window.show();
-    window.traces()->repaint();
-    window.listing()->text()->repaint();
-  }
-}
-BENCHMARK(BM_ReviewOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Resident memory the open review adds, against the samples as stored (2 bytes each) and
 // as the channel values (8 bytes each).
@@ -144,26 +140,43 @@ void BM_ReviewMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+void BM_ReviewOpen(benchmark::State& state) {
+  recording();
+  for (auto _ : state) {
+    auto loaded = review::load_review(recording());
+    if (!loaded) {
+      state.SkipWithError(loaded.outcome.message().c_str());
+      return;
+    }
+    gui::ReviewWindow window(nullptr, std::move(*loaded.value));
+    window.resize(1600, 1000);
+    window.show();
+    draw(window.traces());
+    draw(window.listing()->text());
+  }
+}
+BENCHMARK(BM_ReviewOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 template <class Act>
 void redraw_bench(benchmark::State& state, Act act) {
   gui::ReviewWindow& w = open_window();
   int i = 0;
   for (auto _ : state) {
     act(w, i++);
-    w.traces()->repaint();
+    draw(w.traces());
   }
 }
 
 void BM_ReviewPageTurn(benchmark::State& state) {
   redraw_bench(state, [](gui::ReviewWindow& w, int i) {
-    QTest::keyClick(w.traces(), i % 100 < 50 ? Qt::Key_PageDown : Qt::Key_PageUp);
+    press(w.traces(), i % 100 < 50 ? Qt::Key_PageDown : Qt::Key_PageUp);
   });
 }
 BENCHMARK(BM_ReviewPageTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReviewScroll(benchmark::State& state) {
   redraw_bench(state, [](gui::ReviewWindow& w, int i) {
-    QTest::keyClick(w.traces(), i % 200 < 100 ? Qt::Key_Right : Qt::Key_Left);
+    press(w.traces(), i % 200 < 100 ? Qt::Key_Right : Qt::Key_Left);
   });
 }
 BENCHMARK(BM_ReviewScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -172,7 +185,7 @@ BENCHMARK(BM_ReviewScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 // one of the million records.
 void BM_ReviewZoom(benchmark::State& state) {
   redraw_bench(state, [](gui::ReviewWindow& w, int i) {
-    QTest::keyClick(w.traces(), i % 24 < 12 ? Qt::Key_BracketRight : Qt::Key_BracketLeft);
+    press(w.traces(), i % 24 < 12 ? Qt::Key_BracketRight : Qt::Key_BracketLeft);
   });
 }
 BENCHMARK(BM_ReviewZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -180,7 +193,7 @@ BENCHMARK(BM_ReviewZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReviewWholeRecording(benchmark::State& state) {
   gui::ReviewWindow& w = open_window();
   w.traces()->set_page({0, static_cast<double>(kSamples)});
-  for (auto _ : state) w.traces()->repaint();
+  for (auto _ : state) draw(w.traces());
   w.traces()->set_page({0, 2560});
 }
 BENCHMARK(BM_ReviewWholeRecording)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -193,8 +206,8 @@ void BM_ReviewListingClick(benchmark::State& state) {
   for (auto _ : state) {
     step = (step + 104729) % std::max<std::uint32_t>(1, lines - 1);
     w.listing()->select_line(step);
-    w.traces()->repaint();
-    w.listing()->text()->repaint();
+    draw(w.traces());
+    draw(w.listing()->text());
   }
 }
 BENCHMARK(BM_ReviewListingClick)->Unit(benchmark::kMillisecond)->UseRealTime();
