@@ -188,9 +188,13 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   QTest::keyClick(traces(), Qt::Key_Down);
   QTest::keyClick(traces(), Qt::Key_Down);
   EXPECT_EQ(traces()->current_channel(), 1);
+  // The flat channel kept the 200 of the last "-" through the fit.
+  ASSERT_EQ(traces()->spans()[1], 200);
   QTest::keyClick(traces(), Qt::Key_Asterisk);
-  EXPECT_EQ(traces()->spans()[1], 50);
+  EXPECT_EQ(traces()->spans()[1], 100);
   EXPECT_EQ(traces()->spans()[0], 100);
+  QTest::keyClick(traces(), Qt::Key_Slash);
+  EXPECT_EQ(traces()->spans()[1], 200);
 }
 
 TEST_F(KeyboardReview, ArrowsInTheListingCarryTheCursor) {
