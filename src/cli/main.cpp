@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   add_dump_command(app, ctx);
   add_demo_command(app, ctx);
   add_export_command(app, ctx);
+  add_edf_command(app, ctx);
   add_summary_command(app, ctx);
   try {
     app.parse(argc, argv);
