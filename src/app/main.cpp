@@ -6,6 +6,7 @@
 // pravex --diagnostics (with any mode): standard output and error shown in the diagnostics
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
+// pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/review/review_entry.hpp"
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
@@ -31,6 +33,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
+      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
@@ -40,7 +43,9 @@ void usage(std::FILE* out) {
       "  --preferences [DEFS]   the preferences editor on the suite's settings (or on the definitions DEFS)\n"
       "  --select-range [FILE]  choose part of a recording: with FILE on that recording (traces\n"
       "                         shown), else after choosing a client and a recording; prints\n"
-      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n",
+      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
+      "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
+      "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n",
       out);
 }
 
@@ -73,6 +78,8 @@ int main(int argc, char** argv) {
   bool diagnostics = false;
   bool select_range = false;
   std::optional<std::filesystem::path> range_file;
+  bool review = false;
+  pravex::gui::ReviewRequest review_request;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -95,6 +102,20 @@ int main(int argc, char** argv) {
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if (arg == "--review") {
+      review = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) review_request.file = argv[++i];
+    } else if (arg == "--at" || arg == "--width" || arg == "--save") {
+      const auto seconds = i + 1 < argc ? pravex::gui::parse_seconds(argv[i + 1]) : std::nullopt;
+      if (i + 1 >= argc || (arg != "--save" && !seconds)) {
+        std::fprintf(stderr, "pravex: %s needs %s\n", arg.c_str(),
+                     arg == "--save" ? "a file name" : "a number of seconds");
+        return 2;
+      }
+      if (arg == "--at") review_request.at = seconds;
+      if (arg == "--width") review_request.width = seconds;
+      if (arg == "--save") review_request.save = argv[i + 1];
+      ++i;
     } else if (arg == "--version") {
       std::printf("pravex %s\n", PRAVEX_VERSION);
       return 0;
@@ -112,6 +133,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A page saved to a file needs no screen.
+  if (review && review_request.save && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const std::filesystem::path install = std::filesystem::absolute(install_dir);
   // The range line is the mode's result, not a diagnostic: it goes to the real standard
@@ -127,6 +151,7 @@ int main(int argc, char** argv) {
     pravex::gui::RootWindow root;
     root.setWindowTitle(QStringLiteral("Pravex"));
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
+    if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
     pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services());
     return 0;
   };

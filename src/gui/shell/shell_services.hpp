@@ -49,7 +49,10 @@ struct ShellServices {
   // The action listing of a recording, or whether it has no events or cannot be read.
   std::function<ListingReport(const std::filesystem::path& recording, int rewards)> report;
   std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
-  std::function<void(QWidget* root, const std::string& listing, const QString& title)> show_viewer;
+  // The listing of `recording` in the viewer, which offers to review the recording's EEG.
+  std::function<void(QWidget* root, const std::string& listing, const QString& title,
+                     const std::filesystem::path& recording)>
+      show_viewer;
   std::function<void(QWidget* root, ShellState& state)> set_options;
 };
 
