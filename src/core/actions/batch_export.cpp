@@ -1,15 +1,14 @@
 #include "actions/batch_export.hpp"
 
+#include <sstream>
 #include <system_error>
 
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
 #include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
-#include "common/mapped_file.hpp"
+#include "common/outcome.hpp"
 #include "common/paths.hpp"
-#include "common/text.hpp"
-#include "rawfile/control_records.hpp"
 
 namespace pravex::actions {
 
@@ -39,20 +38,23 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::
   return jobs;
 }
 
-// Why a recording gives no listing: it cannot be read, is no recording, or logs nothing.
-std::string no_listing_cause(const fs::path& recording) {
-  if (!common::MappedFile::open(recording)) return "cannot be opened";
-  if (!rawfile::rawinfo(recording)) return "not a readable recording";
-  return std::string(kNoEventsText);
-}
-
-// The listing of `recording` in the format, or nothing when it has none.  The text form
-// is the listing as report_actions gives it (save_listing adds the CR LF line ends).
-std::optional<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
-  if (format == ExportFormat::txt) return report_actions(recording, rewards, true, nullptr, nullptr);
-  const auto rows = action_rows(recording, rewards);
-  if (!rows) return std::nullopt;
-  return format == ExportFormat::csv ? rows_csv(*rows) : common::with_crlf(rows_json(*rows));
+// The listing of `recording` in the format, or why there is none: the cause and place
+// of a recording that cannot be read, or that it logs nothing.
+common::Checked<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
+  ActionListing listing;
+  if (format == ExportFormat::txt) {
+    // The text form is the listing as report_actions gives it (save_listing adds the CR LF).
+    listing = action_listing(recording, rewards);
+  } else {
+    std::ostringstream rows;
+    listing = write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json,
+                                rows, "\r\n");
+    listing.text = std::move(rows).str();
+  }
+  if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
+  if (listing.status == ListingStatus::no_events)
+    return {std::nullopt, common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText))};
+  return {std::nullopt, std::move(listing.outcome)};
 }
 
 // Writes one file the way the tool saves a listing: the text through save_listing
@@ -117,7 +119,7 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
     if (progress) progress(i, jobs.size(), job.recording);
     const auto bytes = content(job.recording, request.format, request.rewards);
     if (!bytes) {
-      summary.left_out.push_back({job.recording, no_listing_cause(job.recording)});
+      summary.left_out.push_back({job.recording, bytes.outcome.sentence});
       continue;
     }
     fs::create_directories(job.folder, ec);
