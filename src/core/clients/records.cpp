@@ -7,6 +7,8 @@
 #include "common/file_lock.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
+#include "common/text_file.hpp"
+#include "config/ini.hpp"
 
 namespace pravex::clients {
 
@@ -27,6 +29,11 @@ config::ConfigLoad load_record(const fs::path& path) {
   if (!file) {
     none.outcome = common::in_file(
         common::failed(common::ReadStatus::cannot_open, "cannot be read (not a readable regular file)"), *found);
+    return none;
+  }
+  // Mapped, a huge record costs nothing yet; parsed, it would be held whole.
+  if (file->size() > config::kMaxIniFileBytes) {
+    none.outcome = common::in_file(common::too_large_file(file->size(), config::kMaxIniFileBytes), *found);
     return none;
   }
   auto loaded = config::LoadConfigString(file->text());

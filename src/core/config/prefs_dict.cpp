@@ -143,7 +143,12 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
     prepare_definition(key, def, options.limitations, options.allowextra);
     const auto value_file = value_file_path(values, def.filename);
     auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated, options.saywhy);
-    if (!set) return {std::nullopt, naming(set.error, value_file)};
+    if (!set) {
+      auto error = naming(set.error, value_file);
+      if (!options.failures || !error) return {std::nullopt, error};
+      options.failures->push_back(std::move(*error));
+      continue;
+    }
     for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
   }
 
