@@ -22,6 +22,7 @@
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
+#include "gui/shell/unexpected_failure.hpp"
 
 namespace {
 
@@ -60,9 +61,9 @@ int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The application object lives in main, so that a failure can still be shown in a box
+// (Qt keeps a reference to argc: it is main's own).
+int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& app) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
   bool preferences = false;
@@ -108,11 +109,11 @@ int main(int argc, char** argv) {
   }
 
   if (preferences) {
-    QApplication app(argc, argv);
+    app.emplace(argc, argv);
     return pravex::gui::run_preferences(std::filesystem::absolute(install_dir), definitions);
   }
 
-  QApplication app(argc, argv);
+  app.emplace(argc, argv);
   // The tool's windows come and go between passes of the menu; the run ends when the
   // menu loop returns, not when the last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -138,4 +139,16 @@ int main(int argc, char** argv) {
   if (diagnostics) pravex::gui::debugwin::Goodbye();
   delete root;
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<pravex::gui::GuardedApplication> app;
+  try {
+    return run(argc, argv, app);
+  } catch (...) {
+    // Outside every event handler (start-up, a window's own wait): one line, a box, status 1.
+    return pravex::gui::report_unexpected_failure(std::current_exception());
+  }
 }
