@@ -173,10 +173,12 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
 ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error, ScanReport* report) {
   if (const auto path = common::resolve_nocase(env.DATAPATH / std::string(kIndexFile))) {
     // MappedFile refuses anything but a regular file (a folder of that name, say).  An
-    // index past the size of any real one is not parsed either: like an unreadable one,
-    // it is rebuilt from the records (which replaces it).
-    if (const auto file = common::MappedFile::open(*path); file && file->size() <= config::kMaxIniFileBytes)
-      if (auto index = decode_index(file->text())) return std::move(*index);
+    // index past the size of any real one is not read either: like an unreadable one, it
+    // is rebuilt from the records (which replaces it).
+    std::error_code ec;
+    if (const auto size = fs::file_size(*path, ec); ec || size <= config::kMaxIniFileBytes)
+      if (const auto file = common::MappedFile::open(*path))
+        if (auto index = decode_index(file->text())) return std::move(*index);
   }
   // Missing or unreadable: rebuilt as when it is missing.
   auto rebuilt = rebuild_index(busy, env, report);

@@ -25,15 +25,16 @@ config::ConfigLoad load_record(const fs::path& path) {
     none.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, "does not exist"), path);
     return none;
   }
+  // Refused by its size before it is opened: even a mapping of a huge file can fail.
+  std::error_code ec;
+  if (const auto size = fs::file_size(*found, ec); !ec && size > config::kMaxIniFileBytes) {
+    none.outcome = common::in_file(common::too_large_file(size, config::kMaxIniFileBytes), *found);
+    return none;
+  }
   const auto file = common::MappedFile::open(*found);
   if (!file) {
     none.outcome = common::in_file(
         common::failed(common::ReadStatus::cannot_open, "cannot be read (not a readable regular file)"), *found);
-    return none;
-  }
-  // Mapped, a huge record costs nothing yet; parsed, it would be held whole.
-  if (file->size() > config::kMaxIniFileBytes) {
-    none.outcome = common::in_file(common::too_large_file(file->size(), config::kMaxIniFileBytes), *found);
     return none;
   }
   auto loaded = config::LoadConfigString(file->text());
