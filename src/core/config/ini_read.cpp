@@ -304,8 +304,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
     std::string sentence = "the file's " + std::to_string(sections.size()) + " sections";
     if (dflt) sentence += ", each with the " + std::to_string(dflt->options.size()) + " options of [DEFAULT] it lacks,";
     sentence += " would fill more than " + std::to_string(kMaxResultBytes >> 20) + " MiB";
-    return failure("File expands beyond the size limit: " + std::string(source) + ": " + sentence,
-                   common::failed(common::ReadStatus::unsupported, sentence));
+    return failure("File expands beyond the size limit", common::failed(common::ReadStatus::unsupported, sentence));
   }
   ConfigDict out = start;
   std::size_t total = start.size();
