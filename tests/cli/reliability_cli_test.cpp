@@ -100,6 +100,8 @@ TEST(ReliabilityCli, EmptyPathsAndCodesAreUsageErrors) {
       {"list", "--pcode", "", install},
       {"settings", "--install-dir", ""},
       {"clients", "--install-dir", ""},
+      {"client", "add", "", "--name", "N", "--dob", "01/02/1990", "--sex", "F", "--install-dir", install},
+      {"client", "edit", "AB", "--name", "N", "--install-dir", ""},
       {"demo", ""},
   };
   // Run in an empty folder: an empty path must not stand for it.
