@@ -32,6 +32,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
+      "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "  --new-client           the client creation dialogs alone\n"
@@ -94,6 +95,9 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if (arg == "--version") {
+      std::printf("pravex %s\n", PRAVEX_VERSION);
+      return 0;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;

@@ -6,6 +6,7 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/decoder.hpp"
+#include "common/csv.hpp"
 #include "common/text.hpp"
 
 namespace pravex::actions {
@@ -13,20 +14,6 @@ namespace pravex::actions {
 namespace {
 
 constexpr std::string_view kReward = "reward";
-
-void append_csv_field(std::string& out, std::string_view latin1) {
-  const std::string text = common::latin1_to_utf8(latin1);
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -74,11 +61,11 @@ void RowWriter::add(const ActionRow& r) {
     line_ += ',';
     line_ += minutes_text(r.time);
     line_ += ',';
-    append_csv_field(line_, r.label);
+    common::append_csv_field(line_, common::latin1_to_utf8(r.label));
     line_ += ',';
-    append_csv_field(line_, r.value);
+    common::append_csv_field(line_, common::latin1_to_utf8(r.value));
     line_ += ',';
-    append_csv_field(line_, r.purpose);
+    common::append_csv_field(line_, common::latin1_to_utf8(r.purpose));
     line_ += ',' + std::to_string(r.group) + ',' + std::to_string(r.action) + ',' + std::to_string(r.stream) + "\r\n";
     out_ << line_;
     return;
