@@ -87,10 +87,10 @@ TEST(ActionRows, CsvQuotesOnlyWhatNeedsIt) {
       {520, "Mark ", "", "a \"b\", c", 15, 19, 0},
       {600, "Mark ", "", "two\nlines", 15, 19, 0},
   };
-  const auto written = [](RowFormat format, const std::vector<ActionRow>& rows) {
+  const auto written = [](RowFormat format, const std::vector<ActionRow>& given) {
     std::ostringstream out;
     RowWriter writer(format, out);
-    for (const auto& r : rows) writer.add(r);
+    for (const auto& r : given) writer.add(r);
     writer.finish();
     return out.str();
   };
