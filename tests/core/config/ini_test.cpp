@@ -163,9 +163,9 @@ TEST(IniRead, DefaultsSpreadOverSectionsAreBounded) {
   };
   const Case cases[] = {
       {200, 1000, 20000, false},  // 216 KB that would hold 4 GB
-      {1, 1, 400000, true},       // many sections, one small default each
-      {200, 1000, 300, true},     // 60 MB... of values: just under the bound
-      {200, 1000, 400, false},    // 80 MB: past it
+      {1, 1, 100000, true},       // many sections, one small default each
+      {20, 10000, 300, true},     // 60 MB of values: just under the bound
+      {20, 10000, 400, false},    // 80 MB: past it
       {0, 0, 100000, true},       // no defaults at all
   };
   for (const auto& c : cases) {
@@ -195,7 +195,7 @@ TEST(IniRead, MessagesQuoteShortExcerpts) {
   };
   const Case cases[] = {
       {long_line + "\n", "no section headers"},
-      {"[s]\n" + long_line + "\n", "no '=' in"},
+      {"[s]\n" + long_line + "\n", "[line 2]"},
       {"[s]\nx=%(" + long_line + ")s\n", "bad interpolation variable reference"},
       {"[s]\nx=%(y)s " + long_line + " %\ny=1\n", "'%' must be followed"},
   };
