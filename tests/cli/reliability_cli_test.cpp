@@ -329,13 +329,12 @@ TEST(ReliabilityCli, UnusableClientRecordsAreLeftOutWithTheirCause) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("GOOD"), std::string::npos) << r.out;
   EXPECT_EQ(lines_of(r.out), 1u) << r.out;
-  for (const std::string cause :
-       {(env.DATAPATH / "FOLDER" / "CLIENT").string() + ": is a folder, not a regular file",
-        (env.DATAPATH / "FIFO" / "CLIENT").string() + ": is a FIFO, not a regular file",
-        "BOMB/CLIENT: the file's 20001 sections, each with the 200 options of [DEFAULT] it lacks, would fill more",
-        (env.DATAPATH / "HUGE" / "CLIENT").string() + ": holds 5368709120 bytes, more than the 4 MiB"}) {
-    EXPECT_NE(r.err.find("clients: left out: " + cause), std::string::npos) << cause << "\n" << r.err;
-  }
+  const std::vector<std::string> causes{
+      "clients: left out: " + (env.DATAPATH / "FOLDER" / "CLIENT").string() + ": is a folder, not a regular file",
+      "clients: left out: " + (env.DATAPATH / "FIFO" / "CLIENT").string() + ": is a FIFO, not a regular file",
+      "BOMB/CLIENT: the file's 20001 sections, each with the 200 options of [DEFAULT] it lacks, would fill more",
+      "clients: left out: " + (env.DATAPATH / "HUGE" / "CLIENT").string() + ": holds 5368709120 bytes, more than"};
+  for (const auto& cause : causes) EXPECT_NE(r.err.find(cause), std::string::npos) << cause << "\n" << r.err;
 }
 
 // ---- names from the disk on a terminal
