@@ -8,6 +8,7 @@
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
+#include "rawfile/recording_file.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::session {
