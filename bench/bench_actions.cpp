@@ -1,7 +1,8 @@
 // report_actions on a recording of 1,000,000 control records in 1,000 control blocks:
 // mixed groups and actions, runs of rewards, rewards shown and hidden.
 // Counters: records_per_second (target >= 2,000,000), and the peak extra memory of one
-// call against the budget of file size + 2 x listing text (peak_over_budget <= 1).
+// call against the budget of file size + 2 x listing text (peak_over_budget <= 1).  The
+// same recording's rows for analysis (csv, json) streamed to a sink: peak_over_file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "actions/action_rows.hpp"
 #include "rawfile/recording_builder.hpp"
 
 namespace {
@@ -142,6 +146,50 @@ void BM_ReportActions(benchmark::State& state) {
   state.counters["peak_over_budget"] = peak / budget;
 }
 BENCHMARK(BM_ReportActions)->Arg(1)->Arg(0)->ArgName("rewards")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows for analysis, streamed: written to a sink as they are decoded, so the peak extra
+// memory is the recording's bytes and a constant, whatever the size of the rows written
+// (peak_over_file <= 1.1; the rows were held whole, and 30 times the recording as a JSON
+// document, before they were streamed).
+class CountingSink : public std::streambuf {
+ public:
+  std::size_t written = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    written += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    ++written;
+    return traits_type::not_eof(c);
+  }
+};
+
+void BM_StreamRows(benchmark::State& state) {
+  static Cleanup cleanup;
+  const auto format = state.range(0) == 0 ? pravex::actions::RowFormat::csv : pravex::actions::RowFormat::json;
+  const fs::path& path = recording();
+  std::size_t written = 0;
+  for (auto _ : state) {
+    CountingSink sink;
+    std::ostream out(&sink);
+    pravex::actions::write_action_rows(path, 1, format, out);
+    written = sink.written;
+  }
+  state.counters["records_per_second"] = benchmark::Counter(
+      static_cast<double>(kRecords) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double file = static_cast<double>(fs::file_size(path));
+  const double peak = peak_extra_bytes([&] {
+    CountingSink sink;
+    std::ostream out(&sink);
+    pravex::actions::write_action_rows(path, 1, format, out);
+  });
+  state.counters["rows_MB"] = static_cast<double>(written) / 1e6;
+  state.counters["peak_extra_MB"] = peak / 1e6;
+  state.counters["peak_over_file"] = peak / file;
+}
+BENCHMARK(BM_StreamRows)->Arg(0)->Arg(1)->ArgName("json")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "gui_bench_main.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace {
 
@@ -71,9 +72,11 @@ struct OpenWindow {
 
 std::unique_ptr<OpenWindow> open_window(gui::RootWindow& root) {
   auto open = std::make_unique<OpenWindow>();
-  const auto info = rawfile::rawinfo(recording());
+  const auto file = rawfile::open_recording(recording());
+  if (!file) return nullptr;
+  const auto info = rawfile::rawinfofd(file->bytes());
   if (!info) return nullptr;
-  open->data = gui::detail::getdata(recording());
+  open->data = gui::detail::getdata(file->bytes());
   open->window = std::make_unique<gui::RangeWindow>(recording(), *info, &root, nullptr, &open->data, 0);
   open->window->plot()->repaint();
   return open;

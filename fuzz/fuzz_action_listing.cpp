@@ -16,11 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const rawfile::ByteView file = exact.view();
 
   const auto records = rawfile::rawcb(file);
-  const auto shown = actions::listing_of(file, 1);
-  const auto hidden = actions::listing_of(file, 0);
+  const auto shown = actions::action_listing(file, 1);
+  const auto hidden = actions::action_listing(file, 0);
   const bool expected = records.status == rawfile::RAW_OK && !records.records.empty();
-  fuzz::check(shown.has_value() == expected);
-  fuzz::check(hidden.has_value() == expected);
+  fuzz::check((shown.status == actions::ListingStatus::listed) == expected);
+  fuzz::check((hidden.status == actions::ListingStatus::listed) == expected);
+  // Unreadable exactly when the record reader fails, and then for the same cause.
+  fuzz::check((shown.status == actions::ListingStatus::unreadable) == (records.status != rawfile::RAW_OK));
+  fuzz::check(shown.outcome.sentence == records.outcome.sentence);
   if (!expected) return 0;
   std::size_t rewards = 0;
   for (const auto& r : records.records) {
@@ -31,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
   };
   // Texts from payloads may hold line ends of their own, so lines can only be more.
-  fuzz::check(lines(*hidden) >= records.records.size() - rewards);
-  fuzz::check(hidden->find("          rewards ") == std::string::npos);
-  fuzz::check(shown->empty() || shown->back() == '\n');
+  fuzz::check(lines(hidden.text) >= records.records.size() - rewards);
+  fuzz::check(hidden.text.find("          rewards ") == std::string::npos);
+  fuzz::check(shown.text.empty() || shown.text.back() == '\n');
   return 0;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto info = rawfile::rawinfofd(file);
   const auto header = rawfile::read_recording_header(file);
   // Both readers walk the same chain: they fail together.
-  fuzz::check((records.status == rawfile::RAW_OK) == info.has_value());
+  fuzz::check((records.status == rawfile::RAW_OK) == static_cast<bool>(info));
   fuzz::check(records.status == rawfile::RAW_OK || records.records.empty());
   fuzz::check(header.has_value() || records.status == rawfile::RAW_FAILURE);
   std::size_t events = 0;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(info->events.size() == events);
     fuzz::check(info->sites.count >= 0 && info->sites.count <= 4);
     const auto common = rawfile::detail::comn_info(file, *header);
-    fuzz::check(common.has_value() && common->sites.size() >= 4);
+    fuzz::check(common && common->sites.size() >= 4);
   }
   return 0;
 }

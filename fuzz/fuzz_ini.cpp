@@ -1,7 +1,9 @@
 // The INI reader and writer on untrusted text.  The first byte chooses the shape: the
-// bytes as the whole text, or patches of them spliced into a well-formed file (sections,
+// bytes as the whole text, patches of them spliced into a well-formed file (sections,
 // DEFAULT, references, continuation lines) so that mutations reach the expansion and the
-// writer.  Whatever reads must write and read again without failing.
+// writer, or (rarely) the bytes as the DEFAULT section over up to 65535 empty sections,
+// the shape of an expansion bomb.  Whatever reads must stay within the reader's bound on
+// the dictionary, and write and read again without failing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,12 +28,27 @@ std::string spliced(std::string_view data) {
   return text;
 }
 
+// Every section takes the DEFAULT options it lacks: a few bytes become many entries.
+std::string defaults_over_sections(std::string_view data) {
+  if (data.size() < 2) return std::string(data);
+  const unsigned sections = static_cast<unsigned char>(data[0]) | (static_cast<unsigned char>(data[1]) << 8);
+  std::string text = "[DEFAULT]\n";
+  text.append(data.substr(2));
+  text += '\n';
+  for (unsigned k = 0; k < sections; ++k) text += "[s" + std::to_string(k) + "]\n";
+  return text;
+}
+
 void exercise(std::string_view text) {
   auto loaded = config::LoadConfigString(text);
   if (!loaded) {
     if (loaded.error.empty()) __builtin_trap();
+    if (loaded.error.size() > 4096) __builtin_trap();  // messages quote excerpts only
     return;
   }
+  std::size_t bytes = 0;
+  for (const auto& [key, value] : *loaded) bytes += key.size() + value.size();
+  if (bytes > (std::size_t{64} << 20)) __builtin_trap();
   (void)config::MakesXdict(*loaded);
   int misnamed = -1;
   for (const char* sort : {"", "n", "s"}) {
@@ -46,7 +63,9 @@ void exercise(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
+  if (data[0] % 16 == 2)
+    exercise(defaults_over_sections(bytes));
+  else if (data[0] & 1)
     exercise(spliced(bytes));
   else
     exercise(bytes);

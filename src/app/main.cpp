@@ -24,6 +24,7 @@
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
+#include "gui/shell/unexpected_failure.hpp"
 
 namespace {
 
@@ -67,9 +68,9 @@ int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The application object lives in main, so that a failure can still be shown in a box
+// (Qt keeps a reference to argc: it is main's own).
+int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& app) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
   bool preferences = false;
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   // A page saved to a file needs no screen.
   if (review && review_request.save && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  app.emplace(argc, argv);
   const std::filesystem::path install = std::filesystem::absolute(install_dir);
   // The range line is the mode's result, not a diagnostic: it goes to the real standard
   // output even while --diagnostics has taken std::cout over.
@@ -157,4 +158,16 @@ int main(int argc, char** argv) {
   };
   if (!diagnostics) return run_mode();
   return pravex::gui::debugwin::run_with_diagnostics("Pravex " PRAVEX_VERSION, install, run_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<pravex::gui::GuardedApplication> app;
+  try {
+    return run(argc, argv, app);
+  } catch (...) {
+    // Outside every event handler (start-up, a window's own wait): one line, a box, status 1.
+    return pravex::gui::report_unexpected_failure(std::current_exception());
+  }
 }

@@ -12,6 +12,7 @@
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
 #include "actions/listing_job.hpp"
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
@@ -31,34 +32,46 @@ struct ActionsOptions {
   std::string file;
 };
 
+// 0 when listed; otherwise 1 after one line naming the cause.
+int report_no_listing(const actions::ActionListing& result, const std::string& file) {
+  if (result.status == actions::ListingStatus::unreadable) {
+    std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
+    return 1;
+  }
+  if (result.status == actions::ListingStatus::no_events) {
+    std::cerr << actions::kNoEventsText << " (" << file << ")\n";
+    return 1;
+  }
+  return 0;
+}
+
 int run_actions(const ActionsOptions& o) {
   if (refuse_special_file("actions", o.file)) return 1;
   if (o.format != "txt" && !o.save_dir.empty()) {
     std::cerr << "actions: --save writes the listing text; leave out --format " << o.format << '\n';
     return 2;
   }
-  const int rewards =
-      o.from_options
-          ? config::option_index(config::load_tool_options(config::default_edict(o.install_dir)), config::kShowRewards)
-          : (o.rewards ? 1 : 0);
-  std::string text;
-  if (o.format == "txt") {
-    auto result = actions::action_listing(o.file, rewards);
-    if (result.status == actions::ListingStatus::unreadable) {
-      std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
+  int rewards = o.rewards ? 1 : 0;
+  if (o.from_options) {
+    // Defaults stand in only for an options file the installation has not written yet.
+    if (refuse_non_installation("actions", o.install_dir)) return 1;
+    common::Outcome unread;
+    const auto popts = config::load_tool_options(config::default_edict(o.install_dir), &unread);
+    if (!unread) {
+      std::cerr << "actions: cannot read the options: " << unread.message() << '\n';
       return 1;
     }
-    if (result.status == actions::ListingStatus::no_events) {
-      std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
-      return 1;
-    }
-    text = std::move(result.text);
-  } else if (const auto rows = actions::action_rows(o.file, rewards)) {
-    text = o.format == "csv" ? actions::rows_csv(*rows) : actions::rows_json(*rows);
-  } else {
-    std::cerr << actions::kNoEventsText << " (" << o.file << ")\n";
-    return 1;
+    rewards = config::option_index(popts, config::kShowRewards);
   }
+  if (o.format != "txt") {
+    TextOut out;
+    const auto done = actions::write_action_rows(
+        o.file, rewards, o.format == "csv" ? actions::RowFormat::csv : actions::RowFormat::json, out.stream());
+    return report_no_listing(done, o.file);
+  }
+  auto result = actions::action_listing(o.file, rewards);
+  if (const int failed = report_no_listing(result, o.file)) return failed;
+  const std::string text = std::move(result.text);
   if (o.save_dir.empty()) {
     print_text(text);
     return 0;
@@ -82,11 +95,13 @@ void add_actions_command(CLI::App& app, CommandContext& ctx) {
   sub->add_flag("--options", o->from_options, "Take the rewards choice from the installation's options file")
       ->excludes(rewards);
   sub->add_option("--install-dir", o->install_dir, "Installation folder of the suite (for --options)")
+      ->check(kNotEmpty)
       ->capture_default_str();
-  sub->add_option("--save", o->save_dir, "Write \"<stem>_acts.txt\" into this folder, as the tool does");
+  sub->add_option("--save", o->save_dir, "Write \"<stem>_acts.txt\" into this folder, as the tool does")
+      ->check(kNotEmpty);
   sub->add_option("--format", o->format, "txt (the listing), csv (RFC 4180) or json (an array of objects)")
       ->check(CLI::IsMember({"txt", "csv", "json"}));
-  sub->add_option("FILE", o->file, "Raw recording (.RAW)")->required();
+  sub->add_option("FILE", o->file, "Raw recording (.RAW)")->required()->check(kNotEmpty);
   sub->callback([&ctx, o] { ctx.exit_code = run_actions(*o); });
 }
 

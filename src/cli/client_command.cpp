@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "clients/client_changes.hpp"
 #include "clients/environment.hpp"
@@ -141,21 +142,25 @@ void add_client_command(CLI::App& app, CommandContext& ctx) {
 
   auto add = std::make_shared<ClientArgs>();
   auto* add_cmd = client->add_subcommand("add", "Create a client folder and record (prints the record as JSON)");
-  add_cmd->add_option("CODE", add->opts.code, "Client code: a letter, then letters, digits, _ or -")->required();
+  add_cmd->add_option("CODE", add->opts.code, "Client code: a letter, then letters, digits, _ or -")
+      ->required()
+      ->check(kNotEmpty);
   add->name_opt = add_cmd->add_option("--name", add->name, "Full name")->required();
   add->dob_opt =
       add_cmd->add_option("--dob", add->dob, "Date of birth MM/DD/YYYY (years 0-50: 20xx, 51-99: 19xx)")->required();
   add->sex_opt = add_cmd->add_option("--sex", add->sex, "Biological sex M or F")->required();
-  add_cmd->add_option("--install-dir", add->opts.install_dir, "Installation folder (default: the suite's)");
+  add_cmd->add_option("--install-dir", add->opts.install_dir, "Installation folder (default: the suite's)")
+      ->check(kNotEmpty);
   add_cmd->callback([&ctx, add] { ctx.exit_code = run_add(add->given()); });
 
   auto edit = std::make_shared<ClientArgs>();
   auto* edit_cmd = client->add_subcommand("edit", "Change a client's record (prints the record as JSON)");
-  edit_cmd->add_option("CODE", edit->opts.code, "Client code")->required();
+  edit_cmd->add_option("CODE", edit->opts.code, "Client code")->required()->check(kNotEmpty);
   edit->name_opt = edit_cmd->add_option("--name", edit->name, "New full name");
   edit->dob_opt = edit_cmd->add_option("--dob", edit->dob, "New date of birth MM/DD/YYYY");
   edit->sex_opt = edit_cmd->add_option("--sex", edit->sex, "New biological sex M or F");
-  edit_cmd->add_option("--install-dir", edit->opts.install_dir, "Installation folder (default: the suite's)");
+  edit_cmd->add_option("--install-dir", edit->opts.install_dir, "Installation folder (default: the suite's)")
+      ->check(kNotEmpty);
   edit_cmd->callback([&ctx, edit] { ctx.exit_code = run_edit(edit->given()); });
 }
 

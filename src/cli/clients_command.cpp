@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/terminal_text.hpp"
 #include "clients/client_index.hpp"
@@ -55,7 +56,7 @@ void add_clients_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("clients", "Print the client list lines (index rebuilt when missing)");
   sub->add_flag("--protocols", opts->protocols, "One line per client and protocol class in use");
   sub->add_flag("--sham", opts->sham, "Scan the sham client folders instead of reading the index");
-  sub->add_option("--install-dir", opts->install_dir, "Installation folder (default: the suite's)");
+  sub->add_option("--install-dir", opts->install_dir, "Installation folder (default: the suite's)")->check(kNotEmpty);
   sub->callback([&ctx, opts] { ctx.exit_code = run_clients(*opts); });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "demo/demo.hpp"
 
@@ -12,7 +13,7 @@ void add_demo_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("demo", "Create a demo installation (settings, clients, recordings, an archive)");
   auto dir = std::make_shared<std::string>();
   auto seed = std::make_shared<unsigned>(1);
-  sub->add_option("DIR", *dir, "Installation folder to create or overwrite")->required();
+  sub->add_option("DIR", *dir, "Installation folder to create or overwrite")->required()->check(kNotEmpty);
   sub->add_option("--seed", *seed, "Seed of the generated sessions (same seed, same files)");
   sub->callback([&ctx, dir, seed] {
     const auto result = demo::make_demo_installation(*dir, *seed);

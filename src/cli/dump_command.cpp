@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
-#include "rawfile/control_records.hpp"
 #include "rawfile/dump.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -24,8 +24,8 @@ struct DumpArgs {
 void add_dump_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("dump", "Diagnostic dump of raw recordings");
   auto args = std::make_shared<DumpArgs>();
-  sub->add_option("FILE", args->file, "Raw recording to dump");
-  sub->add_option("--folder", args->folder, "Client folder to list (one folder per protocol class)");
+  sub->add_option("FILE", args->file, "Raw recording to dump")->check(kNotEmpty);
+  sub->add_option("--folder", args->folder, "Client folder to list (one folder per protocol class)")->check(kNotEmpty);
   sub->callback([&ctx, args] {
     if (args->file.empty() && args->folder.empty()) {
       std::cerr << "dump: give a FILE or --folder DIR\n";
@@ -46,12 +46,9 @@ void add_dump_command(CLI::App& app, CommandContext& ctx) {
         ctx.exit_code = 1;
       }
     }
-    if (!args->file.empty() && !rawfile::dump_file(std::cout, args->file)) {
-      const auto cause = rawfile::rawinfo_checked(args->file).outcome;
-      if (cause.ok())
-        std::cerr << "dump: " << args->file << " is no readable recording\n";
-      else
-        std::cerr << "dump: " << cause.message() << '\n';
+    if (args->file.empty()) return;
+    if (const auto dumped = rawfile::dump_file(std::cout, args->file); !dumped) {
+      std::cerr << "dump: " << dumped.message() << '\n';
       ctx.exit_code = 1;
     }
   });

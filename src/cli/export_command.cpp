@@ -12,8 +12,10 @@
 #include <string>
 
 #include "actions/batch_export.hpp"
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "config/installation.hpp"
+#include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
 
@@ -36,9 +38,12 @@ class Counter {
   void show(std::size_t done, std::size_t total, const std::filesystem::path& file) {
     if (!tty_) return;
     std::string line = "\r[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    // Names come from the disk: shown escaped, so that none can move the cursor or
+    // start a line of its own.
     if (!file.empty())
-      line += file.parent_path().parent_path().filename().string() + "/" + file.parent_path().filename().string() +
-              "/" + file.filename().string();
+      line += escape_controls(file.parent_path().parent_path().filename().string() + "/" +
+                                  file.parent_path().filename().string() + "/" + file.filename().string(),
+                              false);
     if (line.size() > 79) line.resize(79);
     if (line.size() < width_) line.append(width_ - line.size(), ' ');
     width_ = line.size();
@@ -59,17 +64,16 @@ class Counter {
 void add_export_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("export", "Write the action listing of every recording of an installation");
   auto args = std::make_shared<ExportArgs>();
-  sub->add_option("--install-dir", args->install_dir, "The suite's installation folder")->required();
-  sub->add_option("--client", args->client, "Only this client (its code)");
+  sub->add_option("--install-dir", args->install_dir, "The suite's installation folder")->required()->check(kNotEmpty);
+  sub->add_option("--client", args->client, "Only this client (its code)")->check(kNotEmpty);
   sub->add_option("--format", args->format,
                   "txt (the listing), csv, json or edf (EDF+ with the actions as annotations)")
       ->check(CLI::IsMember({"txt", "csv", "json", "edf"}));
   sub->add_flag("--rewards", args->rewards, "List rewards");
-  sub->add_option("--out", args->out, "Folder to write into (made when missing)")->required();
+  sub->add_option("--out", args->out, "Folder to write into (made when missing)")->required()->check(kNotEmpty);
   sub->callback([&ctx, args] {
     const std::filesystem::path install = args->install_dir;
-    if (config::check_installation(install) != config::InstallationState::usable) {
-      std::cerr << "export: " << install.string() << " is no installation of the suite (see --install-dir)\n";
+    if (refuse_non_installation("export", args->install_dir)) {
       ctx.exit_code = 1;
       return;
     }
@@ -88,16 +92,15 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
         });
     counter.finish();
     if (!summary.error.empty()) {
-      std::cerr << "export: " << summary.error << '\n';
+      print_error_line("export: " + summary.error);
       ctx.exit_code = 1;
       return;
     }
-    std::cout << "export: " << summary.written << " written, " << summary.left_out.size() << " left out, "
-              << summary.clients << (summary.clients == 1 ? " client" : " clients") << ", into " << request.out.string()
-              << '\n';
-    for (const auto& note : summary.notes) std::cerr << "  " << note << '\n';
-    for (const auto& l : summary.left_out)
-      std::cerr << "  left out: " << l.recording.string() << ": " << l.cause << '\n';
+    print_lines({"export: " + std::to_string(summary.written) + " written, " + std::to_string(summary.left_out.size()) +
+                 " left out, " + std::to_string(summary.clients) + (summary.clients == 1 ? " client" : " clients") +
+                 ", into " + request.out.string()});
+    for (const auto& note : summary.notes) print_error_line("  " + note);
+    for (const auto& l : summary.left_out) print_error_line("  left out: " + l.recording.string() + ": " + l.cause);
     ctx.exit_code = summary.left_out.empty() ? 0 : 1;
   });
 }

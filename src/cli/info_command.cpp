@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "common/text.hpp"
@@ -17,13 +18,13 @@ namespace pravex::cli {
 void add_info_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("info", "Print the summary of a raw recording as JSON");
   auto file = std::make_shared<std::string>();
-  sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
+  sub->add_option("FILE", *file, "Raw recording (.RAW)")->required()->check(kNotEmpty);
   sub->callback([&ctx, file] {
     if (refuse_special_file("info", *file)) {
       ctx.exit_code = 1;
       return;
     }
-    const auto info = rawfile::rawinfo_checked(*file);
+    const auto info = rawfile::rawinfo(*file);
     if (!info) {
       std::cerr << "info: " << info.outcome.message() << '\n';
       ctx.exit_code = 1;

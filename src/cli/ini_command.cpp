@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/json_object.hpp"
@@ -17,7 +18,7 @@ namespace pravex::cli {
 void add_ini_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("ini", "Print an INI file of the suite as a JSON object");
   auto file = std::make_shared<std::string>();
-  sub->add_option("FILE", *file, "INI file (client record, seqdb.dat, options file)")->required();
+  sub->add_option("FILE", *file, "INI file (client record, seqdb.dat, options file)")->required()->check(kNotEmpty);
   sub->callback([&ctx, file] {
     if (refuse_special_file("ini", *file)) {
       ctx.exit_code = 1;

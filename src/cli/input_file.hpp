@@ -9,4 +9,8 @@ namespace pravex::cli {
 // when `path` exists and is not a regular file.
 bool refuse_special_file(std::string_view command, std::string_view path);
 
+// True, after one line on stderr ("<command>: <dir> is no installation of the suite (see
+// --install-dir)"), when `dir` is not an installation of the suite.
+bool refuse_non_installation(std::string_view command, const std::string& dir);
+
 }  // namespace pravex::cli

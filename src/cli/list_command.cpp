@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/terminal_text.hpp"
 #include "rawfile/recording_list.hpp"
@@ -25,8 +26,10 @@ struct ListArgs {
 void add_list_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("list", "List a client folder's raw recordings, one line each");
   auto args = std::make_shared<ListArgs>();
-  sub->add_option("CLIENT_FOLDER", args->folder, "Client folder holding one folder per protocol class")->required();
-  sub->add_option("--pcode", args->pcode, "Only the protocol folder of this name (any case)");
+  sub->add_option("CLIENT_FOLDER", args->folder, "Client folder holding one folder per protocol class")
+      ->required()
+      ->check(kNotEmpty);
+  sub->add_option("--pcode", args->pcode, "Only the protocol folder of this name (any case)")->check(kNotEmpty);
   sub->add_flag("--showpath", args->showpath, "End each line with the data-format text and file name");
   sub->add_flag("--paths", args->paths, "Follow each line with a TAB and the recording's path");
   sub->add_flag("--why", args->why, "Say on stderr why each left-out file is not listed");

@@ -5,6 +5,26 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "common/unexpected.hpp"
+
+namespace {
+
+// What the subcommand that failed was reading, for the one line of an unexpected
+// failure: its file or folder argument, else its installation folder.
+std::string subject_of(const CLI::App& app) {
+  const CLI::App* sub = &app;
+  while (!sub->get_subcommands().empty()) sub = sub->get_subcommands().front();
+  std::string installation;
+  for (const CLI::Option* opt : sub->get_options()) {
+    const std::string name = opt->get_name();
+    if (opt->count() > 0 && (name == "FILE" || name == "CLIENT_FOLDER" || name == "--folder"))
+      return opt->results().front();
+    if (name == "--install-dir") installation = opt->count() > 0 ? opt->results().front() : opt->get_default_str();
+  }
+  return installation;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pravex::cli;
@@ -31,6 +51,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  } catch (...) {
+    // Memory that ran out, or anything else no reader caught: one line and status 1.
+    std::string subject;
+    try {
+      subject = subject_of(app);
+    } catch (...) {
+    }
+    std::cout.flush();
+    std::cerr << "pravex-cli: " << pravex::common::unexpected_failure_text(std::current_exception(), subject)
+              << std::endl;
+    return 1;
   }
   // A full disk or a closed pipe must not pass for a complete result.
   errno = 0;

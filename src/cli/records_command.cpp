@@ -1,29 +1,74 @@
 // pravex-cli records FILE: every control record in file order as JSON
 //   {"status": 0|256, "records": [{"size": S, "code": C, "time": T, "payload": "<hex>"}...]}
 // The JSON is printed in both cases; status 256 (no readable control chain) also exits 1.
+// Records are written as the chain is walked, so memory stays flat whatever the size of
+// the recording; the chain is checked whole first, so a failure never leaves half a list.
+#include <cstddef>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::cli {
 
 namespace {
 
-std::string hex(std::string_view bytes) {
+void append_hex(std::string& out, rawfile::ByteView bytes) {
   static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
+  for (const std::byte b : bytes) {
+    const auto u = std::to_integer<unsigned>(b);
+    out.push_back(digits[u >> 4]);
+    out.push_back(digits[u & 15]);
   }
-  return out;
+}
+
+// The whole recording checked as rawcb checks it: the header, then the chain to its end.
+common::Outcome check_records(rawfile::ByteView file, common::PageReleaser& pages) {
+  if (auto header = rawfile::recording_header_outcome(file); !header) return header;
+  return rawfile::walk_control_chain(
+      file, rawfile::read_recording_header(file)->CONTROLOFFSET, [](const rawfile::RecordView&) {}, &pages);
+}
+
+int print_records(const std::string& path) {
+  const auto file = rawfile::open_recording(path);
+  common::Outcome outcome = file ? common::Outcome{} : file.outcome;
+  std::optional<common::PageReleaser> pages;
+  if (file) {
+    pages.emplace(*file);
+    outcome = common::in_file(check_records(file->bytes(), *pages), path);
+  }
+  std::cout << "{\"status\":" << (outcome ? rawfile::RAW_OK : rawfile::RAW_FAILURE) << ",\"records\":[";
+  if (outcome) {
+    std::string line;
+    bool first = true;
+    const auto bytes = file->bytes();
+    rawfile::walk_control_chain(
+        bytes, rawfile::read_recording_header(bytes)->CONTROLOFFSET,
+        [&](const rawfile::RecordView& r) {
+          line.assign(first ? "{\"size\":" : ",{\"size\":");
+          first = false;
+          line += std::to_string(r.size) + ",\"code\":" + std::to_string(r.code) +
+                  ",\"time\":" + std::to_string(r.time) + ",\"payload\":\"";
+          append_hex(line, r.payload);
+          line += "\"}";
+          std::cout << line;
+        },
+        &*pages);
+  }
+  std::cout << "]}\n";
+  if (!outcome) {
+    std::cerr << "records: " << outcome.message() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -31,32 +76,13 @@ std::string hex(std::string_view bytes) {
 void add_records_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("records", "Print the control records of a raw recording as JSON");
   auto file = std::make_shared<std::string>();
-  sub->add_option("FILE", *file, "Raw recording (.RAW)")->required();
+  sub->add_option("FILE", *file, "Raw recording (.RAW)")->required()->check(kNotEmpty);
   sub->callback([&ctx, file] {
     if (refuse_special_file("records", *file)) {
       ctx.exit_code = 1;
       return;
     }
-    const auto result = rawfile::rawcb(*file);
-    nlohmann::ordered_json out;
-    out["status"] = result.status;
-    auto records = nlohmann::ordered_json::array();
-    for (const auto& r : result.records) {
-      nlohmann::ordered_json record;
-      record["size"] = r.size;
-      record["code"] = r.code;
-      record["time"] = r.time;
-      record["payload"] = hex(r.payload);
-      records.push_back(std::move(record));
-    }
-    out["records"] = std::move(records);
-    std::cout << out.dump() << '\n';
-    if (result.status != rawfile::RAW_OK) {
-      std::cerr << "records: " << result.outcome.message() << '\n';
-      ctx.exit_code = 1;
-      return;
-    }
-    ctx.exit_code = 0;
+    ctx.exit_code = print_records(*file);
   });
 }
 

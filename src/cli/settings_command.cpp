@@ -3,7 +3,8 @@
 // numbers, strings (bytes shown as ISO 8859-1), arrays for tuples and lists, objects for
 // dictionaries.  Like start-up, it writes value files that are missing.  Folder settings
 // that name no folder are reported on stderr; the output stays a result (exit 0).  A
-// main definitions file that cannot be read is reported with its cause and exits 1.
+// main definitions file that cannot be read, or a preference set that cannot be read or
+// written, is reported with its cause and exits 1, after what was read is printed.
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_object.hpp"
 #include "common/text.hpp"
@@ -83,7 +85,7 @@ std::string dictionary_json(const config::StreamDict& dict) {
 void add_settings_command(CLI::App& app, CommandContext& ctx) {
   auto* sub = app.add_subcommand("settings", "Print the suite's settings as start-up reads them, as JSON");
   auto dir = std::make_shared<std::string>(config::default_install_dir().string());
-  sub->add_option("--install-dir", *dir, "Installation folder of the suite")->capture_default_str();
+  sub->add_option("--install-dir", *dir, "Installation folder of the suite")->capture_default_str()->check(kNotEmpty);
   sub->callback([&ctx, dir] {
     const auto env = config::ReadSomeEnvSettings(*dir);
     for (const auto& problem : env.problems)
@@ -92,8 +94,8 @@ void add_settings_command(CLI::App& app, CommandContext& ctx) {
       std::cerr << "settings: " << common::latin1_to_utf8(env.main_definitions.message()) << '\n';
     if (!env.invalid_folders.empty()) std::cerr << "settings: " << config::kInvalidFoldersMessage << '\n';
     std::cout << dictionary_json(env.edict.SETTINGS) << '\n';
-    // What it has is printed; a definitions file that cannot be read is still a failure.
-    ctx.exit_code = env.main_definitions.ok() ? 0 : 1;
+    // What was read is printed; every failure named above still fails the command.
+    ctx.exit_code = env.main_definitions.ok() && env.problems.empty() ? 0 : 1;
   });
 }
 

@@ -30,12 +30,25 @@ std::string escape_controls(std::string_view text, bool keep_line_ends) {
   return out;
 }
 
-bool stdout_is_terminal() {
+namespace {
+
+bool is_terminal(std::FILE* stream) {
 #if defined(_WIN32)
-  return _isatty(_fileno(stdout)) != 0;
+  return _isatty(_fileno(stream)) != 0;
 #else
-  return isatty(STDOUT_FILENO) != 0;
+  return isatty(fileno(stream)) != 0;
 #endif
+}
+
+}  // namespace
+
+bool stdout_is_terminal() { return is_terminal(stdout); }
+bool stderr_is_terminal() { return is_terminal(stderr); }
+
+void print_error_line(std::string_view line) {
+  std::string out = stderr_is_terminal() ? escape_controls(line, false) : std::string(line);
+  out += '\n';
+  std::cerr.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void print_lines(const std::vector<std::string>& lines) {
@@ -47,6 +60,37 @@ void print_lines(const std::vector<std::string>& lines) {
   }
   std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
+
+namespace {
+
+// Passes what is written on to standard output with the escapes of print_text.
+class EscapingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::string shown = escape_controls(std::string_view(s, static_cast<std::size_t>(n)), true);
+    std::cout.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    return std::cout ? n : 0;
+  }
+  int sync() override { return std::cout.flush() ? 0 : -1; }
+};
+
+}  // namespace
+
+TextOut::TextOut() {
+  if (stdout_is_terminal()) {
+    escaper_ = std::make_unique<EscapingBuffer>();
+    stream_ = std::make_unique<std::ostream>(escaper_.get());
+  } else {
+    stream_ = std::make_unique<std::ostream>(std::cout.rdbuf());
+  }
+}
+
+TextOut::~TextOut() { stream_->flush(); }
 
 void print_text(std::string_view text) {
   if (stdout_is_terminal()) {

@@ -4,6 +4,9 @@
 // record or send an escape sequence to the terminal, so there every control character
 // that is not part of the output's own layout is shown as \xNN.  Piped or redirected
 // output is left byte for byte as it is, for scripts.
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,11 @@ namespace pravex::cli {
 std::string escape_controls(std::string_view text, bool keep_line_ends);
 
 bool stdout_is_terminal();
+bool stderr_is_terminal();
+
+// One line (a line end is added) on standard error, escaped as print_lines escapes when
+// standard error is a terminal: progress and "left out" lines name files.
+void print_error_line(std::string_view line);
 
 // One line per entry, each ended with LF; on a terminal a line end inside an entry is
 // escaped like any other control character.
@@ -23,5 +31,20 @@ void print_lines(const std::vector<std::string>& lines);
 // A text whose line ends are its own (the action listing): on a terminal every other
 // control character is escaped.
 void print_text(std::string_view text);
+
+// Standard output for a text written piece by piece (rows streamed as they are made),
+// shown as print_text shows a whole text.
+class TextOut {
+ public:
+  TextOut();
+  ~TextOut();
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  std::ostream& stream() { return *stream_; }
+
+ private:
+  std::unique_ptr<std::streambuf> escaper_;  // only on a terminal
+  std::unique_ptr<std::ostream> stream_;
+};
 
 }  // namespace pravex::cli

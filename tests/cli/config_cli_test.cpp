@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "config/object_stream.hpp"
 #include "support/temp_dir.hpp"
@@ -100,12 +103,60 @@ TEST(SettingsCli, PrintsTheMergedSettings) {
   // A value line without "=": the file, the line and why.
   write_bytes(root / "Preferences" / "Settings" / "main.nin", "Flag = 1\ngarbage line\n");
   auto garbage = run_cli({"settings", "--install-dir", root.string()});
-  EXPECT_EQ(garbage.exit_code, 0);
+  EXPECT_EQ(garbage.exit_code, 1);
   EXPECT_EQ(garbage.out, "{}\n");
   EXPECT_NE(garbage.err.find((root / "Preferences" / "Settings" / "main.nin").string() +
                              ": line 2: no '=' in 'garbage line'"),
             std::string::npos)
       << garbage.err;
+}
+
+// One preference set that cannot be read or written costs only its own settings: the
+// others are printed, every failure is named, and the command fails.
+TEST(SettingsCli, AFailingSetIsNamedAndTheOthersStillPrinted) {
+  auto set = [](const char* file, const char* name) {
+    return make_tuple(
+        {bytes_value(file), bytes_value(file), make_list({bytes_value(name)}), make_dict(),
+         make_dict({{bytes_value(name), make_tuple({bytes_value("string"), bytes_value("dflt"), bytes_value("c")})}})});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& settings)> spoil;  // spoils a.nin
+    std::string cause;
+  };
+  const std::vector<Case> cases{
+      {"a bad value line", [](const auto& s) { write_bytes(s / "a.nin", "A = 1\ngarbage line\n"); },
+       "a.nin: line 2: no '=' in 'garbage line'"},
+      {"a value file that is a folder", [](const auto& s) { std::filesystem::create_directories(s / "a.nin"); },
+       "a.nin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto root = dir / "Vantor";
+    const auto settings = root / "Preferences" / "Settings";
+    std::filesystem::create_directories(settings);
+    write_bytes(root / "BIN" / "SETTINGS" / "prefdict.pkl",
+                config::writeObjectStream(
+                    make_dict({{bytes_value("01a"), set("a.nin", "A")}, {bytes_value("02b"), set("b.nin", "B")}})));
+    write_bytes(settings / "b.nin", "B = kept\n");
+    c.spoil(settings);
+    const auto r = run_cli({"settings", "--install-dir", root.string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "{\"B\":\"kept\"}\n");
+    EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+  }
+  // No settings folder at all: nothing can be read or written, and each set says so.
+  TempDir dir;
+  const auto root = dir / "Vantor";
+  write_bytes(root / "BIN" / "SETTINGS" / "prefdict.pkl",
+              config::writeObjectStream(
+                  make_dict({{bytes_value("01a"), set("a.nin", "A")}, {bytes_value("02b"), set("b.nin", "B")}})));
+  const auto r = run_cli({"settings", "--install-dir", root.string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "{}\n");
+  EXPECT_NE(r.err.find("a.nin"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("b.nin"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(ExportCli, EveryRecordingOneFileAndTheDamagedOneReported) {
   EXPECT_EQ(r.exit_code, 1);  // one was left out
   EXPECT_EQ(r.out,
             "export: " + std::to_string(recordings_) + " written, 1 left out, 7 clients, into " + out.string() + "\n");
-  EXPECT_NE(r.err.find("99123101.RAW: not a readable recording"), std::string::npos) << r.err;
+  // The left-out line keeps the reader's located cause.
+  EXPECT_NE(r.err.find("99123101.RAW: format code 1799 at byte 4 is not one of"), std::string::npos) << r.err;
   EXPECT_EQ(files_under(out), recordings_);
   // Only written files, no temporary siblings; the text is the listing with CR LF.
   for (const auto& e : fs::recursive_directory_iterator(out)) {

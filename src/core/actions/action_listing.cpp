@@ -65,7 +65,7 @@ class ListingWriter {
 };
 
 struct ChainScan {
-  bool complete = false;
+  common::Outcome outcome;  // ok when the chain was walked to its end
   std::size_t records = 0;
   bool in_time_order = true;
 };
@@ -73,7 +73,7 @@ struct ChainScan {
 ChainScan scan(common::ByteView file, std::uint32_t base) {
   ChainScan s;
   std::uint32_t last = 0;
-  s.complete = rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
+  s.outcome = rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
     if (r.time < last) s.in_time_order = false;
     last = r.time;
     ++s.records;
@@ -111,7 +111,7 @@ struct Prepared {
 
 // The validity test of the listing: a recording header and a control chain that can be
 // walked to its end.  Otherwise why not, and where.
-common::Checked<Prepared> prepare_checked(common::ByteView file) {
+common::Checked<Prepared> prepare(common::ByteView file) {
   common::Checked<Prepared> result;
   if (auto check = rawfile::recording_header_outcome(file); !check) {
     result.outcome = std::move(check);
@@ -119,21 +119,27 @@ common::Checked<Prepared> prepare_checked(common::ByteView file) {
   }
   const auto header = rawfile::read_recording_header(file);
   Prepared p{header->CONTROLOFFSET, scan(file, header->CONTROLOFFSET)};
-  if (!p.scan.complete) {
-    // Walked again only on this failure path, for the place.
-    result.outcome = rawfile::walk_control_chain_checked(file, p.base, [](const RecordView&) {});
+  if (!p.scan.outcome) {
+    result.outcome = std::move(p.scan.outcome);
     return result;
   }
-  result.value = p;
+  result.value = std::move(p);
   return result;
 }
 
-std::optional<Prepared> prepare(common::ByteView file) {
-  const auto header = rawfile::read_recording_header(file);
-  if (!header) return std::nullopt;
-  Prepared p{header->CONTROLOFFSET, scan(file, header->CONTROLOFFSET)};
-  if (!p.scan.complete) return std::nullopt;
-  return p;
+// The one reader behind every door: opens and checks the recording, then hands its bytes
+// and the scan to `use` (only when it is readable and holds records).
+template <typename Use>
+ActionListing read_listing(const std::filesystem::path& path, Use&& use) {
+  const auto file = rawfile::open_recording(path);
+  if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
+  auto prepared = prepare(file->bytes());
+  if (!prepared)
+    return ActionListing{ListingStatus::unreadable, {}, common::in_file(std::move(prepared.outcome), path)};
+  if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}};
+  ActionListing result;
+  use(file->bytes(), *prepared, result);
+  return result;
 }
 
 std::optional<std::string> write_listing(common::ByteView file, const Prepared& p, bool show_rewards,
@@ -149,13 +155,8 @@ std::optional<std::string> write_listing(common::ByteView file, const Prepared& 
   return out;
 }
 
-void console_line(const common::Trace& console, std::string_view message, const std::filesystem::path& path) {
-  if (console) console(std::string(message) + ' ' + path.string());
-}
-
-common::Trace stream_console(std::ostream* console) {
-  if (!console) return {};
-  return [console](std::string_view line) { *console << line << '\n'; };
+void console_line(std::ostream* console, std::string_view message, const std::filesystem::path& path) {
+  if (console) *console << message << ' ' << path.string() << '\n';
 }
 
 }  // namespace
@@ -241,36 +242,9 @@ std::string summary_line(std::uint64_t more) {
   return line;
 }
 
-std::vector<ActionItem> get_list(const std::filesystem::path& path, std::ostream* console) {
-  return get_list(path, stream_console(console));
-}
-
-std::vector<ActionItem> get_list(const std::filesystem::path& path, const common::Trace& console) {
-  std::vector<ActionItem> items;
-  const auto file = rawfile::open_recording(path);
-  const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
-  if (!prepared) {
-    console_line(console, "failed to find ", path);
-    return items;
-  }
-  items.reserve(prepared->scan.records);
-  for_each_in_time_order(file->bytes(), prepared->base, prepared->scan,
-                         [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
-                           const auto c = decode_action(code);
-                           items.push_back(ActionItem{time, c.group, c.action, c.stream, std::string(payload)});
-                         });
-  return items;
-}
-
-std::optional<std::string> listing_of(common::ByteView file, int rewards) {
-  const auto prepared = prepare(file);
-  if (!prepared || prepared->scan.records == 0) return std::nullopt;
-  return write_listing(file, *prepared, rewards != 0, nullptr);
-}
-
-ActionListing action_listing_of(common::ByteView file, int rewards) {
+ActionListing action_listing(common::ByteView file, int rewards) {
   ActionListing result;
-  auto prepared = prepare_checked(file);
+  auto prepared = prepare(file);
   if (!prepared) {
     result.status = ListingStatus::unreadable;
     result.outcome = std::move(prepared.outcome);
@@ -285,30 +259,44 @@ ActionListing action_listing_of(common::ByteView file, int rewards) {
 }
 
 ActionListing action_listing(const std::filesystem::path& path, int rewards) {
-  const auto file = rawfile::open_recording_checked(path);
-  if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
-  ActionListing result = action_listing_of(file->bytes(), rewards);
-  if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);
-  return result;
+  return read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing& result) {
+    result.text = *write_listing(file, p, rewards != 0, nullptr);
+  });
+}
+
+ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit) {
+  return read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
+    for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+      visit(ref_of(time, code, payload));
+    });
+  });
 }
 
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,
                                           std::ostream* console) {
-  return report_actions(path, rewards, ret, dest, stream_console(console));
+  std::optional<std::string> text;
+  const auto result = read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
+    if (ret)
+      text = write_listing(file, p, rewards != 0, nullptr);
+    else
+      write_listing(file, p, rewards != 0, dest ? dest : &std::cout);
+  });
+  if (result.status == ListingStatus::unreadable) console_line(console, "failed to find ", path);
+  if (result.status != ListingStatus::listed) console_line(console, "No events??? ", path);
+  return text;
 }
 
-std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,
-                                          const common::Trace& console) {
-  const auto file = rawfile::open_recording(path);
-  const auto prepared = file ? prepare(file->bytes()) : std::nullopt;
-  if (!prepared) console_line(console, "failed to find ", path);
-  if (!prepared || prepared->scan.records == 0) {
-    console_line(console, "No events??? ", path);
-    return std::nullopt;
-  }
-  if (ret) return write_listing(file->bytes(), *prepared, rewards != 0, nullptr);
-  write_listing(file->bytes(), *prepared, rewards != 0, dest ? dest : &std::cout);
-  return std::nullopt;
+std::vector<ActionItem> get_list(const std::filesystem::path& path, std::ostream* console) {
+  std::vector<ActionItem> items;
+  const auto result = read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
+    items.reserve(p.scan.records);
+    for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+      const auto c = decode_action(code);
+      items.push_back(ActionItem{time, c.group, c.action, c.stream, std::string(payload)});
+    });
+  });
+  if (result.status == ListingStatus::unreadable) console_line(console, "failed to find ", path);
+  return items;
 }
 
 }  // namespace pravex::actions

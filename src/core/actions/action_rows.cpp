@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "actions/action_listing.hpp"
 #include "actions/decoder.hpp"
@@ -15,20 +16,6 @@ namespace {
 constexpr std::string_view kReward = "reward";
 
 }  // namespace
-
-std::optional<std::vector<ActionRow>> action_rows(const std::filesystem::path& path, int rewards) {
-  const auto items = get_list(path, nullptr);
-  if (items.empty()) return std::nullopt;
-  std::vector<ActionRow> rows;
-  rows.reserve(items.size());
-  for (const ActionItem& item : items) {
-    const ActionText text = decode_item(item);
-    if (text.label == kReward && rewards == 0) continue;
-    rows.push_back(
-        ActionRow{item.time, text.label, text.value, std::string(text.purpose), item.group, item.action, item.stream});
-  }
-  return rows;
-}
 
 std::string seconds_text(std::uint32_t time) {
   char digits[16];
@@ -52,46 +39,82 @@ std::string minutes_text(std::uint32_t time) {
   return first == std::string::npos ? out : out.substr(first);
 }
 
-std::string rows_csv(const std::vector<ActionRow>& rows) {
-  std::string out;
-  out.reserve(rows.size() * 64 + 64);
+RowWriter::RowWriter(RowFormat format, std::ostream& out, std::string_view json_line_end)
+    : format_(format), out_(out), line_end_(json_line_end) {
+  if (format_ == RowFormat::json) {
+    out_ << '[';
+    return;
+  }
+  line_.clear();
   for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
-    if (i) out += ',';
-    out += kRowFields[i];
+    if (i) line_ += ',';
+    line_ += kRowFields[i];
   }
-  out += "\r\n";
-  for (const ActionRow& r : rows) {
-    out += seconds_text(r.time);
-    out += ',';
-    out += minutes_text(r.time);
-    out += ',';
-    common::append_csv_field(out, common::latin1_to_utf8(r.label));
-    out += ',';
-    common::append_csv_field(out, common::latin1_to_utf8(r.value));
-    out += ',';
-    common::append_csv_field(out, common::latin1_to_utf8(r.purpose));
-    out += ',' + std::to_string(r.group) + ',' + std::to_string(r.action) + ',' + std::to_string(r.stream) + "\r\n";
-  }
-  return out;
+  line_ += "\r\n";
+  out_ << line_;
 }
 
-std::string rows_json(const std::vector<ActionRow>& rows) {
-  // One object per line: readable, and a line-oriented tool can still take it apart.
-  std::string out = "[";
-  for (const ActionRow& r : rows) {
-    nlohmann::ordered_json row;
-    row["seconds"] = static_cast<double>(r.time) / 256.0;  // exact: a binary fraction
-    row["time"] = minutes_text(r.time);
-    row["label"] = common::latin1_to_utf8(r.label);
-    row["value"] = common::latin1_to_utf8(r.value);
-    row["purpose"] = common::latin1_to_utf8(r.purpose);
-    row["group"] = r.group;
-    row["action"] = r.action;
-    row["stream"] = r.stream;
-    out += out.size() == 1 ? "\n" : ",\n";
-    out += row.dump();
+void RowWriter::add(const ActionRow& r) {
+  line_.clear();
+  if (format_ == RowFormat::csv) {
+    line_ += seconds_text(r.time);
+    line_ += ',';
+    line_ += minutes_text(r.time);
+    line_ += ',';
+    common::append_csv_field(line_, common::latin1_to_utf8(r.label));
+    line_ += ',';
+    common::append_csv_field(line_, common::latin1_to_utf8(r.value));
+    line_ += ',';
+    common::append_csv_field(line_, common::latin1_to_utf8(r.purpose));
+    line_ += ',' + std::to_string(r.group) + ',' + std::to_string(r.action) + ',' + std::to_string(r.stream) + "\r\n";
+    out_ << line_;
+    return;
   }
-  return out + "\n]\n";
+  // One object per line: readable, and a line-oriented tool can still take it apart.
+  nlohmann::ordered_json row;
+  row["seconds"] = static_cast<double>(r.time) / 256.0;  // exact: a binary fraction
+  row["time"] = minutes_text(r.time);
+  row["label"] = common::latin1_to_utf8(r.label);
+  row["value"] = common::latin1_to_utf8(r.value);
+  row["purpose"] = common::latin1_to_utf8(r.purpose);
+  row["group"] = r.group;
+  row["action"] = r.action;
+  row["stream"] = r.stream;
+  line_ += first_ ? "" : ",";
+  line_ += line_end_;
+  line_ += row.dump();
+  first_ = false;
+  out_ << line_;
+}
+
+void RowWriter::finish() {
+  if (format_ == RowFormat::json) out_ << line_end_ << ']' << line_end_;
+  out_.flush();
+}
+
+ActionListing write_action_rows(const std::filesystem::path& recording, int rewards, RowFormat format,
+                                std::ostream& out, std::string_view json_line_end) {
+  std::optional<RowWriter> rows;
+  ActionRow row;
+  auto done = for_each_action(recording, [&](const ActionRef& item) {
+    const ActionText text = decode_item(item);
+    if (text.label == kReward && rewards == 0) return;
+    // The header goes out with the first item: nothing at all is written for a recording
+    // that gives no listing.
+    if (!rows) rows.emplace(format, out, json_line_end);
+    row.time = item.time;
+    row.label = text.label;
+    row.value = text.value;
+    row.purpose = text.purpose;
+    row.group = item.group;
+    row.action = item.action;
+    row.stream = item.stream;
+    rows->add(row);
+  });
+  if (done.status != ListingStatus::listed) return done;
+  if (!rows) rows.emplace(format, out, json_line_end);  // every item a hidden reward: an empty table
+  rows->finish();
+  return done;
 }
 
 }  // namespace pravex::actions

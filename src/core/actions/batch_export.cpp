@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -12,10 +13,8 @@
 #include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
-#include "common/mapped_file.hpp"
+#include "common/outcome.hpp"
 #include "common/paths.hpp"
-#include "common/text.hpp"
-#include "rawfile/control_records.hpp"
 
 namespace pravex::actions {
 
@@ -36,20 +35,23 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::
   return jobs;
 }
 
-// Why a recording gives no listing: it cannot be read, is no recording, or logs nothing.
-std::string no_listing_cause(const fs::path& recording) {
-  if (!common::MappedFile::open(recording)) return "cannot be opened";
-  if (!rawfile::rawinfo(recording)) return "not a readable recording";
-  return std::string(kNoEventsText);
-}
-
-// The listing of `recording` in the format, or nothing when it has none.  The text form
-// is the listing as report_actions gives it (save_listing adds the CR LF line ends).
-std::optional<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
-  if (format == ExportFormat::txt) return report_actions(recording, rewards, true, nullptr, nullptr);
-  const auto rows = action_rows(recording, rewards);
-  if (!rows) return std::nullopt;
-  return format == ExportFormat::csv ? rows_csv(*rows) : common::with_crlf(rows_json(*rows));
+// The listing of `recording` in the format, or why there is none: the cause and place
+// of a recording that cannot be read, or that it logs nothing.
+common::Checked<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
+  ActionListing listing;
+  if (format == ExportFormat::txt) {
+    // The text form is the listing as report_actions gives it (save_listing adds the CR LF).
+    listing = action_listing(recording, rewards);
+  } else {
+    std::ostringstream rows;
+    listing = write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json,
+                                rows, "\r\n");
+    listing.text = std::move(rows).str();
+  }
+  if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
+  if (listing.status == ListingStatus::no_events)
+    return {std::nullopt, common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText))};
+  return {std::nullopt, std::move(listing.outcome)};
 }
 
 // Writes one file the way the tool saves a listing: the text through save_listing
@@ -87,7 +89,7 @@ Result export_one(const Job& job, const ExportRequest& request) {
     return export_edf_one(job, request, job.folder / (job.recording.stem().string() + ".edf"));
   }
   const auto bytes = content(job.recording, request.format, request.rewards);
-  if (!bytes) return {no_listing_cause(job.recording), {}};
+  if (!bytes) return {bytes.outcome.sentence, {}};
   fs::create_directories(job.folder, ec);
   if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
   const SavedListing saved = write_one(job, request.format, *bytes);

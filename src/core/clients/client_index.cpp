@@ -13,6 +13,7 @@
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
+#include "config/ini.hpp"
 
 namespace pravex::clients {
 
@@ -24,6 +25,7 @@ namespace {
 // of the protocol classes (names compared without regard to case).
 struct ClientFolder {
   std::optional<fs::path> record;
+  std::optional<fs::path> unusable_record;  // a "CLIENT" that is no regular file (a folder, a FIFO)
   std::array<std::optional<fs::path>, 3> classes;
 };
 
@@ -34,7 +36,11 @@ ClientFolder look_into(const fs::path& folder) {
     const std::string name = common::windows_name(it->path().filename().string());
     std::error_code kind_ec;
     if (common::equal_nocase(name, "client")) {
-      if (it->is_regular_file(kind_ec) && (!found.record || it->path() < *found.record)) found.record = it->path();
+      if (it->is_regular_file(kind_ec)) {
+        if (!found.record || it->path() < *found.record) found.record = it->path();
+      } else {
+        found.unusable_record = it->path();
+      }
       continue;
     }
     for (std::size_t i = 0; i < vals.size(); ++i)
@@ -135,7 +141,16 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
   for (const auto& candidate : candidates) {
     scope.step(candidate.folder.filename().string());
     const ClientFolder contents = look_into(candidate.folder);
-    if (!contents.record) continue;
+    if (!contents.record) {
+      // A record that cannot be read as a file leaves the client out: say so and why.
+      if (contents.unusable_record && report) {
+        const auto kind = common::special_file_kind(*contents.unusable_record).value_or("no regular file");
+        report->skipped.push_back(
+            common::in_file(common::failed(common::ReadStatus::cannot_open, "is " + kind + ", not a regular file"),
+                            *contents.unusable_record));
+      }
+      continue;
+    }
     auto record = read_client_record(*contents.record);
     if (!record) {
       if (report) report->skipped.push_back(std::move(record.outcome));
@@ -171,9 +186,13 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
 
 ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* write_error, ScanReport* report) {
   if (const auto path = common::resolve_nocase(env.DATAPATH / std::string(kIndexFile))) {
-    // MappedFile refuses anything but a regular file (a folder of that name, say).
-    if (const auto file = common::MappedFile::open(*path))
-      if (auto index = decode_index(file->text())) return std::move(*index);
+    // MappedFile refuses anything but a regular file (a folder of that name, say).  An
+    // index past the size of any real one is not read either: like an unreadable one, it
+    // is rebuilt from the records (which replaces it).
+    std::error_code ec;
+    if (const auto size = fs::file_size(*path, ec); ec || size <= config::kMaxIniFileBytes)
+      if (const auto file = common::MappedFile::open(*path))
+        if (auto index = decode_index(file->text())) return std::move(*index);
   }
   // Missing or unreadable: rebuilt as when it is missing.
   auto rebuilt = rebuild_index(busy, env, report);

@@ -9,6 +9,8 @@
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
+#include "common/text_file.hpp"
+#include "config/ini.hpp"
 
 namespace pravex::clients {
 
@@ -23,6 +25,12 @@ config::ConfigLoad load_record(const fs::path& path) {
   const auto found = common::resolve_nocase(path);
   if (!found) {
     none.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, "does not exist"), path);
+    return none;
+  }
+  // Refused by its size before it is opened: even a mapping of a huge file can fail.
+  std::error_code ec;
+  if (const auto size = fs::file_size(*found, ec); !ec && size > config::kMaxIniFileBytes) {
+    none.outcome = common::in_file(common::too_large_file(size, config::kMaxIniFileBytes), *found);
     return none;
   }
   const auto file = common::MappedFile::open(*found);

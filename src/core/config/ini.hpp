@@ -9,6 +9,7 @@
 //   seqdb->set("layouts.7", "Gamma");
 //   if (WriteConfig(*seqdb) < 0) ...             // back over "__filename", the file swapped whole
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,10 @@ using ConfigDict = OrderedDict<std::string>;
 using Xdict = OrderedDict<std::vector<std::string>>;
 
 inline constexpr std::string_view kFilenameKey = "__filename";
+
+// The largest INI file that is read (client records and the client index included): the
+// suite's own are a few kilobytes, and a larger one is refused before it is read.
+inline constexpr std::size_t kMaxIniFileBytes = std::size_t{4} << 20;
 
 struct BadLine {
   int number = 0;    // 1-based line number
@@ -52,7 +57,9 @@ struct ConfigLoad {
 };
 
 // Reads the file at `path` (found without regard to case).  The result holds `start`,
-// overridden by the file's keys, and "__filename" set to the path that was read.
+// overridden by the file's keys, and "__filename" set to the path that was read.  A file
+// of more than kMaxIniFileBytes is refused, as is one whose sections, with the DEFAULT
+// options each takes, would fill more than 64 MiB.
 ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start = {});
 
 // The same for a text in memory; no "__filename".

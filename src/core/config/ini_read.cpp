@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
+#include "common/text_file.hpp"
 #include "config/ini.hpp"
 
 namespace pravex::config {
@@ -27,6 +30,16 @@ constexpr int kMaxExpansionRounds = 10;
 // are at most a few hundred bytes after expansion; these bounds lie far above that.
 constexpr std::size_t kMaxExpandedValue = std::size_t{1} << 20;  // one value: 1 MiB
 constexpr std::size_t kMaxExpandedFile = std::size_t{16} << 20;  // all expanded values of a file: 16 MiB
+
+// Every section takes the DEFAULT options it lacks, so a small file of many empty
+// sections under a large DEFAULT would fill gigabytes.  The dictionary a file gives is
+// bounded instead: its keys and values, and a fixed cost per entry for the dictionary's
+// own bookkeeping, at most 64 MiB.  The suite's files give a few kilobytes.
+constexpr std::size_t kMaxResultBytes = std::size_t{64} << 20;
+constexpr std::size_t kEntryCost = 64;
+
+// A message lists only the first few bad lines; the count tells how many more there are.
+constexpr std::size_t kListedBadLines = 5;
 
 // Bytes that the expansion of one file has produced so far, against kMaxExpandedFile.
 struct ExpansionBudget {
@@ -61,8 +74,15 @@ bool is_comment_line(std::string_view line) {
 
 namespace {
 
+// A text from the file as a message quotes it: short enough for one line of a message box.
+std::string excerpt(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "...";
+}
+
 std::string too_large(std::string_view raw, const Section& section, std::size_t limit, std::string_view what) {
-  return "references in \"" + std::string(raw) + "\" of section [" + section.name + "] expand beyond " +
+  return "references in \"" + excerpt(raw) + "\" of section [" + excerpt(section.name) + "] expand beyond " +
          std::to_string(limit) + " bytes" + std::string(what);
 }
 
@@ -89,7 +109,7 @@ Step expand_once(std::string_view value, const Section& section, const Section* 
     if (i + 1 < value.size() && value[i + 1] == '(') {
       std::size_t close = value.find(')', i + 2);
       if (close == std::string_view::npos || close + 1 >= value.size() || value[close + 1] != 's') {
-        error = "bad interpolation syntax in \"" + std::string(value) + "\"";
+        error = "bad interpolation syntax in \"" + excerpt(value) + "\"";
         return Step::failed;
       }
       std::string name = lower_ascii(value.substr(i + 2, close - i - 2));
@@ -101,14 +121,14 @@ Step expand_once(std::string_view value, const Section& section, const Section* 
       } else if (name == "__name__") {
         out += section.name;
       } else {
-        error = "bad interpolation variable reference \"" + std::string(value) + "\": no option \"" + name +
-                "\" in section [" + section.name + "]";
+        error = "bad interpolation variable reference \"" + excerpt(value) + "\": no option \"" + excerpt(name) +
+                "\" in section [" + excerpt(section.name) + "]";
         return Step::failed;
       }
       i = close + 1;
       continue;
     }
-    error = "'%' must be followed by '%' or '(' in \"" + std::string(value) + "\"";
+    error = "'%' must be followed by '%' or '(' in \"" + excerpt(value) + "\"";
     return Step::failed;
   }
   return out.size() > kMaxExpandedValue ? Step::too_large : Step::done;
@@ -129,7 +149,7 @@ bool expand(const std::string& raw, const Section& section, const Section* defau
     out.swap(next);
   }
   if (out.find("%(") != std::string::npos) {
-    error = "references nested too deeply in \"" + raw + "\" of section [" + section.name + "]";
+    error = "references nested too deeply in \"" + excerpt(raw) + "\" of section [" + excerpt(section.name) + "]";
     return false;
   }
   budget.used += out.size();
@@ -147,11 +167,25 @@ ConfigLoad failure(std::string message, common::Outcome outcome) {
   return result;
 }
 
-// The line as a message quotes it: short enough for one line of a message box.
-std::string quoted(std::string_view line) {
-  constexpr std::size_t kShown = 60;
-  if (line.size() <= kShown) return "'" + std::string(line) + "'";
-  return "'" + std::string(line.substr(0, kShown)) + "...'";
+std::string quoted(std::string_view line) { return "'" + excerpt(line) + "'"; }
+
+// The bytes the dictionary of these sections would hold (see kMaxResultBytes), counted
+// only until it passes the bound.
+bool result_within_bound(const ConfigDict& start, const std::deque<Section>& sections, const Section* defaults) {
+  std::size_t bytes = 0;
+  for (const auto& [key, value] : start) bytes += key.size() + value.size() + kEntryCost;
+  for (const Section& section : sections) {
+    const std::size_t prefix = section.name.size() + 1;
+    for (const auto& [option, raw] : section.options) bytes += prefix + option.size() + raw.size() + kEntryCost;
+    if (bytes > kMaxResultBytes) return false;
+    if (!defaults) continue;
+    for (const auto& [option, raw] : defaults->options) {
+      if (section.options.contains(option)) continue;
+      bytes += prefix + option.size() + raw.size() + kEntryCost;
+      if (bytes > kMaxResultBytes) return false;
+    }
+  }
+  return true;
 }
 
 std::string bad_line_reason(std::string_view line, bool option_read) {
@@ -218,7 +252,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
     }
     if (!current) {
       missing_header = "File contains no section headers.\nfile: " + std::string(source) +
-                       ", line: " + std::to_string(number) + "\n" + std::string(line);
+                       ", line: " + std::to_string(number) + "\n" + excerpt(line);
       missing_header_line = number;
       missing_header_text = quoted(line);
       return;
@@ -252,7 +286,10 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   }
   if (!bad.empty()) {
     std::string message = "File contains parsing errors: " + std::string(source);
-    for (const auto& b : bad) message += "\n\t[line " + std::to_string(b.number) + "]: " + b.text;
+    for (std::size_t i = 0; i < bad.size() && i < kListedBadLines; ++i)
+      message += "\n\t[line " + std::to_string(bad[i].number) + "]: " + excerpt(bad[i].text);
+    if (bad.size() > kListedBadLines)
+      message += "\n\t(and " + std::to_string(bad.size() - kListedBadLines) + " more bad lines)";
     std::string sentence = "line " + std::to_string(bad.front().number) + ": " + first_bad_reason;
     if (bad.size() > 1) sentence += " (and " + std::to_string(bad.size() - 1) + " more bad lines)";
     ConfigLoad result =
@@ -262,6 +299,13 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
     return result;
   }
 
+  const Section* dflt = have_defaults ? &defaults : nullptr;
+  if (!result_within_bound(start, sections, dflt)) {
+    std::string sentence = "the file's " + std::to_string(sections.size()) + " sections";
+    if (dflt) sentence += ", each with the " + std::to_string(dflt->options.size()) + " options of [DEFAULT] it lacks,";
+    sentence += " would fill more than " + std::to_string(kMaxResultBytes >> 20) + " MiB";
+    return failure("File expands beyond the size limit", common::failed(common::ReadStatus::unsupported, sentence));
+  }
   ConfigDict out = start;
   std::size_t total = start.size();
   for (const Section& section : sections)
@@ -270,7 +314,6 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   std::string expanded;
   std::string error;
   ExpansionBudget budget;
-  const Section* dflt = have_defaults ? &defaults : nullptr;
   for (const Section& section : sections) {
     const std::string prefix = lower_ascii(section.name) + ".";
     auto take = [&](const std::string& option, const std::string& raw) {
@@ -311,14 +354,16 @@ ConfigLoad LoadConfigString(std::string_view text, const ConfigDict& start) {
 
 ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start) {
   auto resolved = common::resolve_nocase(path);
-  std::optional<std::string> bytes;
-  if (resolved) bytes = common::read_file(*resolved);
+  if (!resolved)
+    return failure("no config file",
+                   common::in_file(common::failed(common::ReadStatus::cannot_open, "does not exist"), path));
+  auto bytes = common::read_text_file(*resolved, kMaxIniFileBytes);
   if (!bytes) {
-    return failure(
-        "no config file",
-        common::in_file(common::failed(common::ReadStatus::cannot_open,
-                                       resolved ? "cannot be read (not a readable regular file)" : "does not exist"),
-                        path));
+    if (bytes.outcome.status != common::ReadStatus::cannot_open)
+      return failure("config file too large", std::move(bytes.outcome));
+    return failure("no config file", common::in_file(common::failed(common::ReadStatus::cannot_open,
+                                                                    "cannot be read (not a readable regular file)"),
+                                                     path));
   }
   ConfigLoad result = detail::parse_ini(*bytes, start, resolved->string());
   if (result)
@@ -331,13 +376,19 @@ ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start
 ConfigDict LoadSingleConfig(const std::filesystem::path& path, const ConfigDict& start) {
   constexpr std::size_t kMaxBytes = 100000;
   auto resolved = common::resolve_nocase(path);
-  std::optional<std::string> bytes;
-  if (resolved) bytes = common::read_file(*resolved);
-  if (!bytes) return start;
-  if (bytes->size() > kMaxBytes) bytes->resize(kMaxBytes);
+  // Only the first bytes are read, whatever the file's size.  Nothing but a regular file is
+  // opened: a FIFO would wait for a writer forever.
+  std::error_code ec;
+  if (!resolved || !std::filesystem::is_regular_file(*resolved, ec)) return start;
+  std::ifstream in(*resolved, std::ios::binary);
+  if (!in) return start;
+  std::string bytes(kMaxBytes, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return start;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   // A header name no file can hold stands before the first line.
   const std::string hidden = "\x01single";
-  ConfigLoad loaded = detail::parse_ini("[" + hidden + "]\n" + *bytes, {}, resolved->string());
+  ConfigLoad loaded = detail::parse_ini("[" + hidden + "]\n" + bytes, {}, resolved->string());
   if (!loaded) return start;
   ConfigDict out = start;
   const std::string prefix = lower_ascii(hidden) + ".";

@@ -182,7 +182,12 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
     if (!checked) return {std::nullopt, refused_name(checked.outcome, key, *deffile_path)};
     const auto& value_file = *checked;
     auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated, options.saywhy);
-    if (!set) return {std::nullopt, naming(set.error, value_file)};
+    if (!set) {
+      auto error = naming(set.error, value_file);
+      if (!options.failures || !error) return {std::nullopt, error};
+      options.failures->push_back(std::move(*error));
+      continue;
+    }
     for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
   }
 

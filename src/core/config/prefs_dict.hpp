@@ -56,6 +56,10 @@ struct PrefsDictOptions {
   int mergeold = 0;                                   // 1: old device values; 2: display mode
   int allowextra = 0;                                 // nonzero: append extra enumeration items
   SayWhy saywhy = default_saywhy();
+  // When given, a set that fails (a bad value line, a value file that cannot be read or
+  // written) is told here and left out, and the other sets are still read; without it
+  // the first failure ends the whole read.
+  std::vector<PrefsError>* failures = nullptr;
 };
 
 // Locks the names `limitations` lists for the definition's name (its key without the

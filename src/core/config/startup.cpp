@@ -39,6 +39,8 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
   main.deffilebase = settings_dir;
   main.allowextra = 1;
   main.saywhy = saywhy;
+  // Every set that reads is kept: one bad value file must not cost the others.
+  main.failures = &result.problems;
   auto settings = PrefsDict("prefdict.pkl", main);
   if (settings.value)
     result.edict.SETTINGS = std::move(*settings.value);
@@ -53,6 +55,7 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
     config.deffilebase = settings_dir;
     config.allowextra = 1;
     config.saywhy = saywhy;
+    config.failures = &result.problems;
     auto more = PrefsDict("configdict.pkl", config);
     if (more.value) {
       for (const auto& [key, value] : *more.value) result.edict.SETTINGS.set(key, value);
@@ -82,7 +85,7 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
 }
 
 std::string settings_problems_text(const std::vector<PrefsError>& problems) {
-  std::string text = "The suite's settings could not be read; the tool goes on with the default folders.";
+  std::string text = "Some of the suite's settings could not be read; the tool goes on with the defaults for those.";
   for (const auto& problem : problems) text += "\n\n" + problem.describe();
   return text;
 }

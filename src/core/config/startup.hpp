@@ -28,8 +28,8 @@ struct EnvSettings {
   // Folder settings (e.g. "ExportDir") whose value names no existing folder; when not
   // empty the shell shows kInvalidFoldersMessage once.
   std::vector<std::string> invalid_folders;
-  // Failures the preference code passed on while the settings were read (the settings
-  // then stay empty, or the configuration set is left out).
+  // Failures the preference code passed on while the settings were read: each failing
+  // preference set is left out, the sets read fine are kept.
   std::vector<PrefsError> problems;
   // Why the main definitions file gave no settings (missing or unreadable); ok when read.
   common::Outcome main_definitions;

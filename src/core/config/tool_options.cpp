@@ -29,9 +29,13 @@ int option_index(const ConfigDict& popts, std::string_view key) {
   return (n >= 0 && n < menu->count) ? n : 0;
 }
 
-ConfigDict load_tool_options(const Edict& edict) {
+ConfigDict load_tool_options(const Edict& edict, common::Outcome* unread) {
   ConfigDict popts;
-  if (auto loaded = LoadConfig(options_file_path(edict))) popts = std::move(*loaded.config);
+  auto loaded = LoadConfig(options_file_path(edict));
+  if (loaded)
+    popts = std::move(*loaded.config);
+  else if (unread && common::resolve_nocase(options_file_path(edict)))
+    *unread = std::move(loaded.outcome);
   for (const auto& m : OPTIONMENUS)
     if (!popts.contains(m.key)) popts.set(m.key, "0");
   return popts;

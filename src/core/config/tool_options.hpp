@@ -40,8 +40,10 @@ std::filesystem::path options_file_path(const Edict& edict);
 int option_index(const ConfigDict& popts, std::string_view key);
 
 // The options file as it stands (an unreadable or missing file gives an empty
-// dictionary), with each missing option added as "0".  Writes nothing.
-ConfigDict load_tool_options(const Edict& edict);
+// dictionary), with each missing option added as "0".  Writes nothing.  `unread`, when
+// given, is told why an options file that exists could not be read (ok otherwise: read,
+// or no file at all, which is a fresh installation's state).
+ConfigDict load_tool_options(const Edict& edict, common::Outcome* unread = nullptr);
 
 // load_tool_options, then the file written back; a failed write goes unreported.
 ConfigDict setpopts(const Edict& edict);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.hpp"
+#include "common/trace.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_file.hpp"
 
@@ -28,9 +29,7 @@ void say(const common::Trace& trace, const std::string& line) {
   if (trace) trace(line);
 }
 
-}  // namespace
-
-RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageReleaser* pages) {
+RawcbResult read_records(ByteView file, const common::Trace& trace, common::PageReleaser* pages) {
   RawcbResult result;
   auto header_check = recording_header_outcome(file);
   if (!header_check) {
@@ -41,10 +40,13 @@ RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageRelease
   }
   const auto header = read_recording_header(file);
   say(trace, "rawcb: control blocks from offset " + std::to_string(header->CONTROLOFFSET));
-  auto walked = walk_control_chain_checked(file, header->CONTROLOFFSET, [&](const RecordView& r) {
-    if (trace) trace(record_trace_line(r));
-    result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
-  }, pages);
+  auto walked = walk_control_chain(
+      file, header->CONTROLOFFSET,
+      [&](const RecordView& r) {
+        if (trace) trace(record_trace_line(r));
+        result.records.push_back(ControlRecord{r.size, r.code, r.time, std::string(r.payload_text())});
+      },
+      pages);
   if (!walked) {
     say(trace, "rawcb: " + walked.sentence);
     result.records.clear();
@@ -57,50 +59,33 @@ RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageRelease
   return result;
 }
 
-RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& trace) {
-  const auto file = open_recording_checked(pathname);
-  if (!file) {
-    say(trace, "rawcb: " + file.outcome.message());
-    RawcbResult failed{{}, RAW_FAILURE, file.outcome};
-    return failed;
-  }
-  common::PageReleaser pages(*file);
-  RawcbResult result = rawcb(file->bytes(), trace, &pages);
-  if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
-  return result;
-}
-
-RawcbResult rawcb(ByteView file, int why) { return rawcb(file, common::trace_for_level(why, 2)); }
-
-RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
-  return rawcb(pathname, common::trace_for_level(why, 2));
-}
-
-namespace detail {
-
-common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace,
-                                              common::PageReleaser* pages) {
-  common::Checked<EventWalk> result;
-  EventWalk walk;
+common::Checked<detail::EventWalk> walk_events(ByteView fd, std::uint32_t base, const common::Trace& trace,
+                                               common::PageReleaser* pages) {
+  common::Checked<detail::EventWalk> result;
+  detail::EventWalk walk;
   std::array<std::string, 16> sites;
   std::array<bool, 16> filled{};
-  auto walked = walk_control_chain_checked(fd, base, [&](const RecordView& r) {
-    if (is_site_code(r.code)) {
-      const unsigned channel = stream_of(r.code);
-      if (!filled[channel] || r.time < kStartSiteTime) {
-        sites[channel] = std::string(cstring(r.payload_text()));
-        filled[channel] = true;
-        if (trace)
-          trace("site of channel " + std::to_string(channel) + ": " + sites[channel] + " at " + std::to_string(r.time));
-      }
-    } else if (is_event_code(r.code)) {
-      const unsigned kind = action_of(r.code);
-      RecordingEvent event{kind, r.time, std::nullopt};
-      if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
-      if (trace) trace("event " + std::to_string(kind) + " at " + std::to_string(r.time));
-      walk.events.push_back(std::move(event));
-    }
-  }, pages);
+  auto walked = walk_control_chain(
+      fd, base,
+      [&](const RecordView& r) {
+        if (is_site_code(r.code)) {
+          const unsigned channel = stream_of(r.code);
+          if (!filled[channel] || r.time < kStartSiteTime) {
+            sites[channel] = std::string(cstring(r.payload_text()));
+            filled[channel] = true;
+            if (trace)
+              trace("site of channel " + std::to_string(channel) + ": " + sites[channel] + " at " +
+                    std::to_string(r.time));
+          }
+        } else if (is_event_code(r.code)) {
+          const unsigned kind = action_of(r.code);
+          RecordingEvent event{kind, r.time, std::nullopt};
+          if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
+          if (trace) trace("event " + std::to_string(kind) + " at " + std::to_string(r.time));
+          walk.events.push_back(std::move(event));
+        }
+      },
+      pages);
   if (!walked) {
     say(trace, "event walk: " + walked.sentence);
     result.outcome = std::move(walked);
@@ -114,14 +99,34 @@ common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, c
   return result;
 }
 
-std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why) {
-  return std::move(raw_events_checked(fd, base, common::trace_for_level(why, 1)).value);
+}  // namespace
+
+RawcbResult rawcb(ByteView file, int why, common::PageReleaser* pages) {
+  return read_records(file, common::trace_for_level(why, 2), pages);
 }
 
-common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace,
-                                              common::PageReleaser* pages) {
+RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
+  const common::Trace trace = common::trace_for_level(why, 2);
+  const auto file = open_recording(pathname);
+  if (!file) {
+    say(trace, "rawcb: " + file.outcome.message());
+    return RawcbResult{{}, RAW_FAILURE, file.outcome};
+  }
+  common::PageReleaser pages(*file);
+  RawcbResult result = read_records(file->bytes(), trace, &pages);
+  if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
+  return result;
+}
+
+namespace detail {
+
+common::Checked<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why, common::PageReleaser* pages) {
+  return walk_events(fd, base, common::trace_for_level(why, 1), pages);
+}
+
+common::Checked<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why, common::PageReleaser* pages) {
   common::Checked<CommonInfo> result;
-  auto walk = raw_events_checked(fd, headr.CONTROLOFFSET, trace, pages);
+  auto walk = walk_events(fd, headr.CONTROLOFFSET, common::trace_for_level(why, 1), pages);
   if (!walk) {
     result.outcome = std::move(walk.outcome);
     return result;
@@ -141,14 +146,10 @@ common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& head
   return result;
 }
 
-std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why) {
-  return std::move(comn_info_checked(fd, headr, common::trace_for_level(why, 1)).value);
-}
-
 }  // namespace detail
 
-common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace, std::string_view pathname,
-                                                 common::PageReleaser* pages) {
+common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
+  const common::Trace trace = common::trace_for_level(why, 2);
   common::Checked<RecordingInfo> result;
   auto header_check = recording_header_outcome(fd);
   if (!header_check) {
@@ -175,7 +176,7 @@ common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trac
     say(trace, "rawinfo: " + std::string(pathname) + " has no channel 0 header");
   }
   info.length = bytes / 2;
-  auto walk = detail::raw_events_checked(fd, header->CONTROLOFFSET, trace, pages);
+  auto walk = walk_events(fd, header->CONTROLOFFSET, trace, pages);
   if (!walk) {
     say(trace, "rawinfo: " + std::string(pathname) + " has a broken control chain");
     result.outcome = std::move(walk.outcome);
@@ -189,26 +190,16 @@ common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trac
   return result;
 }
 
-common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace) {
-  const auto file = open_recording_checked(pathname);
+common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {
+  const auto file = open_recording(pathname);
   if (!file) {
-    say(trace, "rawinfo: " + file.outcome.message());
-    common::Checked<RecordingInfo> failed;
-    failed.outcome = file.outcome;
-    return failed;
+    say(common::trace_for_level(why, 2), "rawinfo: " + file.outcome.message());
+    return {std::nullopt, file.outcome};
   }
   common::PageReleaser pages(*file);
-  auto result = rawinfofd_checked(file->bytes(), trace, pathname.string(), &pages);
+  auto result = rawinfofd(file->bytes(), why, pathname.string(), &pages);
   if (!result) result.outcome = common::in_file(std::move(result.outcome), pathname);
   return result;
-}
-
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
-  return std::move(rawinfofd_checked(fd, common::trace_for_level(why, 2), pathname, pages).value);
-}
-
-std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {
-  return std::move(rawinfo_checked(pathname, common::trace_for_level(why, 2)).value);
 }
 
 }  // namespace pravex::rawfile

@@ -9,6 +9,12 @@
 //   walk_control_chain(bytes, base, visit)  the one record walk all of them share,
 //                                   zero-copy: visit(RecordView) per record
 //
+// Each reader has one entry point, and each result carries the cause and place of a
+// failure (`outcome`), so that no caller has to guess why a recording was refused:
+//
+//   const auto info = rawinfo(path);
+//   if (!info) std::cerr << info.outcome.message() << '\n';   // "<path>: control record at byte ..."
+//
 // All readers take the whole file as bytes (see open_recording) and never read outside
 // them.  A chain that points back to a block already visited ends there (no failure).
 // `why` only adds trace lines on standard output; results never depend on it.
@@ -26,7 +32,6 @@
 #include "common/bytes.hpp"
 #include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
-#include "common/trace.hpp"
 #include "rawfile/chain_guard.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
@@ -87,8 +92,8 @@ struct RecordView {
 // with its place.  `pages` (optional) is told of every block, so that a walk over a huge
 // mapped file gives back the pages it has passed.
 template <typename Visit>
-common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Visit&& visit,
-                                           common::PageReleaser* pages = nullptr) {
+common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit,
+                                   common::PageReleaser* pages = nullptr) {
   ChainGuard guard;
   for (std::uint32_t block = base; block != 0;) {
     if (!guard.first_visit(block)) return {};
@@ -114,30 +119,20 @@ common::Outcome walk_control_chain_checked(ByteView file, std::uint32_t base, Vi
   return {};
 }
 
-// The same walk; true when the chain ends normally.
-template <typename Visit>
-bool walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit, common::PageReleaser* pages = nullptr) {
-  return walk_control_chain_checked(file, base, std::forward<Visit>(visit), pages).ok();
-}
-
-// `why` is the suite's diagnostic level (trace lines on standard output above 1); the
-// Trace forms take the lines themselves.  `outcome` of the result names the cause of a
-// failure (status 256) and its place.
+// `why` is the suite's diagnostic level: trace lines on standard output above 1.  The
+// outcome of the result names the cause of a failure (status 256) and its place; the
+// path forms also name the file.  `pages` (optional) gives back the pages of a mapped
+// file as the walk passes them.
 RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
-RawcbResult rawcb(ByteView file, int why = 0);
-RawcbResult rawcb(const std::filesystem::path& pathname, const common::Trace& trace);
-RawcbResult rawcb(ByteView file, const common::Trace& trace, common::PageReleaser* pages = nullptr);
+RawcbResult rawcb(ByteView file, int why = 0, common::PageReleaser* pages = nullptr);
 
-std::optional<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
+// The summary, or nothing with the cause and place (the (nothing, 256) failure).
+common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
-// the bytes), so the `close` argument has no counterpart here.
-std::optional<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified",
-                                       common::PageReleaser* pages = nullptr);
-// The summary with the cause and place of a failure (the (nothing, 256) of rawinfo).
-common::Checked<RecordingInfo> rawinfo_checked(const std::filesystem::path& pathname, const common::Trace& trace = {});
-common::Checked<RecordingInfo> rawinfofd_checked(ByteView fd, const common::Trace& trace = {},
-                                                 std::string_view pathname = "unspecified",
-                                                 common::PageReleaser* pages = nullptr);
+// the bytes), so the `close` argument has no counterpart here.  `pathname` is used in
+// trace lines only.
+common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why = 0, std::string_view pathname = "unspecified",
+                                         common::PageReleaser* pages = nullptr);
 
 namespace detail {
 
@@ -146,17 +141,17 @@ struct EventWalk {
   InitialSites sites;
 };
 // Nothing when a block header, record head or further payload bytes are not in the file.
-std::optional<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0);
-common::Checked<EventWalk> raw_events_checked(ByteView fd, std::uint32_t base, const common::Trace& trace = {},
-                                              common::PageReleaser* pages = nullptr);
+// Trace lines at `why` 1 and above.
+common::Checked<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why = 0,
+                                      common::PageReleaser* pages = nullptr);
 
 struct CommonInfo {
   std::string sites;       // " s0 s1 s2 s3": a blank before each of the four site texts
   std::string first_text;  // text of the first event of kind 0 or 19, or empty
 };
-std::optional<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0);
-common::Checked<CommonInfo> comn_info_checked(ByteView fd, const RawHeader& headr, const common::Trace& trace = {},
-                                              common::PageReleaser* pages = nullptr);
+// Nothing when the event walk fails.  Trace lines at `why` 1 and above.
+common::Checked<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why = 0,
+                                      common::PageReleaser* pages = nullptr);
 
 }  // namespace detail
 

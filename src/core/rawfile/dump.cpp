@@ -4,6 +4,7 @@
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -42,11 +43,11 @@ void print_summary(std::ostream& out, const RecordingInfo& info) {
 
 }  // namespace
 
-bool dump_records(std::ostream& out, const fs::path& file) {
+common::Outcome dump_records(std::ostream& out, const fs::path& file) {
   const auto info = rawinfo(file, 2);
   if (!info) {
     out << "no summary for " << file.string() << '\n';
-    return false;
+    return info.outcome;
   }
   print_summary(out, *info);
   const auto records = rawcb(file, 2);
@@ -54,7 +55,7 @@ bool dump_records(std::ostream& out, const fs::path& file) {
   for (const auto& r : records.records) {
     out << format_c("%5u %4x %8u ", r.size, r.code, r.time) << payload_text(r.payload) << '\n';
   }
-  return true;
+  return records.outcome;
 }
 
 std::size_t dump_folder(std::ostream& out, const fs::path& folder, bool first_details) {
@@ -66,23 +67,27 @@ std::size_t dump_folder(std::ostream& out, const fs::path& folder, bool first_de
   return list.paths.size();
 }
 
-bool dump_file(std::ostream& out, const fs::path& file) {
+common::Outcome dump_file(std::ostream& out, const fs::path& file) {
   const auto mapped = open_recording(file);
   if (!mapped) {
     out << "cannot open " << file.string() << '\n';
-    return false;
+    return mapped.outcome;
   }
   const auto bytes = mapped->bytes();
-  const auto header = read_recording_header(bytes);
-  if (!header) {
+  if (auto check = recording_header_outcome(bytes); !check) {
     out << file.string() << " is no recording\n";
-    return false;
+    return common::in_file(std::move(check), file);
   }
+  const auto header = read_recording_header(bytes);
   common::PageReleaser pages(*mapped);
-  if (const auto info = rawinfofd(bytes, 2, file.string(), &pages)) {
+  // A damaged control chain fails the dump, but the headers are still shown: they are
+  // what one looks at to find the damage.
+  common::Outcome result;
+  if (auto info = rawinfofd(bytes, 2, file.string(), &pages)) {
     print_summary(out, *info);
   } else {
     out << "no summary (broken control chain)\n";
+    result = common::in_file(std::move(info.outcome), file);
   }
   if (const auto params = rawparams(bytes)) {
     out << "channels " << params->channel_count << ", scale factors:";
@@ -128,7 +133,7 @@ bool dump_file(std::ostream& out, const fs::path& file) {
       out << "  first block beyond the end of the file\n";
     }
   }
-  return true;
+  return result;
 }
 
 }  // namespace pravex::rawfile

@@ -4,10 +4,12 @@
 // except the readers' own trace lines, which go to standard output.
 //
 //   dump_folder(std::cout, env.RAWPATH / "AB123");   // the listed recordings, then the first in detail
-//   if (!dump_file(std::cout, path)) std::cerr << path << ": no recording\n";
+//   if (auto done = dump_file(std::cout, path); !done) std::cerr << done.message() << '\n';
 
 #include <filesystem>
 #include <ostream>
+
+#include "common/outcome.hpp"
 
 namespace pravex::rawfile {
 
@@ -17,11 +19,13 @@ namespace pravex::rawfile {
 std::size_t dump_folder(std::ostream& out, const std::filesystem::path& folder, bool first_details = true);
 
 // One recording: its summary, channel parameters, decoded RawHeader, and for each channel
-// its ChannelHeader and the DataBlockHeader of its first block.  False when the file
-// cannot be opened or is no recording.
-bool dump_file(std::ostream& out, const std::filesystem::path& file);
+// its ChannelHeader and the DataBlockHeader of its first block.  The cause, naming the
+// file, when it cannot be opened, is no recording or its control chain is damaged (the
+// headers are still printed then).
+common::Outcome dump_file(std::ostream& out, const std::filesystem::path& file);
 
 // The summary of a recording and every control record: size, code ("%4x"), time, payload.
-bool dump_records(std::ostream& out, const std::filesystem::path& file);
+// The cause when the recording cannot be summarised or its records read.
+common::Outcome dump_records(std::ostream& out, const std::filesystem::path& file);
 
 }  // namespace pravex::rawfile

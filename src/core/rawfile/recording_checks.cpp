@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 
-#include "common/paths.hpp"
 #include "rawfile/layout.hpp"
-#include "rawfile/recording_file.hpp"
 
 namespace pravex::rawfile {
 
@@ -23,23 +20,6 @@ common::Outcome past_the_end(std::string_view what, std::size_t file_size, std::
 }
 
 }  // namespace
-
-common::Checked<common::MappedFile> open_recording_checked(const std::filesystem::path& path) {
-  common::Checked<common::MappedFile> result;
-  result.value = open_recording(path);
-  if (result.value) return result;
-  const auto resolved = common::resolve_nocase(path);
-  std::error_code ec;
-  std::string why;
-  if (!resolved)
-    why = "does not exist";
-  else if (!std::filesystem::is_regular_file(*resolved, ec))
-    why = "is not a regular file";
-  else
-    why = "cannot be read";
-  result.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, why), path);
-  return result;
-}
 
 common::Outcome recording_header_outcome(common::ByteView file) {
   if (file.size() < RAW_HEADER_SIZE) {

@@ -2,22 +2,16 @@
 // Why a recording cannot be read, with the place: the causes the readers of recordings
 // report beside their own result codes.
 //
-//   const auto file = open_recording_checked(path);
+//   const auto file = open_recording(path);                           // rawfile/recording_file.hpp
 //   if (!file) return file.outcome;                                    // "<path>: does not exist"
 //   if (auto header = recording_header_outcome(file->bytes()); !header) return common::in_file(header, path);
 
 #include <cstddef>
-#include <filesystem>
 
 #include "common/bytes.hpp"
-#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 
 namespace pravex::rawfile {
-
-// open_recording with the cause of a failure ("does not exist", "is not a regular file",
-// "cannot be read"); the outcome names the file.
-common::Checked<common::MappedFile> open_recording_checked(const std::filesystem::path& path);
 
 // Ok when the file holds a whole RawHeader whose VERSION is in VALIDFORMATS; else why not.
 common::Outcome recording_header_outcome(common::ByteView file);

@@ -1,13 +1,29 @@
 #include "rawfile/recording_file.hpp"
 
+#include <string>
+#include <system_error>
+
 #include "common/paths.hpp"
 
 namespace pravex::rawfile {
 
-std::optional<common::MappedFile> open_recording(const std::filesystem::path& path) {
-  if (auto file = common::MappedFile::open(path)) return file;
-  if (auto resolved = common::resolve_nocase(path)) return common::MappedFile::open(*resolved);
-  return std::nullopt;
+common::Checked<common::MappedFile> open_recording(const std::filesystem::path& path) {
+  common::Checked<common::MappedFile> result;
+  result.value = common::MappedFile::open(path);
+  if (result.value) return result;
+  const auto resolved = common::resolve_nocase(path);
+  if (resolved) result.value = common::MappedFile::open(*resolved);
+  if (result.value) return result;
+  std::error_code ec;
+  std::string why;
+  if (!resolved)
+    why = "does not exist";
+  else if (!std::filesystem::is_regular_file(*resolved, ec))
+    why = "is not a regular file";
+  else
+    why = "cannot be read";
+  result.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, why), path);
+  return result;
 }
 
 }  // namespace pravex::rawfile

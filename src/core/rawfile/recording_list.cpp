@@ -65,9 +65,8 @@ common::Outcome length_failure(ByteView file, const RawHeader& hd) {
 
 }  // namespace
 
-common::Checked<std::string> listing_line_checked(ByteView file, std::string_view folder, std::string_view file_name,
-                                                  const common::Trace& trace, int showpath,
-                                                  common::PageReleaser* pages) {
+common::Checked<std::string> listing_line(ByteView file, std::string_view folder, std::string_view file_name, int why,
+                                          int showpath, common::PageReleaser* pages) {
   common::Checked<std::string> result;
   if (auto check = recording_header_outcome(file); !check) {
     result.outcome = std::move(check);
@@ -79,13 +78,13 @@ common::Checked<std::string> listing_line_checked(ByteView file, std::string_vie
     result.outcome = cut_at("extension header", extension_offset(header->VERSION), file.size());
     return result;
   }
-  auto info = detail::comn_info_checked(file, *header, trace, pages);
+  auto info = detail::comn_info(file, *header, why, pages);
   if (!info) {
     result.outcome = std::move(info.outcome);
     return result;
   }
   const auto length =
-      detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, trace ? 1 : 0, pages);
+      detail::rawlength(file, *header, channel_header_offset(header->VERSION, 0), 0, why >= 1 ? 1 : 0, pages);
   if (!length) {
     result.outcome = length_failure(file, *header);
     return result;
@@ -120,11 +119,6 @@ common::Checked<std::string> listing_line_checked(ByteView file, std::string_vie
   }
   result.value = std::move(line);
   return result;
-}
-
-std::optional<std::string> listing_line(ByteView file, std::string_view folder, std::string_view file_name, int why,
-                                        int showpath) {
-  return std::move(listing_line_checked(file, folder, file_name, common::trace_for_level(why, 1), showpath).value);
 }
 
 }  // namespace detail
@@ -226,7 +220,7 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
       if (progress) progress(seen, entry);
       ++seen;
       const auto file_name = entry.filename().string();
-      const auto file = open_recording_checked(entry);
+      const auto file = open_recording(entry);
       if (!file) {
         trace(why, "cannot open " + entry.string());
         out.left_out.push_back(file.outcome);
@@ -234,8 +228,8 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
       }
       // Small files are read into memory and need no releaser (nor its check per block).
       common::PageReleaser pages(*file);
-      auto line = detail::listing_line_checked(file->bytes(), folder.name, file_name, common::trace_for_level(why, 1),
-                                               showpath, file->mapped() ? &pages : nullptr);
+      auto line =
+          detail::listing_line(file->bytes(), folder.name, file_name, why, showpath, file->mapped() ? &pages : nullptr);
       if (!line) {
         trace(why, "not listed: " + entry.string());
         out.left_out.push_back(common::in_file(std::move(line.outcome), entry));

@@ -20,7 +20,6 @@
 #include "common/bytes.hpp"
 #include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
-#include "common/trace.hpp"
 #include "rawfile/layout.hpp"
 
 namespace pravex::rawfile {
@@ -63,13 +62,9 @@ std::optional<std::string> iso_date_time(std::uint32_t datecode, std::uint32_t t
 namespace detail {
 
 // The listing line of one recording found as `file_name` in the protocol folder `folder`
-// (lower case), or nothing when the recording is to be left out.
-std::optional<std::string> listing_line(common::ByteView file, std::string_view folder, std::string_view file_name,
-                                        int why = 0, int showpath = 0);
-// The same with the cause and place when the recording is left out.
-common::Checked<std::string> listing_line_checked(common::ByteView file, std::string_view folder,
-                                                  std::string_view file_name, const common::Trace& trace = {},
-                                                  int showpath = 0, common::PageReleaser* pages = nullptr);
+// (lower case), or nothing with the cause and place when the recording is left out.
+common::Checked<std::string> listing_line(common::ByteView file, std::string_view folder, std::string_view file_name,
+                                          int why = 0, int showpath = 0, common::PageReleaser* pages = nullptr);
 
 // The length text " {%2d:%02d}" of the longest counted channel.  `position` is where the
 // file is positioned: the first channel header (adjust 0), or just after the RawHeader

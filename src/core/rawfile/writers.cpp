@@ -23,7 +23,7 @@ struct Loaded {
   std::string bytes;
 };
 
-Loaded load_checked(const fs::path& path, std::ios::openmode mode) {
+Loaded load_for_rewrite(const fs::path& path, std::ios::openmode mode) {
   const auto resolved = common::resolve_nocase(path);
   if (!resolved) return {WriteStatus::cannot_open, {}};
   {
@@ -93,7 +93,7 @@ std::vector<std::string> default_pseudo_sites() { return {"C3-A1", "C4-A2", "P3-
 
 WriteStatus writeheader(const fs::path& filename, std::string_view id, std::string_view fullname,
                         std::string_view /*proto*/) {
-  auto loaded = load_checked(filename, std::ios::in | std::ios::out);
+  auto loaded = load_for_rewrite(filename, std::ios::in | std::ios::out);
   if (loaded.status != WriteStatus::done) return loaded.status;
   overwrite_text(loaded.bytes, raw_offsets::CLIENTCODE, id, CLIENTCODE_WIDTH);
   overwrite_text(loaded.bytes, raw_offsets::CLIENTNAME, fullname, CLIENTNAME_WIDTH);
@@ -102,7 +102,7 @@ WriteStatus writeheader(const fs::path& filename, std::string_view id, std::stri
 
 WriteStatus MakeRawPartial(const fs::path& newpath, const fs::path& oldpath, std::optional<std::int64_t> start_sample,
                            std::int64_t end_sample) {
-  auto loaded = load_checked(oldpath, std::ios::in);
+  auto loaded = load_for_rewrite(oldpath, std::ios::in);
   if (loaded.status != WriteStatus::done) return loaded.status;
   std::string& copy = loaded.bytes;
   const std::string source = oldpath.string();

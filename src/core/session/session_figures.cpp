@@ -8,6 +8,7 @@
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
+#include "rawfile/recording_file.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::session {
@@ -103,7 +104,7 @@ void take_events(std::vector<rawfile::RecordingEvent> events, std::uint64_t samp
 
 common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
   common::Checked<Session> result;
-  auto info = rawfile::rawinfofd_checked(recording, {}, file);
+  auto info = rawfile::rawinfofd(recording, 0, file);
   if (!info) {
     result.outcome = common::in_file(std::move(info.outcome), file);
     return result;
@@ -130,7 +131,7 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
 }
 
 common::Checked<Session> read_session(const std::filesystem::path& recording) {
-  auto opened = rawfile::open_recording_checked(recording);
+  auto opened = rawfile::open_recording(recording);
   if (!opened) return {std::nullopt, std::move(opened.outcome)};
   return read_session(opened->bytes(), recording.string());
 }

@@ -15,15 +15,13 @@ namespace pravex::gui {
 
 namespace detail {
 
-TraceData getdata(const std::filesystem::path& pathname) {
-  const auto file = rawfile::open_recording(pathname);
-  if (!file) return {};
-  const auto params = rawfile::rawparams(file->bytes());
+TraceData getdata(common::ByteView file) {
+  const auto params = rawfile::rawparams(file);
   if (!params) return {};
   TraceData data;
   data.reserve(params->channel_count);
   for (int channel = 0; channel < params->channel_count; ++channel) {
-    rawfile::ChannelValues values = rawfile::rawreadvalues(file->bytes(), channel);
+    rawfile::ChannelValues values = rawfile::rawreadvalues(file, channel);
     if (!values.ok() || values.values.empty()) return {};
     data.push_back(std::move(values.values));
   }
@@ -51,15 +49,23 @@ LimitsResult get_limits(const std::filesystem::path& pathname, const rawfile::Re
 
 SelectFileResult SelectRawRange(QWidget* root, const std::filesystem::path& pathname, int partial,
                                 const config::Edict* edict, int freeze) {
-  const auto info = rawfile::rawinfo(pathname);
+  const auto file = rawfile::open_recording(pathname);
+  if (!file) return {};
+  const auto info = rawfile::rawinfofd(file->bytes());
   if (!info) return {};
-  if (partial == kWholeRecording) return {pathname, 0, static_cast<long long>(info->length), 0};
+  return select_range_of(root, pathname, file->bytes(), *info, partial, edict, freeze);
+}
+
+SelectFileResult select_range_of(QWidget* root, const std::filesystem::path& pathname, common::ByteView file,
+                                 const rawfile::RecordingInfo& info, int partial, const config::Edict* edict,
+                                 int freeze) {
+  if (partial == kWholeRecording) return {pathname, 0, static_cast<long long>(info.length), 0};
   TraceData data;
   if (partial == kRangeWithTraces) {
     BusyBox busy(root, suite_text(kReadingTracesText));
-    data = detail::getdata(pathname);
+    data = detail::getdata(file);
   }
-  const LimitsResult limits = get_limits(pathname, *info, root, edict, &data, freeze);
+  const LimitsResult limits = get_limits(pathname, info, root, edict, &data, freeze);
   if (!limits.start || !limits.end) return {};
   return {pathname, *limits.start, *limits.end, limits.modified};
 }

@@ -5,13 +5,14 @@
 //
 //   SelectRawRange(root, path, 2)  -> (path, start, end, modified) or (nothing, 0, 0, 0)
 //   get_limits(path, info, ...)    -> (start, end, modified), or no start after Cancel
-//   detail::getdata(path)          -> one list of physical values per channel, or none
+//   detail::getdata(bytes)         -> one list of physical values per channel, or none
 
 #include <QWidget>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "common/bytes.hpp"
 #include "config/edict.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "rawfile/control_records.hpp"
@@ -35,6 +36,11 @@ inline constexpr const char* kDrawingTracesText = "Busy Busy busy....";
 // first.  Any other `partial` is treated as 1.
 SelectFileResult SelectRawRange(QWidget* root, const std::filesystem::path& pathname, int partial,
                                 const config::Edict* edict = nullptr, int freeze = 1);
+// The same over a recording the caller has opened and summarised already (`file` is its
+// bytes, `info` their rawinfofd), so that the file is read once.
+SelectFileResult select_range_of(QWidget* root, const std::filesystem::path& pathname, common::ByteView file,
+                                 const rawfile::RecordingInfo& info, int partial, const config::Edict* edict = nullptr,
+                                 int freeze = 1);
 
 // (start, end, modified) after OK; no start or end after Cancel or the close box.
 struct LimitsResult {
@@ -55,9 +61,9 @@ QString range_font_family(const config::Edict* edict);
 
 namespace detail {
 
-// Every channel's values (rawparams for the count, rawreadvalues per channel); empty
-// when the file or its parameters can't be read or any channel gives no values.
-TraceData getdata(const std::filesystem::path& pathname);
+// Every channel's values (rawparams for the count, rawreadvalues per channel) of a
+// recording's bytes; empty when its parameters can't be read or any channel gives no values.
+TraceData getdata(common::ByteView file);
 
 }  // namespace detail
 

@@ -18,19 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why a recording named on the command line can't be used, or nothing when it can.
-std::optional<std::string> unreadable(const fs::path& file) {
-  std::error_code ec;
-  const auto found = common::resolve_nocase(file);
-  if (!found) return std::string("no such file");
-  if (fs::is_directory(*found, ec)) return std::string("is a folder, not a recording");
-  const auto bytes = rawfile::open_recording(*found);
-  if (!bytes) return std::string("cannot be opened");
-  if (!rawfile::rawinfofd(bytes->bytes()))
-    return std::string("not a readable raw recording (header or control blocks damaged or missing)");
-  return std::nullopt;
-}
-
 void print(std::ostream& out, const SelectFileResult& result) {
   out << result.path->string() << '\t' << result.start << '\t' << result.end << '\t' << result.modified << '\n';
 }
@@ -41,15 +28,23 @@ int run_select_range(RootWindow& root, const fs::path& install_dir, const std::o
                      std::ostream& out, std::ostream& err) {
   std::error_code ec;
   if (file) {
-    if (auto why = unreadable(*file)) {
-      err << "pravex: " << file->string() << ": " << *why << '\n';
+    // Opened and summarised once; the window reads the traces from the same bytes.
+    const auto bytes = rawfile::open_recording(*file);
+    if (!bytes) {
+      err << "pravex: " << bytes.outcome.message() << '\n';
       return 1;
     }
+    const auto info = rawfile::rawinfofd(bytes->bytes());
+    if (!info) {
+      err << "pravex: " << common::in_file(info.outcome, *file).message() << '\n';
+      return 1;
+    }
+    const auto found = common::resolve_nocase(*file).value_or(*file);
     // The installation's settings only lend the window its font; without one it keeps its own.
     std::optional<config::Edict> edict;
     if (fs::is_directory(install_dir, ec)) edict = config::ReadSomeEnvSettings(install_dir).edict;
-    const SelectFileResult result = SelectRawRange(&root, *common::resolve_nocase(*file), kRangeWithTraces,
-                                                   edict ? &*edict : nullptr, /*freeze=*/0);
+    const SelectFileResult result =
+        select_range_of(&root, found, bytes->bytes(), *info, kRangeWithTraces, edict ? &*edict : nullptr, /*freeze=*/0);
     if (!result.path) return 1;
     print(out, result);
     return 0;

@@ -42,8 +42,8 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
     state.options_warned = true;
   }
   auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
-  // Failures the preference code passes on leave the settings empty and every default
-  // folder in place; the later readers of the settings all cope with an empty dictionary.
+  // A preference set that fails is left out (its folders keep their defaults); the later
+  // readers of the settings all cope with a setting that is missing.
   for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.describe() << "\n";
   if (!env.problems.empty()) {
     const std::string text = config::settings_problems_text(env.problems);

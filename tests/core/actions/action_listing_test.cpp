@@ -19,7 +19,9 @@ constexpr std::uint16_t kReward = 0xF0F0, kRun = 0xF100, kPause = 0xF110, kMark 
 
 std::optional<std::string> listing(const RecordingBuilder& b, int rewards) {
   const auto file = b.build();
-  return listing_of(common::as_bytes(file.bytes), rewards);
+  auto listed = action_listing(common::as_bytes(file.bytes), rewards);
+  if (listed.status != ListingStatus::listed) return std::nullopt;
+  return std::move(listed.text);
 }
 
 // The label column of every line (summary lines show as "+N").
@@ -201,12 +203,18 @@ TEST(ActionListing, NoEventsIsToldFromCannotRead) {
   EXPECT_EQ(good.status, ListingStatus::listed);
   EXPECT_EQ(good.text, *report_actions(dir / "good.raw", 1, true, nullptr, nullptr));
 
-  // The console lines can go to a callback instead of a stream.
-  std::vector<std::string> lines;
-  EXPECT_FALSE(report_actions(dir / "broken.raw", 1, true, nullptr,
-                              common::Trace([&](std::string_view line) { lines.emplace_back(line); })));
-  EXPECT_EQ(lines, (std::vector<std::string>{"failed to find  " + (dir / "broken.raw").string(),
-                                             "No events???  " + (dir / "broken.raw").string()}));
+  // Item by item, the same statuses; nothing is visited unless the whole recording reads.
+  for (const char* name : {"empty.raw", "broken.raw", "missing.raw", "good.raw"}) {
+    SCOPED_TRACE(name);
+    std::vector<ActionItem> seen;
+    const auto walked = for_each_action(dir / name, [&](const ActionRef& r) {
+      seen.push_back(ActionItem{r.time, r.group, r.action, r.stream, std::string(r.payload)});
+    });
+    const auto whole = action_listing(dir / name, 1);
+    EXPECT_EQ(walked.status, whole.status);
+    EXPECT_EQ(walked.outcome.message(), whole.outcome.message());
+    EXPECT_EQ(seen, get_list(dir / name, nullptr));
+  }
 }
 
 TEST(ReportActions, WritesToAStreamWhenNotAskedToReturn) {

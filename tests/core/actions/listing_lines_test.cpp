@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
 
@@ -85,14 +87,23 @@ TEST(ActionRows, CsvQuotesOnlyWhatNeedsIt) {
       {520, "Mark ", "", "a \"b\", c", 15, 19, 0},
       {600, "Mark ", "", "two\nlines", 15, 19, 0},
   };
-  EXPECT_EQ(rows_csv(rows),
+  const auto written = [](RowFormat format, const std::vector<ActionRow>& given) {
+    std::ostringstream out;
+    RowWriter writer(format, out);
+    for (const auto& r : given) writer.add(r);
+    writer.finish();
+    return out.str();
+  };
+  EXPECT_EQ(written(RowFormat::csv, rows),
             "seconds,time,label,value,purpose,group,action,stream\r\n"
             "2,0:02.00,Mark ,,caf\xc3\xa9,15,19,0\r\n"
             "2.03125,0:02.03,Mark ,,\"a \"\"b\"\", c\",15,19,0\r\n"
             "2.34375,0:02.34,Mark ,,\"two\nlines\",15,19,0\r\n");
-  EXPECT_EQ(rows_json({}), "[\n]\n");
-  EXPECT_EQ(rows_json({rows[0]}),
+  EXPECT_EQ(written(RowFormat::json, {}), "[\n]\n");
+  EXPECT_EQ(written(RowFormat::json, {rows[0], rows[0]}),
             "[\n{\"seconds\":2.0,\"time\":\"0:02.00\",\"label\":\"Mark \",\"value\":\"\",\"purpose\":\"caf\xc3\xa9\","
+            "\"group\":15,\"action\":19,\"stream\":0},\n"
+            "{\"seconds\":2.0,\"time\":\"0:02.00\",\"label\":\"Mark \",\"value\":\"\",\"purpose\":\"caf\xc3\xa9\","
             "\"group\":15,\"action\":19,\"stream\":0}\n]\n");
 }
 

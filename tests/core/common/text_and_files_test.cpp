@@ -3,6 +3,7 @@
 #include "common/atomic_write.hpp"
 #include "common/mapped_file.hpp"
 #include "common/text.hpp"
+#include "common/text_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::common {
@@ -77,6 +78,31 @@ TEST(ReadFile, FolderOrMissingFileGivesNothing) {
   EXPECT_FALSE(read_file(dir / "missing"));
   test::write_bytes(dir / "f", "abc");
   EXPECT_EQ(read_file(dir / "f"), "abc");
+}
+
+TEST(ReadTextFile, RefusesLargeFilesBeforeReadingThem) {
+  TempDir dir;
+  test::write_bytes(dir / "f", "abcd");
+  EXPECT_EQ(read_text_file(dir / "f", 4).value, "abcd");
+  std::filesystem::create_directories(dir / "folder");
+  struct Case {
+    std::filesystem::path path;
+    std::size_t limit;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {dir / "f", 3, "holds 4 bytes, more than the 3 bytes such a file may hold"},
+      {dir / "missing", 10, "does not exist"},
+      {dir / "folder", 10, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    const auto read = read_text_file(c.path, c.limit);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.outcome.message(), c.path.string() + ": " + c.sentence);
+  }
+  EXPECT_EQ(too_large_file(5u << 20, 4u << 20).sentence,
+            "holds 5242880 bytes, more than the 4 MiB such a file may hold");
 }
 
 }  // namespace

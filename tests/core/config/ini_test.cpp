@@ -146,6 +146,92 @@ TEST(IniRead, ExpansionIsBounded) {
   EXPECT_NE(file.error.find("with the file's other expanded values"), std::string::npos) << file.error.substr(0, 200);
 }
 
+// Every section takes the DEFAULT options it lacks; the dictionary that gives is bounded,
+// and a file past the bound is refused before the dictionary is built.
+TEST(IniRead, DefaultsSpreadOverSectionsAreBounded) {
+  auto ini = [](int options, std::size_t value_size, int sections) {
+    std::string text = "[DEFAULT]\n";
+    for (int i = 0; i < options; ++i) text += "o" + std::to_string(i) + "=" + std::string(value_size, 'x') + "\n";
+    for (int i = 0; i < sections; ++i) text += "[s" + std::to_string(i) + "]\n";
+    return text;
+  };
+  struct Case {
+    int options;
+    std::size_t value_size;
+    int sections;
+    bool loads;
+  };
+  const Case cases[] = {
+      {200, 1000, 20000, false},  // 216 KB that would hold 4 GB
+      {1, 1, 100000, true},       // many sections, one small default each
+      {20, 10000, 300, true},     // 60 MB of values: just under the bound
+      {20, 10000, 400, false},    // 80 MB: past it
+      {0, 0, 100000, true},       // no defaults at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.options) + " options of " + std::to_string(c.value_size) + " bytes, " +
+                 std::to_string(c.sections) + " sections");
+    auto loaded = LoadConfigString(ini(c.options, c.value_size, c.sections));
+    EXPECT_EQ(static_cast<bool>(loaded), c.loads) << loaded.error.substr(0, 300);
+    if (c.loads) {
+      EXPECT_EQ(loaded->size(), static_cast<std::size_t>(c.options) * static_cast<std::size_t>(c.sections));
+    } else {
+      EXPECT_NE(loaded.outcome.sentence.find("would fill more than 64 MiB"), std::string::npos)
+          << loaded.outcome.sentence;
+      EXPECT_NE(loaded.outcome.sentence.find(std::to_string(c.options) + " options of [DEFAULT]"), std::string::npos);
+    }
+  }
+  // A section's own option of a DEFAULT name counts once, as it is stored once.
+  auto own = LoadConfigString("[DEFAULT]\na=" + std::string(1000, 'd') + "\n[s]\na=1\n");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(*own->find("s.a"), "1");
+}
+
+TEST(IniRead, MessagesQuoteShortExcerpts) {
+  const std::string long_line(100000, 'q');
+  struct Case {
+    std::string ini;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {long_line + "\n", "no section headers"},
+      {"[s]\n" + long_line + "\n", "[line 2]"},
+      {"[s]\nx=%(" + long_line + ")s\n", "bad interpolation variable reference"},
+      {"[s]\nx=%(y)s " + long_line + " %\ny=1\n", "'%' must be followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fragment);
+    auto loaded = LoadConfigString(c.ini);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error.find(c.fragment), std::string::npos) << loaded.error.substr(0, 300);
+    EXPECT_LT(loaded.error.size(), 400u);
+    EXPECT_LT(loaded.outcome.sentence.size(), 400u);
+  }
+  // Many bad lines: the first few are listed, the rest counted.
+  std::string many = "[s]\n";
+  for (int i = 0; i < 1000; ++i) many += "bad" + std::to_string(i) + "\n";
+  auto bad = LoadConfigString(many);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.bad_lines.size(), 1000u);
+  EXPECT_NE(bad.error.find("[line 6]: bad4"), std::string::npos) << bad.error;
+  EXPECT_EQ(bad.error.find("[line 7]"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("(and 995 more bad lines)"), std::string::npos) << bad.error;
+  EXPECT_EQ(bad.outcome.sentence, "line 2: no '=' in 'bad0' (and 999 more bad lines)");
+}
+
+TEST(IniRead, FilesBeyondTheSizeLimitAreRefused) {
+  TempDir dir;
+  write_bytes(dir / "big.ini", "[s]\na=" + std::string(kMaxIniFileBytes, 'x') + "\n");
+  auto big = LoadConfig(dir / "big.ini");
+  ASSERT_FALSE(big);
+  EXPECT_EQ(big.outcome.message(), (dir / "big.ini").string() + ": holds " + std::to_string(kMaxIniFileBytes + 7) +
+                                       " bytes, more than the 4 MiB such a file may hold");
+  // The single-option form reads only its first bytes, whatever the size.
+  EXPECT_EQ(LoadSingleConfig(dir / "big.ini").size(), 0u);
+  write_bytes(dir / "just.ini", "[s]\na=" + std::string(kMaxIniFileBytes - 7, 'x') + "\n");
+  EXPECT_TRUE(LoadConfig(dir / "just.ini"));
+}
+
 TEST(IniRead, StartingEntriesAndFilename) {
   TempDir dir;
   write_bytes(dir / "Opts.INI", "[pravex]\nviewonly=1\n");

@@ -17,7 +17,7 @@ ByteView view(const BuiltRecording& file) { return common::as_bytes(file.bytes);
 RecordingInfo info_of(const BuiltRecording& file) {
   auto info = rawinfofd(view(file));
   EXPECT_TRUE(info);
-  return info.value_or(RecordingInfo{});
+  return info.value.value_or(RecordingInfo{});
 }
 
 TEST(Rawcb, ReturnsEveryRecordInFileOrderAcrossBlocks) {

@@ -43,10 +43,9 @@ TEST(RecordingFailurePlace, CutRecordNamesItsByteAndTheFileSize) {
   EXPECT_EQ(cb.outcome.at, last);
   EXPECT_EQ(cb.outcome.sentence, "control record at byte " + std::to_string(last) + " runs past the end of the file (" +
                                      std::to_string(cut.size()) + " bytes)");
-  const auto info = rawinfofd_checked(as_bytes(cut));
+  const auto info = rawinfofd(as_bytes(cut));
   EXPECT_FALSE(info);
   EXPECT_EQ(info.outcome.sentence, cb.outcome.sentence);
-  EXPECT_FALSE(rawinfofd(as_bytes(cut)).has_value());  // the old (nothing, 256) stays
 }
 
 TEST(RecordingFailurePlace, HeaderAndBlockCauses) {
@@ -86,18 +85,20 @@ TEST(RecordingFailurePlace, PathFormsNameTheFile) {
   EXPECT_EQ(missing.outcome.status, ReadStatus::cannot_open);
   EXPECT_EQ(missing.outcome.message(), (dir / "none.raw").string() + ": does not exist");
   test::write_bytes(dir / "short.raw", "RAWD");
-  const auto info = rawinfo_checked(dir / "short.raw");
+  const auto info = rawinfo(dir / "short.raw");
   EXPECT_EQ(info.outcome.message(),
             (dir / "short.raw").string() + ": the file holds 4 bytes, fewer than the 270 of a recording header");
 }
 
-TEST(RecordingFailurePlace, TraceCallbackGetsTheLinesStdoutWouldHave) {
+TEST(RecordingFailurePlace, TraceGivesALinePerRecord) {
   const auto f = fixture();
-  std::vector<std::string> lines;
-  const auto cb = rawcb(as_bytes(f.bytes), [&](std::string_view line) { lines.emplace_back(line); });
+  testing::internal::CaptureStdout();
+  const auto cb = rawcb(as_bytes(f.bytes), 2);
+  const std::string traced = testing::internal::GetCapturedStdout();
   ASSERT_EQ(cb.status, RAW_OK);
   std::size_t record_lines = 0;
-  for (const auto& line : lines) record_lines += line.starts_with("cb @ ") ? 1 : 0;
+  for (std::size_t at = traced.find("\ncb @ "); at != std::string::npos; at = traced.find("\ncb @ ", at + 1))
+    ++record_lines;  // the first line is "rawcb: control blocks from ...", so every record line follows a line end
   EXPECT_EQ(record_lines, cb.records.size());
   EXPECT_EQ(rawcb(as_bytes(f.bytes)).records, cb.records) << "results never depend on tracing";
 }
@@ -109,8 +110,8 @@ TEST(RecordingFailurePlace, EveryPrefixReadsOrFailsInsideIt) {
     const std::string_view prefix(f.bytes.data(), n);
     SCOPED_TRACE(n);
     const auto cb = rawcb(as_bytes(prefix));
-    const auto info = rawinfofd_checked(as_bytes(prefix));
-    const auto line = detail::listing_line_checked(as_bytes(prefix), "smr", "A.RAW");
+    const auto info = rawinfofd(as_bytes(prefix));
+    const auto line = detail::listing_line(as_bytes(prefix), "smr", "A.RAW");
     EXPECT_EQ(cb.status == RAW_OK, info.value.has_value());
     for (const common::Outcome* o : {&cb.outcome, &info.outcome, &line.outcome}) {
       if (o->ok()) continue;
