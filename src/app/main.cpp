@@ -6,6 +6,7 @@
 // pravex --diagnostics: standard output and error shown in the diagnostics window and
 // logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
+// pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
+#include "gui/shell/view_command.hpp"
 
 namespace {
 
@@ -31,6 +33,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
+      "       pravex [--install-dir DIR] --view FILE\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "  --new-client           the client creation dialogs alone\n"
@@ -38,7 +41,9 @@ void usage(std::FILE* out) {
       "  --preferences [DEFS]   the preferences editor on the suite's settings (or on the definitions DEFS)\n"
       "  --select-range [FILE]  choose part of a recording: with FILE on that recording (traces\n"
       "                         shown), else after choosing a client and a recording; prints\n"
-      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n",
+      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
+      "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
+      "                         options say); exit 1 with the cause when it cannot be read\n",
       out);
 }
 
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
   bool diagnostics = false;
   bool select_range = false;
   std::optional<std::filesystem::path> range_file;
+  std::optional<std::filesystem::path> view_file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -93,6 +99,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if (arg == "--view") {
+      if (i + 1 >= argc) {
+        usage(stderr);
+        return 2;
+      }
+      view_file = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -123,6 +135,11 @@ int main(int argc, char** argv) {
   if (select_range) {
     const int code =
         pravex::gui::run_select_range(*root, std::filesystem::absolute(install_dir), range_file, std::cout, std::cerr);
+    delete root;
+    return code;
+  }
+  if (view_file) {
+    const int code = pravex::gui::run_view(*root, std::filesystem::absolute(install_dir), *view_file, std::cerr);
     delete root;
     return code;
   }

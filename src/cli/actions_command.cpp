@@ -83,7 +83,8 @@ void add_actions_command(CLI::App& app, CommandContext& ctx) {
       ->excludes(rewards);
   sub->add_option("--install-dir", o->install_dir, "Installation folder of the suite (for --options)")
       ->capture_default_str();
-  sub->add_option("--save", o->save_dir, "Write \"<stem>_acts.txt\" into this folder, as the tool does");
+  sub->add_option("--save", o->save_dir,
+                  "Write \"<stem>_acts.txt\" into this folder (made when missing), as the tool does");
   sub->add_option("--format", o->format, "txt (the listing), csv (RFC 4180) or json (an array of objects)")
       ->check(CLI::IsMember({"txt", "csv", "json"}));
   sub->add_option("FILE", o->file, "Raw recording (.RAW)")->required();

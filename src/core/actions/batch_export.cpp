@@ -2,13 +2,9 @@
 
 #include <system_error>
 
-#include "actions/action_listing.hpp"
-#include "actions/action_rows.hpp"
 #include "actions/listing_job.hpp"
-#include "common/atomic_write.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
-#include "common/text.hpp"
 #include "rawfile/control_records.hpp"
 
 namespace pravex::actions {
@@ -46,45 +42,7 @@ std::string no_listing_cause(const fs::path& recording) {
   return std::string(kNoEventsText);
 }
 
-// The listing of `recording` in the format, or nothing when it has none.  The text form
-// is the listing as report_actions gives it (save_listing adds the CR LF line ends).
-std::optional<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
-  if (format == ExportFormat::txt) return report_actions(recording, rewards, true, nullptr, nullptr);
-  const auto rows = action_rows(recording, rewards);
-  if (!rows) return std::nullopt;
-  return format == ExportFormat::csv ? rows_csv(*rows) : common::with_crlf(rows_json(*rows));
-}
-
-// Writes one file the way the tool saves a listing: the text through save_listing
-// ("<stem>_acts.txt"), the rows as "<stem>_acts.csv" or ".json", each replaced atomically.
-SavedListing write_one(const Job& job, ExportFormat format, const std::string& bytes) {
-  if (format == ExportFormat::txt) return save_listing(job.folder, job.recording, bytes);
-  SavedListing saved;
-  saved.path = job.folder / (job.recording.stem().string() + "_acts." + std::string(extension_of(format)));
-  saved.outcome = common::replace_file_atomically(saved.path, bytes);
-  return saved;
-}
-
 }  // namespace
-
-std::optional<ExportFormat> export_format(std::string_view name) {
-  if (name == "txt") return ExportFormat::txt;
-  if (name == "csv") return ExportFormat::csv;
-  if (name == "json") return ExportFormat::json;
-  return std::nullopt;
-}
-
-std::string_view extension_of(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::csv:
-      return "csv";
-    case ExportFormat::json:
-      return "json";
-    case ExportFormat::txt:
-      break;
-  }
-  return "txt";
-}
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
   ExportSummary summary;
@@ -115,17 +73,12 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
     if (progress) progress(i, jobs.size(), job.recording);
-    const auto bytes = content(job.recording, request.format, request.rewards);
+    const auto bytes = listing_content(job.recording, request.format, request.rewards);
     if (!bytes) {
       summary.left_out.push_back({job.recording, no_listing_cause(job.recording)});
       continue;
     }
-    fs::create_directories(job.folder, ec);
-    if (ec) {
-      summary.left_out.push_back({job.recording, "cannot create " + job.folder.string() + ": " + ec.message()});
-      continue;
-    }
-    const SavedListing saved = write_one(job, request.format, *bytes);
+    const SavedListing saved = save_listing(job.folder, job.recording, *bytes, request.format);
     if (!saved.outcome) {
       summary.left_out.push_back({job.recording, "cannot write " + saved.path.string() + ": " + saved.outcome.reason});
       continue;
