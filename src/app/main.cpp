@@ -34,6 +34,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
       "       pravex [--install-dir DIR] --view FILE\n"
+      "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "  --new-client           the client creation dialogs alone\n"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       view_file = argv[++i];
+    } else if (arg == "--version") {
+      std::printf("pravex %s\n", PRAVEX_VERSION);
+      return 0;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;

@@ -5,6 +5,7 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/decoder.hpp"
+#include "common/csv.hpp"
 #include "common/text.hpp"
 
 namespace pravex::actions {
@@ -12,20 +13,6 @@ namespace pravex::actions {
 namespace {
 
 constexpr std::string_view kReward = "reward";
-
-void append_csv_field(std::string& out, std::string_view latin1) {
-  const std::string text = common::latin1_to_utf8(latin1);
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -78,11 +65,11 @@ std::string rows_csv(const std::vector<ActionRow>& rows) {
     out += ',';
     out += minutes_text(r.time);
     out += ',';
-    append_csv_field(out, r.label);
+    common::append_csv_field(out, common::latin1_to_utf8(r.label));
     out += ',';
-    append_csv_field(out, r.value);
+    common::append_csv_field(out, common::latin1_to_utf8(r.value));
     out += ',';
-    append_csv_field(out, r.purpose);
+    common::append_csv_field(out, common::latin1_to_utf8(r.purpose));
     out += ',' + std::to_string(r.group) + ',' + std::to_string(r.action) + ',' + std::to_string(r.stream) + "\r\n";
   }
   return out;

@@ -1,7 +1,7 @@
 #include "actions/batch_export.hpp"
 
-#include <system_error>
 
+#include "actions/client_recordings.hpp"
 #include "actions/listing_job.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
@@ -18,20 +18,11 @@ struct Job {
   fs::path folder;  // <out>/<client>/<class>
 };
 
-bool hidden(const fs::path& p) {
-  const std::string name = p.filename().string();
-  return name.empty() || name.front() == '.';
-}
-
 std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::path& out) {
   std::vector<Job> jobs;
-  for (const fs::path& client : client_folders) {
-    for (const fs::path& cls : common::list_matching(client, "*", common::EntryKind::folders)) {
-      if (hidden(cls)) continue;
-      for (const fs::path& raw : common::list_matching(cls, "*.RAW", common::EntryKind::files))
-        jobs.push_back({raw, out / client.filename() / cls.filename()});
-    }
-  }
+  for (const fs::path& client : client_folders)
+    for (const fs::path& raw : client_recordings(client))
+      jobs.push_back({raw, out / client.filename() / raw.parent_path().filename()});
   return jobs;
 }
 
@@ -46,26 +37,21 @@ std::string no_listing_cause(const fs::path& recording) {
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
   ExportSummary summary;
-  std::error_code ec;
-  if (!fs::is_directory(request.recordings, ec)) {
-    summary.error = "the recordings folder " + request.recordings.string() + " does not exist";
-    return summary;
-  }
   std::vector<fs::path> clients;
   if (request.client) {
-    if (!common::is_plain_name(*request.client)) {
-      summary.error = "\"" + *request.client + "\" is no client code";
-      return summary;
-    }
-    const auto found = common::resolve_nocase(request.recordings / *request.client);
-    if (!found || !fs::is_directory(*found, ec)) {
-      summary.error = "no client " + *request.client + " in " + request.recordings.string();
+    auto found = client_folder(request.recordings, *request.client);
+    if (!found) {
+      summary.error = found.outcome.sentence;
       return summary;
     }
     clients.push_back(*found);
   } else {
+    if (const auto check = check_recordings_folder(request.recordings); !check) {
+      summary.error = check.sentence;
+      return summary;
+    }
     for (const fs::path& c : common::list_matching(request.recordings, "*", common::EntryKind::folders))
-      if (!hidden(c)) clients.push_back(c);
+      if (is_listed_folder(c)) clients.push_back(c);
   }
   summary.clients = clients.size();
 

@@ -96,13 +96,15 @@ std::string convert(std::string_view format, std::string_view payload) {
     append_decimal(text, u32_at(fixed_bytes(payload), 0));
     return text;
   }
-  if (format == "dbl") {
-    const auto b = fixed_bytes(payload);
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-    return double_text(std::bit_cast<double>(bits));
-  }
+  if (format == "dbl") return double_text(dbl_value(payload));
   return "unk format";
+}
+
+double dbl_value(std::string_view payload) {
+  const auto b = fixed_bytes(payload);
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+  return std::bit_cast<double>(bits);
 }
 
 const std::array<std::string_view, 8> mods{"", "S-", "C-", "C-S-", "A-", "A-S-", "C-A-", "C-A-S-"};

@@ -54,6 +54,9 @@ struct ActionText {
 };
 
 std::string convert(std::string_view format, std::string_view payload);
+// The number a "dbl" payload holds (its first 8 bytes, little-endian; missing bytes are 0),
+// the value convert("dbl", payload) prints.
+double dbl_value(std::string_view payload);
 
 extern const std::array<std::string_view, 8> mods;
 

@@ -66,7 +66,8 @@ common::Outcome length_failure(ByteView file, const RawHeader& hd) {
 }  // namespace
 
 common::Checked<std::string> listing_line_checked(ByteView file, std::string_view folder, std::string_view file_name,
-                                                  const common::Trace& trace, int showpath, common::PageReleaser* pages) {
+                                                  const common::Trace& trace, int showpath,
+                                                  common::PageReleaser* pages) {
   common::Checked<std::string> result;
   if (auto check = recording_header_outcome(file); !check) {
     result.outcome = std::move(check);
@@ -128,11 +129,26 @@ std::optional<std::string> listing_line(ByteView file, std::string_view folder, 
 
 }  // namespace detail
 
+namespace {
+
+bool is_date_and_time(std::uint32_t datecode, std::uint32_t timecode) {
+  return datecode != 0 && datecode <= kLastDay && timecode < 86400;
+}
+
+}  // namespace
+
 std::optional<std::string> date_text(std::uint32_t datecode, std::uint32_t timecode) {
-  if (datecode == 0 || datecode > kLastDay || timecode >= 86400) return std::nullopt;
+  if (!is_date_and_time(datecode, timecode)) return std::nullopt;
   const auto date = common::civil_date(datecode);
   return common::format_c("%04d-%02u-%02u %02u:%02u", date.year, date.month, date.day, timecode / 3600,
                           (timecode % 3600) / 60);
+}
+
+std::optional<std::string> iso_date_time(std::uint32_t datecode, std::uint32_t timecode) {
+  if (!is_date_and_time(datecode, timecode)) return std::nullopt;
+  const auto date = common::civil_date(datecode);
+  return common::format_c("%04d-%02u-%02uT%02u:%02u:%02u", date.year, date.month, date.day, timecode / 3600,
+                          (timecode % 3600) / 60, timecode % 60);
 }
 
 namespace detail {

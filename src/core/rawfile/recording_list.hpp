@@ -57,6 +57,8 @@ std::optional<std::string> rawdatefromstring(common::ByteView data, int why = 0)
 // "YYYY-MM-DD HH:MM" of an absolute day number (1 = 1 January of year 1) and seconds since
 // midnight; nothing for day 0, a day after 31 December 9999 or seconds of 86400 or more.
 std::optional<std::string> date_text(std::uint32_t datecode, std::uint32_t timecode);
+// The same start as "YYYY-MM-DDTHH:MM:SS" (ISO 8601), under the same conditions.
+std::optional<std::string> iso_date_time(std::uint32_t datecode, std::uint32_t timecode);
 
 namespace detail {
 

@@ -1,0 +1,138 @@
+#include "session/session_figures.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "actions/decoder.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
+#include "rawfile/recording_list.hpp"
+
+namespace pravex::session {
+
+namespace {
+
+using rawfile::ActionGroup;
+using rawfile::ActionKind;
+
+constexpr double kTicksPerSecond = 256.0;
+constexpr std::uint64_t kTicksPerMinute = 60 * 256;
+
+double seconds_of(std::uint32_t ticks) { return ticks / kTicksPerSecond; }
+
+struct ThresholdSetting {
+  std::uint32_t time;
+  unsigned stream;
+  double value;
+};
+
+// The threshold settings of the control chain, decoded as the listing decodes them, in time
+// order (equal times in file order).
+std::vector<ThresholdSetting> threshold_settings(common::ByteView file, std::uint32_t base) {
+  std::vector<ThresholdSetting> out;
+  bool in_order = true;
+  rawfile::walk_control_chain(file, base, [&](const rawfile::RecordView& r) {
+    const actions::ActionCode code = actions::decode_action(r.code);
+    if (code.group != +ActionGroup::threshold || code.action != +ActionKind::set) return;
+    if (!out.empty() && r.time < out.back().time) in_order = false;
+    out.push_back(ThresholdSetting{r.time, code.stream, actions::dbl_value(r.payload_text())});
+  });
+  if (!in_order) std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  return out;
+}
+
+std::vector<StreamThresholds> by_stream(const std::vector<ThresholdSetting>& settings) {
+  std::map<unsigned, std::vector<ThresholdStep>> streams;
+  for (const ThresholdSetting& s : settings) streams[s.stream].push_back(ThresholdStep{seconds_of(s.time), s.value});
+  std::vector<StreamThresholds> out;
+  out.reserve(streams.size());
+  for (auto& [stream, steps] : streams) out.push_back(StreamThresholds{stream, std::move(steps)});
+  return out;
+}
+
+ThresholdFigures figures_of(const StreamThresholds& t) {
+  ThresholdFigures f{t.stream, t.steps.front().value, t.steps.back().value, t.steps.front().value,
+                     t.steps.front().value};
+  for (const ThresholdStep& s : t.steps) {
+    f.min = std::min(f.min, s.value);
+    f.max = std::max(f.max, s.value);
+  }
+  return f;
+}
+
+// Feedback periods, rewards and marks from the events in time order.
+void take_events(std::vector<rawfile::RecordingEvent> events, std::uint64_t samples, std::uint16_t rate, Session& s) {
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  const double end = static_cast<double>(samples) / rate;
+  SessionFigures& f = s.figures;
+  // Enough minutes for the whole recording, and more when rewards lie past its end.
+  std::uint64_t minutes = (samples + 60ull * rate - 1) / (60ull * rate);
+  bool running = false;
+  double opened = 0;
+  for (const rawfile::RecordingEvent& e : events) {
+    const double at = seconds_of(e.time);
+    if (e.kind == +ActionKind::feedback_start) {
+      if (!running) opened = at;
+      running = true;
+    } else if (e.kind == +ActionKind::feedback_pause || e.kind == +ActionKind::end) {
+      if (running) s.periods.push_back(FeedbackPeriod{opened, at});
+      running = false;
+    } else if (e.kind == +ActionKind::reward) {
+      s.reward_times.push_back(at);
+      minutes = std::max<std::uint64_t>(minutes, e.time / kTicksPerMinute + 1);
+    } else if (rawfile::is_mark_kind(e.kind)) {
+      s.marks.push_back(SessionMark{at, e.text.value_or(std::string())});
+    }
+  }
+  if (running) s.periods.push_back(FeedbackPeriod{opened, std::max(opened, end)});
+
+  f.seconds = end;
+  f.feedback_periods = s.periods.size();
+  for (const FeedbackPeriod& p : s.periods) f.feedback_seconds += p.end - p.start;
+  f.rewards = s.reward_times.size();
+  f.rewards_by_minute.assign(std::max<std::uint64_t>(minutes, 1), 0);
+  for (const rawfile::RecordingEvent& e : events)
+    if (e.kind == +ActionKind::reward) ++f.rewards_by_minute[e.time / kTicksPerMinute];
+  if (f.feedback_seconds > 0) f.rewards_per_minute = static_cast<double>(f.rewards) / (f.feedback_seconds / 60.0);
+  f.marks = s.marks.size();
+}
+
+}  // namespace
+
+common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
+  common::Checked<Session> result;
+  auto info = rawfile::rawinfofd_checked(recording, {}, file);
+  if (!info) {
+    result.outcome = common::in_file(std::move(info.outcome), file);
+    return result;
+  }
+  if (info->rate == 0) {
+    result.outcome =
+        common::in_file(common::failed_at_byte(common::ReadStatus::malformed, rawfile::raw_offsets::CLOCKRATE,
+                                               "CLOCKRATE at byte " + std::to_string(rawfile::raw_offsets::CLOCKRATE) +
+                                                   " is 0, so the recording has no length in seconds"),
+                        file);
+    return result;
+  }
+  const auto header = rawfile::read_recording_header(recording);  // checked by the summary
+  Session s;
+  s.client_code = std::string(rawfile::cstring(header->CLIENTCODE));
+  s.client_name = std::string(rawfile::cstring(header->CLIENTNAME));
+  s.figures.file = file;
+  s.figures.start = rawfile::iso_date_time(header->DATECODE, header->TIMECODE);
+  take_events(std::move(info->events), info->length, info->rate, s);
+  s.thresholds = by_stream(threshold_settings(recording, header->CONTROLOFFSET));
+  for (const StreamThresholds& t : s.thresholds) s.figures.thresholds.push_back(figures_of(t));
+  result.value = std::move(s);
+  return result;
+}
+
+common::Checked<Session> read_session(const std::filesystem::path& recording) {
+  auto opened = rawfile::open_recording_checked(recording);
+  if (!opened) return {std::nullopt, std::move(opened.outcome)};
+  return read_session(opened->bytes(), recording.string());
+}
+
+}  // namespace pravex::session
