@@ -1,6 +1,5 @@
 #include "actions/batch_export.hpp"
 
-
 #include "actions/client_recordings.hpp"
 #include "actions/listing_job.hpp"
 #include "common/mapped_file.hpp"
