@@ -191,7 +191,8 @@ void ListingView::move_caret(Place to, bool keep_anchor) {
 void ListingView::announce(Place caret_before, Place anchor_before) {
   // Nothing listens unless assistive technology is active; the line texts cost a little.
   if (!listing_announcements_wanted()) return;
-  if (anchor_ != anchor_before || (has_selection() && caret_ != caret_before)) {
+  const bool had_selection = anchor_before != caret_before;
+  if ((has_selection() || had_selection) && (anchor_ != anchor_before || caret_ != caret_before)) {
     const qsizetype a = offset_of(anchor_);
     const qsizetype c = offset_of(caret_);
     QAccessibleTextSelectionEvent selection(this, static_cast<int>(std::min(a, c)), static_cast<int>(std::max(a, c)));

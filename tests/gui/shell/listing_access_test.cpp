@@ -93,7 +93,7 @@ TEST(AccessibilityViewer, TextInterfaceGivesTheLinesOfAReadOnlyText) {
   // The end of the text: the empty row after the last line end.
   const int end = s.text()->characterCount();
   EXPECT_EQ(piece_of(s.text(), Where::at, end, QAccessible::LineBoundary).text, QString());
-  EXPECT_EQ(piece_of(s.text(), Where::before, end, QAccessible::LineBoundary).text, s.line(2));
+  EXPECT_EQ(piece_of(s.text(), Where::before, end, QAccessible::LineBoundary).text, s.line(s.view()->row_count() - 2));
   EXPECT_EQ(piece_of(s.text(), Where::after, end, QAccessible::LineBoundary).text, QString());
   EXPECT_EQ(piece_of(s.text(), Where::before, 0, QAccessible::LineBoundary).text, QString());
   EXPECT_EQ(piece_of(s.text(), Where::at, 0, QAccessible::NoBoundary).text, whole);
@@ -188,7 +188,7 @@ TEST(AccessibilityViewer, CharacterPlacesOnScreenMatchTheOffsets) {
 // Records what a listing tells assistive technology.
 struct Announcements {
   struct Seen {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     int cursor = -1;
     QString value;
     int selection_start = -1;
@@ -196,7 +196,8 @@ struct Announcements {
   };
   Announcements()
       : previous_(set_listing_announcer([this](QAccessibleEvent& event) {
-          Seen s{event.type()};
+          Seen s;
+          s.type = event.type();
           if (event.type() == QAccessible::TextCaretMoved)
             s.cursor = static_cast<QAccessibleTextCursorEvent&>(event).cursorPosition();
           if (event.type() == QAccessible::ValueChanged)

@@ -77,7 +77,8 @@ TEST_F(Saving, SaveWritesTheToolsFileAndNamesIt) {
   UiScript script;
   read_message(script, said);
   script.start();
-  QTest::keyClick(viewer.get(), Qt::Key_S, Qt::AltModifier);  // the button's mnemonic
+  viewer->save_button()->setFocus();
+  QTest::keyClick(viewer->save_button(), Qt::Key_Space);
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(asked, 1);
   const fs::path written = *folder / "S1_acts.txt";

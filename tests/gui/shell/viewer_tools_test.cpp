@@ -182,6 +182,8 @@ TEST(ViewerGoTo, SaysWhatTimeItUnderstood) {
     actions::append_item_line(listing, minute * 60 * 256, actions::ActionText{"Run", "", ""});
   ViewerWindow viewer(nullptr, listing);
   viewer.show();
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
   struct Case {
     const char* typed;
     const char* understood;
