@@ -7,6 +7,7 @@
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
+// pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
 #include "gui/shell/unexpected_failure.hpp"
+#include "gui/shell/view_command.hpp"
 
 namespace {
 
@@ -35,6 +37,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
+      "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
@@ -46,7 +49,9 @@ void usage(std::FILE* out) {
       "                         shown), else after choosing a client and a recording; prints\n"
       "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
-      "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n",
+      "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n"
+      "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
+      "                         options say); exit 1 with the cause when it cannot be read\n",
       out);
 }
 
@@ -81,6 +86,7 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   std::optional<std::filesystem::path> range_file;
   bool review = false;
   pravex::gui::ReviewRequest review_request;
+  std::optional<std::filesystem::path> view_file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -117,6 +123,12 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       if (arg == "--width") review_request.width = seconds;
       if (arg == "--save") review_request.save = argv[i + 1];
       ++i;
+    } else if (arg == "--view") {
+      if (i + 1 >= argc) {
+        usage(stderr);
+        return 2;
+      }
+      view_file = argv[++i];
     } else if (arg == "--version") {
       std::printf("pravex %s\n", PRAVEX_VERSION);
       return 0;
@@ -153,6 +165,7 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     root.setWindowTitle(QStringLiteral("Pravex"));
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
     if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
+    if (view_file) return pravex::gui::run_view(root, install, *view_file, std::cerr);
     pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services());
     return 0;
   };

@@ -97,7 +97,8 @@ void add_actions_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--install-dir", o->install_dir, "Installation folder of the suite (for --options)")
       ->check(kNotEmpty)
       ->capture_default_str();
-  sub->add_option("--save", o->save_dir, "Write \"<stem>_acts.txt\" into this folder, as the tool does")
+  sub->add_option("--save", o->save_dir,
+                  "Write \"<stem>_acts.txt\" into this folder (made when missing), as the tool does")
       ->check(kNotEmpty);
   sub->add_option("--format", o->format, "txt (the listing), csv (RFC 4180) or json (an array of objects)")
       ->check(CLI::IsMember({"txt", "csv", "json"}));

@@ -100,6 +100,14 @@ TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
   }
 }
 
+TEST_F(RecordingCli, ActionsSaveCreatesAMissingFolderAsExportDoes) {
+  const auto r = run_cli({"actions", "--save", path("made/for/it"), path("good.raw")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, (dir / "made/for/it/good_acts.txt").string() + "\n");
+  EXPECT_EQ(test::read_bytes(dir / "made/for/it/good_acts.txt"),
+            common::with_crlf(*actions::report_actions(dir / "good.raw", 0, true, nullptr, nullptr)));
+}
+
 TEST_F(RecordingCli, ActionsSaveFailuresSayWhyOnOneLine) {
   std::filesystem::create_directories(dir / "out/good_acts.txt/blocker");
   for (const char* name : {"good.raw", "none.raw"}) {

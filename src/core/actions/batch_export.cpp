@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
-#include "actions/action_listing.hpp"
-#include "actions/action_rows.hpp"
 #include "actions/client_recordings.hpp"
 #include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
-#include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
 
@@ -35,35 +31,6 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::
   return jobs;
 }
 
-// The listing of `recording` in the format, or why there is none: the cause and place
-// of a recording that cannot be read, or that it logs nothing.
-common::Checked<std::string> content(const fs::path& recording, ExportFormat format, int rewards) {
-  ActionListing listing;
-  if (format == ExportFormat::txt) {
-    // The text form is the listing as report_actions gives it (save_listing adds the CR LF).
-    listing = action_listing(recording, rewards);
-  } else {
-    std::ostringstream rows;
-    listing = write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json,
-                                rows, "\r\n");
-    listing.text = std::move(rows).str();
-  }
-  if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
-  if (listing.status == ListingStatus::no_events)
-    return {std::nullopt, common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText))};
-  return {std::nullopt, std::move(listing.outcome)};
-}
-
-// Writes one file the way the tool saves a listing: the text through save_listing
-// ("<stem>_acts.txt"), the rows as "<stem>_acts.csv" or ".json", each replaced atomically.
-SavedListing write_one(const Job& job, ExportFormat format, const std::string& bytes) {
-  if (format == ExportFormat::txt) return save_listing(job.folder, job.recording, bytes);
-  SavedListing saved;
-  saved.path = job.folder / (job.recording.stem().string() + "_acts." + std::string(extension_of(format)));
-  saved.outcome = common::replace_file_atomically(saved.path, bytes);
-  return saved;
-}
-
 struct Result {
   std::string cause;  // empty: written
   std::vector<std::string> notes;
@@ -82,48 +49,23 @@ Result export_edf_one(const Job& job, const ExportRequest& request, const fs::pa
 
 Result export_one(const Job& job, const ExportRequest& request) {
   Result result;
-  std::error_code ec;
   if (request.format == ExportFormat::edf) {
+    std::error_code ec;
     fs::create_directories(job.folder, ec);
     if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
     return export_edf_one(job, request, job.folder / (job.recording.stem().string() + ".edf"));
   }
-  const auto bytes = content(job.recording, request.format, request.rewards);
+  const auto bytes = listing_content(job.recording, request.format, request.rewards);
   if (!bytes) return {bytes.outcome.sentence, {}};
-  fs::create_directories(job.folder, ec);
-  if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
-  const SavedListing saved = write_one(job, request.format, *bytes);
+  const SavedListing saved = save_listing(job.folder, job.recording, *bytes, request.format);
   if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
   return result;
 }
 
 }  // namespace
 
-std::optional<ExportFormat> export_format(std::string_view name) {
-  if (name == "txt") return ExportFormat::txt;
-  if (name == "csv") return ExportFormat::csv;
-  if (name == "json") return ExportFormat::json;
-  if (name == "edf") return ExportFormat::edf;
-  return std::nullopt;
-}
-
-std::string_view extension_of(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::csv:
-      return "csv";
-    case ExportFormat::json:
-      return "json";
-    case ExportFormat::edf:
-      return "edf";
-    case ExportFormat::txt:
-      break;
-  }
-  return "txt";
-}
-
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
   ExportSummary summary;
-  std::error_code ec;
   std::vector<fs::path> clients;
   if (request.client) {
     auto found = client_folder(request.recordings, *request.client);

@@ -23,13 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/listing_job.hpp"
+
 namespace pravex::actions {
-
-enum class ExportFormat { txt, csv, json, edf };
-
-std::optional<ExportFormat> export_format(std::string_view name);
-// "txt", "csv", "json" or "edf".
-std::string_view extension_of(ExportFormat format);
 
 struct LeftOut {
   std::filesystem::path recording;

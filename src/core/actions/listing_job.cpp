@@ -1,17 +1,72 @@
 #include "actions/listing_job.hpp"
 
+#include <sstream>
+#include <system_error>
+
+#include "actions/action_listing.hpp"
+#include "actions/action_rows.hpp"
 #include "common/text.hpp"
 
 namespace pravex::actions {
 
 namespace fs = std::filesystem;
 
-std::string listing_file_name(const fs::path& recording) { return recording.stem().string() + "_acts.txt"; }
+std::optional<ExportFormat> export_format(std::string_view name) {
+  if (name == "txt") return ExportFormat::txt;
+  if (name == "csv") return ExportFormat::csv;
+  if (name == "json") return ExportFormat::json;
+  if (name == "edf") return ExportFormat::edf;
+  return std::nullopt;
+}
 
-SavedListing save_listing(const fs::path& folder, const fs::path& recording, std::string_view listing) {
+std::string_view extension_of(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::csv:
+      return "csv";
+    case ExportFormat::json:
+      return "json";
+    case ExportFormat::edf:
+      return "edf";
+    case ExportFormat::txt:
+      break;
+  }
+  return "txt";
+}
+
+std::string listing_file_name(const fs::path& recording, ExportFormat format) {
+  return recording.stem().string() + "_acts." + std::string(extension_of(format));
+}
+
+common::Checked<std::string> listing_content(const fs::path& recording, ExportFormat format, int rewards) {
+  ActionListing listing;
+  if (format == ExportFormat::txt) {
+    listing = action_listing(recording, rewards);
+  } else {
+    std::ostringstream rows;
+    listing = write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json,
+                                rows);
+    listing.text = std::move(rows).str();
+  }
+  if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
+  if (listing.status == ListingStatus::no_events)
+    return {std::nullopt, common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText))};
+  return {std::nullopt, std::move(listing.outcome)};
+}
+
+SavedListing save_listing(const fs::path& folder, const fs::path& recording, std::string_view listing,
+                          ExportFormat format) {
   SavedListing saved;
-  saved.path = folder / listing_file_name(recording);
-  saved.outcome = common::replace_file_atomically(saved.path, common::with_crlf(listing));
+  saved.path = folder / listing_file_name(recording, format);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    const std::string reason = "cannot create the folder " + folder.string() + ": " + ec.message();
+    saved.outcome = common::WriteOutcome(false, saved.path.string() + ": " + reason, reason);
+    return saved;
+  }
+  // CSV rows end with CR LF already; a quoted field may hold a bare line end of its own.
+  saved.outcome = common::replace_file_atomically(
+      saved.path, format == ExportFormat::csv ? std::string(listing) : common::with_crlf(listing));
   return saved;
 }
 

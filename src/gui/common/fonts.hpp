@@ -1,7 +1,10 @@
 #pragma once
 // Fonts named by family and point size ("FIXFONT" is "Lucida Console" 10).  A family that
-// is not installed falls back: a fixed-pitch family to the platform's fixed font, so lists
-// that line up in columns keep doing so on machines without the Windows fonts.
+// is not installed falls back to a font whose printable ASCII characters all have the same
+// advance, so lists that line up in columns keep doing so on machines without the Windows
+// fonts.  Whether a font is fixed is measured, not taken from the font's own claim: some
+// monospaced families (Noto Sans Mono) do not call themselves fixed-pitch, and some that
+// do are not when a glyph comes from another font.
 
 #include <QFont>
 #include <QString>
@@ -13,7 +16,12 @@ namespace pravex::gui {
 inline constexpr const char* kFixedFamily = "Lucida Console";
 inline constexpr int kFixedPointSize = 10;
 
-// The family at the size when installed; otherwise the platform's fixed font at the size.
+// The family at the size when installed and fixed; otherwise the first fixed one of
+// DejaVu Sans Mono, Liberation Mono, the platform's fixed font and the other installed
+// families, at the size.
 QFont fixed_font(const QString& family = suite_text(kFixedFamily), int point_size = kFixedPointSize);
+
+// True when every printable ASCII character (blank to tilde) advances by the same width.
+bool has_equal_advances(const QFont& font);
 
 }  // namespace pravex::gui

@@ -297,7 +297,7 @@ const std::string& Dbg_version_text() { return module().version; }
 void Dbg_errorlog(const fs::path& file) { module().errorlog = file; }
 const fs::path& Dbg_errorlog_path() { return module().errorlog; }
 
-void MessageBox(const QString& text) {
+void show_message_window(const QString& text) {
   QEventLoop loop;
   auto window = std::make_unique<MessageWindow>(loop);
   auto* layout = new QVBoxLayout(window.get());

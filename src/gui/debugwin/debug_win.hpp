@@ -90,8 +90,9 @@ void Dbg_errorlog(const std::filesystem::path& file);
 const std::filesystem::path& Dbg_errorlog_path();
 
 // A window of its own showing the text in a label that fills it; returns when the user
-// closes it.
-void MessageBox(const QString& text);
+// closes it.  (Not "MessageBox": windows.h makes that name a macro, which would rename
+// this function in some translation units and not in others.)
+void show_message_window(const QString& text);
 
 // The window and its text area, or null (tests, screenshots).
 QWidget* Dbg_window();

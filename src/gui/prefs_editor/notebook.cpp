@@ -60,7 +60,6 @@ QWidget* Notebook::insert(const QString& name, int before) {
     bar_->insertTab(before, name);
   }
   if (current_ >= before) ++current_;
-  if (createcmd) createcmd(name);
   if (current_ < 0) {
     current_ = before;
     show_current();

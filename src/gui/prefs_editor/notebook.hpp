@@ -17,7 +17,6 @@ class Notebook : public QWidget {
  public:
   explicit Notebook(QWidget* parent = nullptr);
 
-  std::function<void(const QString&)> createcmd;
   // False: the page stays (the switch is abandoned).
   std::function<bool(const QString&)> lowercmd;
   std::function<void(const QString&)> raisecmd;

@@ -72,8 +72,6 @@ void report_failure(QWidget* parent, const SaveFailure& failure) {
   show_message(parent, MessageKind::error, suite_text(kPrefsFailureTitle), failure_text(failure));
 }
 
-void createcmd(Notebook&, PrefEditorState&, const QString&) {}
-
 std::optional<SaveFailure> lowercmd(Notebook&, PrefEditorState& state, const QString& page) {
   if (state.Cancel) return std::nullopt;
   if (!state.px_value) return std::nullopt;
@@ -195,7 +193,6 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
   PrefEditorState& st = *state;
   QPointer<CloseBox> closebox;
   if (root->isWindow()) closebox = new CloseBox(root, [notebook, &st] { waydown(*notebook, st); });
-  notebook->createcmd = [notebook, &st](const QString& page) { createcmd(*notebook, st, page); };
   notebook->lowercmd = [notebook, &st](const QString& page) {
     auto failure = lowercmd(*notebook, st, page);
     if (failure && st.report) st.report(*failure);

@@ -81,7 +81,6 @@ struct PrefSetupResult {
 PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSetupOptions& options = {});
 
 // The notebook callbacks.
-void createcmd(Notebook& notebook, PrefEditorState& state, const QString& page);
 // A failure when the page's values could not be saved (the switch is then abandoned).
 std::optional<SaveFailure> lowercmd(Notebook& notebook, PrefEditorState& state, const QString& page);
 void raisecmd(Notebook& notebook, PrefEditorState& state, const QString& page);

@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "common/text.hpp"
 #include "config/literal.hpp"
@@ -77,22 +75,6 @@ EntryCheck enumcheck(std::string_view text, const std::vector<std::string>& item
 }
 
 }  // namespace detail
-
-void dube(const std::string& title, const std::vector<const QObject*>& widgets) {
-  std::printf("%s\n", title.c_str());
-  for (const QObject* w : widgets) {
-    // The printed form ends with the object's address in hexadecimal.
-    char printed[128];
-    std::snprintf(printed, sizeof printed, "%s(%p)", w ? w->metaObject()->className() : "None",
-                  static_cast<const void*>(w));
-    const std::string form = printed;
-    const auto open = form.rfind("0x");
-    const unsigned long long number =
-        open == std::string::npos ? 0ULL : std::strtoull(form.c_str() + open + 2, nullptr, 16);
-    std::printf("%s %llu\n", printed, number);
-  }
-  std::fflush(stdout);
-}
 
 PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
     : QObject(nullptr), page_(page), set_(std::move(set)) {

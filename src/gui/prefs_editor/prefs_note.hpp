@@ -61,10 +61,6 @@ enum class EntryCheck { error, partial, valid };
 EntryCheck enumcheck(std::string_view text, const std::vector<std::string>& items);
 }  // namespace detail
 
-// Prints the title and, for each widget, its printed form and the number that ends that
-// form read as hexadecimal (a diagnostic for tracking widgets that outlive their page).
-void dube(const std::string& title, const std::vector<const QObject*>& widgets);
-
 class PrefsNote : public QObject {
   Q_OBJECT
  public:

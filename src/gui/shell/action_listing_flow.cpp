@@ -6,6 +6,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/shell/dead_end_messages.hpp"
+#include "gui/shell/saved_listing_messages.hpp"
 
 namespace pravex::gui {
 
@@ -57,16 +58,17 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   if (folder) {
     const auto saved = actions::save_listing(*folder, recording, *listing);
     if (!saved.outcome) {
-      services.show_message(root, MessageKind::error, QStringLiteral("File not written"),
-                            QStringLiteral("Cannot write the listing file\n%1\n%2")
-                                .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.reason)));
+      services.show_message(root, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
       return FlowEnd::write_failed;
     }
     return FlowEnd::written;
   }
 
-  services.show_viewer(root, *listing, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())),
-                       recording);
+  ViewerSource source;
+  source.recording = recording;
+  source.rewards = config::option_index(state.popts, config::kShowRewards);
+  source.choose_folder = [&](QWidget* parent) { return services.select_destination(parent, state); };
+  services.show_viewer(root, *listing, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source);
   return FlowEnd::viewed;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/shell/listing_view.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,15 +10,53 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "gui/common/suite_text.hpp"
+#include "gui/shell/listing_accessible.hpp"
 
 namespace pravex::gui {
 
+namespace {
+
+// The zoom steps, as factors of the set font size: fine near the set size, coarse far
+// from it, as in web browsers.
+constexpr std::array<qreal, 13> kZoomSteps = {0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+constexpr int kNoZoom = 4;
+
+// The run's zoom and the views that show it (all on the one UI thread).
+int& zoom_step() {
+  static int step = kNoZoom;
+  return step;
+}
+std::vector<ListingView*>& live_views() {
+  static std::vector<ListingView*> views;
+  return views;
+}
+
+}  // namespace
+
+void ListingView::set_zoom_step(int step) {
+  step = std::clamp(step, 0, static_cast<int>(kZoomSteps.size()) - 1);
+  if (step == zoom_step()) return;
+  zoom_step() = step;
+  for (ListingView* view : live_views()) view->apply_zoom();
+}
+
+qreal ListingView::zoom_factor() { return kZoomSteps[static_cast<std::size_t>(zoom_step())]; }
+void ListingView::zoom_in() { set_zoom_step(zoom_step() + 1); }
+void ListingView::zoom_out() { set_zoom_step(zoom_step() - 1); }
+void ListingView::reset_zoom() { set_zoom_step(kNoZoom); }
+
+ListingView::~ListingView() { std::erase(live_views(), this); }
+
 ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
+  install_listing_accessibility();
+  live_views().push_back(this);
   setObjectName(QStringLiteral("listing_view"));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -25,15 +64,41 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  set_font_ = font();
+  apply_zoom();
   update_font_metrics();
+}
+
+void ListingView::apply_zoom() {
+  QFont zoomed = set_font_;
+  const qreal factor = zoom_factor();
+  if (set_font_.pointSizeF() > 0) {
+    zoomed.setPointSizeF(set_font_.pointSizeF() * factor);
+  } else if (set_font_.pixelSize() > 0) {
+    zoomed.setPixelSize(std::max(1, qRound(set_font_.pixelSize() * factor)));
+  }
+  // Unzoomed, the font is left as it came (inherited fonts keep following their parent).
+  if (zoomed != font()) {
+    zooming_ = true;
+    setFont(zoomed);
+    zooming_ = false;
+  }
+  // The caret stays in view however the rows grow or shrink.
+  ensure_visible(caret_);
 }
 
 void ListingView::set_lines(const actions::ViewerListing* listing, std::span<const std::uint32_t> shown) {
   listing_ = listing;
   shown_ = listing != nullptr ? shown : std::span<const std::uint32_t>{};
   longest_ = 0;
-  for (const std::uint32_t line : shown_)
-    longest_ = std::max(longest_, static_cast<qsizetype>(listing_->lines[line].length));
+  row_start_.assign(1, 0);
+  row_start_.reserve(shown_.size() + 2);
+  for (const std::uint32_t line : shown_) {
+    const auto length = static_cast<qsizetype>(listing_->lines[line].length);
+    longest_ = std::max(longest_, length);
+    row_start_.push_back(row_start_.back() + length + 1);
+  }
+  row_start_.push_back(row_start_.back() + 1);  // the empty last row
   caret_ = anchor_ = Place{};
   goal_column_ = 0;
   update_scroll_ranges();
@@ -63,19 +128,34 @@ QString ListingView::shown_text() const {
   return suite_text(out);
 }
 
-QString ListingView::selected_text() const {
-  const Place from = std::min(anchor_, caret_);
-  const Place to = std::max(anchor_, caret_);
+qsizetype ListingView::offset_of(Place place) const {
+  place = clamp(place);
+  return row_start_[static_cast<std::size_t>(place.row)] + place.column;
+}
+
+ListingView::Place ListingView::place_of(qsizetype offset) const {
+  offset = std::clamp<qsizetype>(offset, 0, character_count());
+  // The last row that starts at or before the offset.
+  const auto after = std::upper_bound(row_start_.begin(), row_start_.end() - 1, offset);
+  const qsizetype row = (after - row_start_.begin()) - 1;
+  return clamp(Place{row, offset - row_start_[static_cast<std::size_t>(row)]});
+}
+
+QString ListingView::text_between(qsizetype from, qsizetype to) const {
+  const Place a = place_of(std::min(from, to));
+  const Place b = place_of(std::max(from, to));
   std::string out;
-  for (qsizetype row = from.row; row <= to.row; ++row) {
+  for (qsizetype row = a.row; row <= b.row; ++row) {
     const std::string_view bytes = row_bytes(row);
-    const auto first = static_cast<std::size_t>(row == from.row ? from.column : 0);
-    const std::size_t last = row == to.row ? static_cast<std::size_t>(to.column) : bytes.size();
+    const auto first = static_cast<std::size_t>(row == a.row ? a.column : 0);
+    const std::size_t last = row == b.row ? static_cast<std::size_t>(b.column) : bytes.size();
     if (last > first) out += bytes.substr(first, last - first);
-    if (row < to.row) out += '\n';
+    if (row < b.row) out += '\n';
   }
   return suite_text(out);
 }
+
+QString ListingView::selected_text() const { return text_between(offset_of(anchor_), offset_of(caret_)); }
 
 ListingView::Place ListingView::clamp(Place place) const {
   place.row = std::clamp<qsizetype>(place.row, 0, row_count() - 1);
@@ -84,12 +164,14 @@ ListingView::Place ListingView::clamp(Place place) const {
 }
 
 void ListingView::set_selection(Place anchor, Place caret) {
-  const qsizetype row = caret_.row;
+  const Place caret_before = caret_;
+  const Place anchor_before = anchor_;
   anchor_ = clamp(anchor);
   caret_ = clamp(caret);
   goal_column_ = caret_.column;
   viewport()->update();
-  if (caret_.row != row) emit caretRowChanged(caret_.row);
+  announce(caret_before, anchor_before);
+  if (caret_.row != caret_before.row) emit caretRowChanged(caret_.row);
 }
 
 void ListingView::select_all() { set_selection(Place{}, end_place()); }
@@ -99,11 +181,33 @@ void ListingView::copy() const {
 }
 
 void ListingView::move_caret(Place to, bool keep_anchor) {
-  const qsizetype row = caret_.row;
+  const Place caret_before = caret_;
+  const Place anchor_before = anchor_;
   caret_ = clamp(to);
   if (!keep_anchor) anchor_ = caret_;
   viewport()->update();
-  if (caret_.row != row) emit caretRowChanged(caret_.row);
+  announce(caret_before, anchor_before);
+  if (caret_.row != caret_before.row) emit caretRowChanged(caret_.row);
+}
+
+void ListingView::announce(Place caret_before, Place anchor_before) {
+  // Nothing listens unless assistive technology is active; the line texts cost a little.
+  if (!listing_announcements_wanted()) return;
+  const bool had_selection = anchor_before != caret_before;
+  if ((has_selection() || had_selection) && (anchor_ != anchor_before || caret_ != caret_before)) {
+    const qsizetype a = offset_of(anchor_);
+    const qsizetype c = offset_of(caret_);
+    QAccessibleTextSelectionEvent selection(this, static_cast<int>(std::min(a, c)), static_cast<int>(std::max(a, c)));
+    announce_listing(selection);
+  }
+  if (caret_ == caret_before) return;
+  QAccessibleTextCursorEvent moved(this, static_cast<int>(offset_of(caret_)));
+  announce_listing(moved);
+  // A new line is read out whole: its text is the view's value.
+  if (caret_.row != caret_before.row) {
+    QAccessibleValueChangeEvent line(this, row_text(caret_.row));
+    announce_listing(line);
+  }
 }
 
 qsizetype ListingView::first_visible_row() const { return verticalScrollBar()->value(); }
@@ -159,6 +263,13 @@ qreal ListingView::column_x(qsizetype column) const {
 
 int ListingView::row_y(qsizetype row) const {
   return kMargin + static_cast<int>(row - first_visible_row()) * line_height_;
+}
+
+QRect ListingView::cell_rect(Place place) const {
+  place = clamp(place);
+  const qreal x = column_x(place.column);
+  return QRect(static_cast<int>(std::floor(x)), row_y(place.row), static_cast<int>(std::ceil(char_width_)),
+               line_height_);
 }
 
 int ListingView::width_for_columns(qsizetype columns) const { return 2 * frameWidth() + content_width(columns); }
@@ -261,6 +372,26 @@ void ListingView::resizeEvent(QResizeEvent* event) {
 }
 
 void ListingView::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & Qt::ControlModifier) != 0) {
+    // Ctrl+"=" too: "+" is Shift+"=" on many keyboards.
+    switch (event->key()) {
+      case Qt::Key_Plus:
+      case Qt::Key_Equal:
+        zoom_in();
+        event->accept();
+        return;
+      case Qt::Key_Minus:
+        zoom_out();
+        event->accept();
+        return;
+      case Qt::Key_0:
+        reset_zoom();
+        event->accept();
+        return;
+      default:
+        break;
+    }
+  }
   if (event->matches(QKeySequence::Copy)) {
     copy();
     event->accept();
@@ -405,7 +536,25 @@ void ListingView::focusOutEvent(QFocusEvent* event) {
 
 void ListingView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange) update_font_metrics();
+  if (event->type() != QEvent::FontChange) return;
+  if (!zooming_) {
+    // A font set from outside is the new set size; the run's zoom applies to it.
+    set_font_ = font();
+    apply_zoom();
+  }
+  update_font_metrics();
+}
+
+void ListingView::wheelEvent(QWheelEvent* event) {
+  if ((event->modifiers() & Qt::ControlModifier) == 0) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  // A notch is one step; a touchpad's small turns add up to one.
+  wheel_zoom_ += event->angleDelta().y();
+  for (; wheel_zoom_ >= 120; wheel_zoom_ -= 120) zoom_in();
+  for (; wheel_zoom_ <= -120; wheel_zoom_ += 120) zoom_out();
+  event->accept();
 }
 
 }  // namespace pravex::gui

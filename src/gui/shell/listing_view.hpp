@@ -11,9 +11,19 @@
 // matches of a search text are marked on the rows in view.
 //
 // The rows are the shown lines of a ViewerListing (each with its blank), then one empty
-// row: the place after the last line end, as in a text document.
+// row: the place after the last line end, as in a text document.  As text (for copying and
+// for assistive technology) the rows are joined by "\n"; an offset counts characters from
+// the start of that text.
+//
+// Screen readers see the text through the accessibility interface of listing_accessible.hpp,
+// installed by the first view made; the caret's moves and the selection are announced.
+//
+// Zoom: Ctrl with the wheel, Ctrl+"+", Ctrl+"-" and Ctrl+"0" (back to the set size) scale
+// the font.  The zoom is one value for the run: every view, open or opened later, shows it.
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QRect>
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -41,15 +51,26 @@ class ListingView : public QAbstractScrollArea {
   };
 
   explicit ListingView(QWidget* parent = nullptr);
+  ~ListingView() override;
+  ListingView(const ListingView&) = delete;
+  ListingView& operator=(const ListingView&) = delete;
 
   // The listing and the lines of it that are shown; both must outlive their use here.
   // The caret goes to the top and the selection is dropped.
   void set_lines(const actions::ViewerListing* listing, std::span<const std::uint32_t> shown);
 
   qsizetype row_count() const { return static_cast<qsizetype>(shown_.size()) + 1; }
+  qsizetype row_length(qsizetype row) const { return static_cast<qsizetype>(row_bytes(row).size()); }
   QString row_text(qsizetype row) const;
   // Every row, "\n" after each but the last: what a copy of the whole text gives.
   QString shown_text() const;
+
+  // Characters of the whole text, and the offset of a place in it and back (clamped).
+  qsizetype character_count() const { return row_start_.back() - 1; }
+  qsizetype offset_of(Place place) const;
+  Place place_of(qsizetype offset) const;
+  // The text from one offset up to another (clamped, in either order).
+  QString text_between(qsizetype from, qsizetype to) const;
 
   Place caret() const { return caret_; }
   Place anchor() const { return anchor_; }
@@ -79,6 +100,15 @@ class ListingView : public QAbstractScrollArea {
   int line_height() const { return line_height_; }
   // Width the view needs to show `columns` characters without scrolling sideways.
   int width_for_columns(qsizetype columns) const;
+  // The character cell at a place, in the viewport; and the place nearest a viewport point.
+  QRect cell_rect(Place place) const;
+  Place place_at(QPoint point) const;
+
+  // The run's zoom: a factor of the font's set size, in steps from 1/2 to 4.
+  static qreal zoom_factor();
+  static void zoom_in();
+  static void zoom_out();
+  static void reset_zoom();
 
  signals:
   // The caret moved to another row (by the user or by set_selection).
@@ -96,16 +126,19 @@ class ListingView : public QAbstractScrollArea {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   static constexpr int kMargin = 4;
 
   std::string_view row_bytes(qsizetype row) const;
-  qsizetype row_length(qsizetype row) const { return static_cast<qsizetype>(row_bytes(row).size()); }
   Place end_place() const { return Place{row_count() - 1, 0}; }
   Place clamp(Place place) const;
-  Place place_at(QPoint point) const;
   void move_caret(Place to, bool keep_anchor);
+  // Tells assistive technology what changed since the caret and anchor were `before`.
+  void announce(Place caret_before, Place anchor_before);
+  void apply_zoom();
+  static void set_zoom_step(int step);
   void update_font_metrics();
   void update_scroll_ranges();
   int content_width(qsizetype columns) const;
@@ -113,6 +146,9 @@ class ListingView : public QAbstractScrollArea {
   const actions::ViewerListing* listing_ = nullptr;
   std::span<const std::uint32_t> shown_;
   qsizetype longest_ = 0;  // characters of the longest shown row
+  // The offset at which each row starts, then the text's length plus one (as if the last
+  // row had a line end too).
+  std::vector<qsizetype> row_start_{0, 1};
   Place caret_;
   Place anchor_;
   qsizetype goal_column_ = 0;  // kept over Up and Down through shorter rows
@@ -123,6 +159,9 @@ class ListingView : public QAbstractScrollArea {
   // to the right would drift off their characters.
   qreal char_width_ = 1;
   int ascent_ = 0;
+  QFont set_font_;        // the font as set, before the zoom
+  bool zooming_ = false;  // the font change is the zoom's own
+  int wheel_zoom_ = 0;    // wheel turn towards the next zoom step (a notch is 120)
 };
 
 }  // namespace pravex::gui

@@ -40,8 +40,9 @@ ShellServices default_services() {
   s.show_message = [](QWidget* root, MessageKind kind, const QString& title, const QString& text) {
     show_message(root, kind, title, text);
   };
-  s.show_viewer = [](QWidget* root, const std::string& listing, const QString& title,
-                     const std::filesystem::path& recording) { show_viewer(root, listing, title, recording); };
+  s.show_viewer = [](QWidget* root, const std::string& listing, const QString& title, const ViewerSource& source) {
+    show_viewer(root, listing, title, source);
+  };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
   return s;
 }

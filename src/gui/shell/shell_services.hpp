@@ -16,6 +16,7 @@
 #include "gui/common/message_dialog.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/shell_state.hpp"
+#include "gui/shell/viewer_source.hpp"
 
 namespace pravex::gui {
 
@@ -49,9 +50,7 @@ struct ShellServices {
   // The action listing of a recording, or whether it has no events or cannot be read.
   std::function<ListingReport(const std::filesystem::path& recording, int rewards)> report;
   std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
-  // The listing of `recording` in the viewer, which offers to review the recording's EEG.
-  std::function<void(QWidget* root, const std::string& listing, const QString& title,
-                     const std::filesystem::path& recording)>
+  std::function<void(QWidget* root, const std::string& listing, const QString& title, const ViewerSource& source)>
       show_viewer;
   std::function<void(QWidget* root, ShellState& state)> set_options;
 };

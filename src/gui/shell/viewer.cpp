@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -16,9 +17,15 @@
 #include <algorithm>
 #include <span>
 
+#include "actions/listing_job.hpp"
+#include "config/edict.hpp"
 #include "gui/common/fonts.hpp"
+#include "gui/common/message_dialog.hpp"
+#include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_entry.hpp"
+#include "gui/shell/saved_listing_messages.hpp"
+#include "gui/shell/select_destination.hpp"
 
 namespace pravex::gui {
 
@@ -66,14 +73,34 @@ std::optional<std::string> needle_bytes(const QString& needle, bool ignore_case)
 
 QString viewer_text(std::string_view listing) { return suite_text(actions::viewer_listing(listing).text); }
 
-ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QString& title)
-    : ViewerWindow(parent, actions::viewer_listing(listing), title) {}
+QString understood_time(const QString& typed) {
+  const auto hundredths = actions::parse_time_text(typed.toStdString());
+  if (!hundredths) return {};
+  const QString time = QStringLiteral("%1:%2.%3")
+                           .arg(*hundredths / 6000)
+                           .arg(*hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(*hundredths % 100, 2, 10, QLatin1Char('0'));
+  // A bare number could be meant as seconds; say that it was taken as minutes.
+  if (!typed.contains(QLatin1Char(':')))
+    return QStringLiteral("%1 (\"%2\" read as minutes)").arg(time, typed.trimmed());
+  return time;
+}
 
-ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title)
+ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QString& title, ViewerSource source)
+    : ViewerWindow(parent, actions::viewer_listing(listing), title, std::move(source)) {
+  listing_text_ = std::string(listing);
+}
+
+ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title, ViewerSource source)
     : QWidget(parent, Qt::Window),
       listing_(std::move(listing)),
+      source_(std::move(source)),
+      listing_text_(listing_.text),
       text_(new ListingView(this)),
       done_(new QPushButton(QStringLiteral("Done"))),
+      save_(new QPushButton(QStringLiteral("&Save\u2026"))),
+      export_(new QPushButton(QStringLiteral("&Export CSV/JSON\u2026"))),
+      time_note_(new QLabel),
       find_(new FindBar(this)) {
   setObjectName(QStringLiteral("viewer"));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -85,6 +112,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     longest = std::max(longest, static_cast<qsizetype>(line.length));
 
   text_->setFont(fixed_font());
+  text_->setAccessibleName(QStringLiteral("Action listing"));
 
   auto* filter = new QFrame(this);
   filter->setObjectName(QStringLiteral("filter_row"));
@@ -112,10 +140,33 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   auto* bottom = new QFrame(this);
   auto* bottom_layout = new QHBoxLayout(bottom);
   bottom_layout->setContentsMargins(4, 4, 4, 4);
-  bottom_layout->addStretch(1);
+  bottom_layout->addWidget(save_);
+  bottom_layout->addWidget(export_);
+  bottom_layout->addWidget(time_note_, 1);
   bottom_layout->addWidget(done_);
   bottom_layout->addStretch(1);
   done_->setParent(bottom);
+  time_note_->setObjectName(QStringLiteral("time_note"));
+  time_note_->setAccessibleName(QStringLiteral("Time gone to"));
+  // Only a listing made from a recording can be written again.
+  const bool writable = !source_.recording.empty();
+  save_->setVisible(writable);
+  export_->setVisible(writable);
+  save_->setAutoDefault(false);
+  export_->setAutoDefault(false);
+  save_->setToolTip(QStringLiteral("Write the listing as %1 into a folder")
+                        .arg(QString::fromStdString(actions::listing_file_name(source_.recording))));
+  connect(save_, &QPushButton::clicked, this, [this] { save_as(actions::ExportFormat::txt); });
+  auto* formats = new QMenu(export_);
+  formats->addAction(
+      QStringLiteral("&CSV (%1)")
+          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::csv))),
+      this, [this] { save_as(actions::ExportFormat::csv); });
+  formats->addAction(
+      QStringLiteral("&JSON (%1)")
+          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::json))),
+      this, [this] { save_as(actions::ExportFormat::json); });
+  export_->setMenu(formats);
   done_->setAutoDefault(true);  // Return on "Done" closes, as in a dialog
   connect(done_, &QPushButton::clicked, this, &QWidget::close);
   connect(text_, &ListingView::caretRowChanged, this, [this] {
@@ -235,6 +286,30 @@ bool ViewerWindow::find_from(ListingView::Place from, bool forward) {
   return true;
 }
 
+bool ViewerWindow::save_as(actions::ExportFormat format) {
+  if (source_.recording.empty()) return false;
+  const auto folder = source_.choose_folder ? source_.choose_folder(this) : SelectDestination(this, config::Edict{});
+  if (!folder) return false;
+  // The text shown is saved as it was given; the rows are read from the recording, as
+  // `pravex-cli actions --format` reads them.
+  common::Checked<std::string> content{listing_text_, {}};
+  if (format != actions::ExportFormat::txt)
+    content = actions::listing_content(source_.recording, format, source_.rewards);
+  if (!content) {
+    show_message(this, MessageKind::error, suite_text(kNotWrittenTitle),
+                 QStringLiteral("The recording %1 gives no rows:\n%2")
+                     .arg(to_qstring(source_.recording), suite_text(content.outcome.sentence)));
+    return false;
+  }
+  const actions::SavedListing saved = actions::save_listing(*folder, source_.recording, *content, format);
+  if (!saved.outcome) {
+    show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
+    return false;
+  }
+  show_message(this, MessageKind::information, suite_text(kWrittenTitle), written_text(saved, format));
+  return true;
+}
+
 bool ViewerWindow::go_to_time(const QString& text) {
   const auto wanted = actions::parse_time_text(text.toStdString());
   if (!wanted) return false;
@@ -244,6 +319,7 @@ bool ViewerWindow::go_to_time(const QString& text) {
   text_->set_selection({at, 0}, {at, 0});
   text_->scroll_row_to_top(at);
   text_->ensure_visible({at, 0});
+  time_note_->setText(QStringLiteral("Went to %1").arg(understood_time(text)));
   return true;
 }
 
@@ -254,10 +330,12 @@ void ViewerWindow::ask_time() {
                                              QLineEdit::Normal, QString(), &ok);
   if (!ok || text.trimmed().isEmpty()) return;
   if (go_to_time(text)) return;
+  const QString understood = understood_time(text);
   const QString why =
-      actions::parse_time_text(text.toStdString())
-          ? QStringLiteral("No line is at or after %1.").arg(text.trimmed())
+      !understood.isEmpty()
+          ? QStringLiteral("No line is at or after %1.").arg(understood)
           : QStringLiteral("\"%1\" is no time of the form m:ss (for example 12:30).").arg(text.trimmed());
+  time_note_->clear();
   QMessageBox::information(this, QStringLiteral("Go to time"), why);
 }
 
@@ -313,9 +391,9 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) emit closed();
 }
 
-void show_viewer(QWidget* root, std::string_view listing, const QString& title,
-                 const std::filesystem::path& recording) {
-  ViewerWindow viewer(root, listing, title);
+void show_viewer(QWidget* root, std::string_view listing, const QString& title, const ViewerSource& source) {
+  ViewerWindow viewer(root, listing, title, source);
+  const std::filesystem::path recording = source.recording;
   if (!recording.empty()) viewer.offer_review([&viewer, recording] { show_review(&viewer, recording); });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);

@@ -8,11 +8,17 @@
 //     the matches and highlights those on screen, ignoring case unless asked not to;
 //   - a row of toggles that shows only the lines of the chosen kinds (Key, Mark, Run,
 //     Pause, Reward, Settings, Other); it changes what is shown, never the listing;
-//   - "go to time" (Ctrl+G): the first line at or after a time "m:ss".
+//   - "go to time" (Ctrl+G): the first line at or after a time "m:ss"; the window says
+//     which time it understood ("600" is 600 minutes, not seconds).
+// With the recording it was made from, "Save…" writes the listing as the tool saves it
+// ("<name>_acts.txt") and "Export CSV/JSON…" writes its rows for analysis, into a folder
+// the user chooses, and a message names the file written.
 // The window opens wide enough for the longest line, up to the screen's width.  The text
-// is drawn by a ListingView, which lays out only the rows on screen.
+// is drawn by a ListingView, which lays out only the rows on screen, exposes them to
+// screen readers and zooms (Ctrl+wheel, Ctrl+"+"/"-"/"0").
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -26,10 +32,12 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/listing_job.hpp"
 #include "actions/listing_lines.hpp"
 #include "actions/viewer_listing.hpp"
 #include "gui/shell/find_bar.hpp"
 #include "gui/shell/listing_view.hpp"
+#include "gui/shell/viewer_source.hpp"
 
 namespace pravex::gui {
 
@@ -40,8 +48,9 @@ QString viewer_text(std::string_view listing);
 class ViewerWindow : public QWidget {
   Q_OBJECT
  public:
-  ViewerWindow(QWidget* parent, std::string_view listing, const QString& title = QString());
-  ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title = QString());
+  ViewerWindow(QWidget* parent, std::string_view listing, const QString& title = QString(), ViewerSource source = {});
+  ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title = QString(),
+               ViewerSource source = {});
 
   // Adds a "Review EEG" button beside "Done" that calls `open`.
   void offer_review(std::function<void()> open);
@@ -57,6 +66,10 @@ class ViewerWindow : public QWidget {
 
   ListingView* text() const { return text_; }
   QPushButton* done_button() const { return done_; }
+  QPushButton* save_button() const { return save_; }
+  QPushButton* export_button() const { return export_; }
+  // What the last "go to time" understood, e.g. "600:00.00 (\"600\" read as minutes)".
+  QLabel* time_note() const { return time_note_; }
   FindBar* find_bar() const { return find_; }
   QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
 
@@ -70,6 +83,9 @@ class ViewerWindow : public QWidget {
   bool go_to_time(const QString& text);
   // Asks for the time (Ctrl+G) and goes there.
   void ask_time();
+  // Asks for a folder and writes the listing into it in the format, then says where it
+  // went (or why not).  False when nothing was written.
+  bool save_as(actions::ExportFormat format);
   // The shown line the caret is on (without the blank the viewer adds).
   QString current_line() const;
 
@@ -90,20 +106,30 @@ class ViewerWindow : public QWidget {
 
   actions::ViewerListing listing_;
   std::vector<std::uint32_t> shown_lines_;  // indexes into listing_.lines, in order
-  std::string folded_text_;                 // listing_.text with case folded, made by the first such search
-  std::optional<std::string> needle_;       // the search text as listing bytes; nothing: it cannot occur
+  ViewerSource source_;
+  std::string listing_text_;           // as given, for "Save…"
+  std::string folded_text_;            // listing_.text with case folded, made by the first such search
+  std::optional<std::string> needle_;  // the search text as listing bytes; nothing: it cannot occur
   std::vector<std::uint32_t> matches_before_;
   qsizetype match_count_ = 0;
   ListingView* text_;
   QPushButton* done_;
   QPushButton* review_ = nullptr;
+  QPushButton* save_;
+  QPushButton* export_;
+  QLabel* time_note_;
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
 
 // Opens the viewer over `root` and returns once it is closed.
-// With a recording, the viewer offers to review its EEG beside the listing.
+// With a recording, the viewer can save its listing again and offers to review the
+// recording's EEG beside the listing.
 void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString(),
-                 const std::filesystem::path& recording = {});
+                 const ViewerSource& source = {});
+
+// What a typed time was read as: "1:05.00", or "600:00.00 (\"600\" read as minutes)" when
+// no colon says which part is which; empty when it is no time.
+QString understood_time(const QString& typed);
 
 }  // namespace pravex::gui

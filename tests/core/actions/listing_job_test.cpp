@@ -12,6 +12,32 @@ namespace fs = std::filesystem;
 TEST(ListingFileName, DropsTheExtension) {
   EXPECT_EQ(listing_file_name("/a/X.RAW"), "X_acts.txt");
   EXPECT_EQ(listing_file_name("/a/rec.2.raw"), "rec.2_acts.txt");
+  EXPECT_EQ(listing_file_name("/a/X.RAW", ExportFormat::csv), "X_acts.csv");
+  EXPECT_EQ(listing_file_name("/a/X.RAW", ExportFormat::json), "X_acts.json");
+}
+
+TEST(SaveListing, CreatesAMissingFolderWithItsParents) {
+  test::TempDir dir;
+  const fs::path folder = dir / "new/deeper";
+  const auto saved = save_listing(folder, "S1.RAW", "a\nb\n");
+  ASSERT_TRUE(saved.outcome) << saved.outcome.error;
+  EXPECT_EQ(test::read_bytes(folder / "S1_acts.txt"), "a\r\nb\r\n");
+
+  // A file where the folder should be: the outcome names the folder and why.
+  test::write_bytes(dir / "plain", "x");
+  const auto blocked = save_listing(dir / "plain/sub", "S1.RAW", "a\n");
+  EXPECT_FALSE(blocked.outcome);
+  EXPECT_NE(blocked.outcome.reason.find((dir / "plain/sub").string()), std::string::npos) << blocked.outcome.reason;
+}
+
+TEST(SaveListing, RowsKeepTheirOwnLineEnds) {
+  // CSV rows end with CR LF and a quoted field may hold a bare LF; JSON gets CR LF.
+  test::TempDir dir;
+  const std::string csv = "seconds,label\r\n1,\"two\nlines\"\r\n";
+  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", csv, ExportFormat::csv).outcome);
+  EXPECT_EQ(test::read_bytes(dir / "R_acts.csv"), csv);
+  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", "[\n{}\n]\n", ExportFormat::json).outcome);
+  EXPECT_EQ(test::read_bytes(dir / "R_acts.json"), "[\r\n{}\r\n]\r\n");
 }
 
 TEST(SaveListing, WritesCrLfReplacingAnOldFileAndNamesAFailure) {

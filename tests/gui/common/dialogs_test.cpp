@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <set>
 
 #include "gui/common/busy_box.hpp"
 #include "gui/common/fonts.hpp"
@@ -96,10 +99,36 @@ TEST(BusyBox, CoversItsWindowAndTakesInput) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The distinct advances of the printable ASCII characters: one when the font lines up
+// columns, whatever the font calls itself.
+std::set<qreal> ascii_advances(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  std::set<qreal> widths;
+  for (char c = ' '; c <= '~'; ++c) widths.insert(metrics.horizontalAdvance(QLatin1Char(c)));
+  return widths;
+}
+
 TEST(Fonts, MissingFamilyFallsBackToAFixedFont) {
-  const QFont f = fixed_font(QStringLiteral("No Such Family Zz"), 10);
-  EXPECT_EQ(f.pointSize(), 10);
-  EXPECT_TRUE(QFontInfo(f).fixedPitch());
+  // A missing family, none, and an installed proportional one all give columns that line up.
+  for (const char* family : {"No Such Family Zz", "", "DejaVu Sans", "Sans Serif"}) {
+    const QFont f = fixed_font(QString::fromLatin1(family), 10);
+    EXPECT_EQ(f.pointSize(), 10) << family;
+    EXPECT_EQ(ascii_advances(f).size(), 1U) << family << " gave " << f.family().toStdString();
+    EXPECT_TRUE(has_equal_advances(f)) << family;
+  }
+}
+
+TEST(Fonts, PrefersAnInstalledMonospacedFamily) {
+  if (!QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Mono"))) GTEST_SKIP() << "DejaVu Sans Mono not installed";
+  EXPECT_EQ(fixed_font(QStringLiteral("No Such Family Zz"), 12).family(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(fixed_font(QStringLiteral("DejaVu Sans Mono"), 12).family(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+TEST(Fonts, ProportionalFontHasUnequalAdvances) {
+  QFont proportional(QStringLiteral("DejaVu Sans"));
+  proportional.setStyleHint(QFont::SansSerif);
+  if (ascii_advances(proportional).size() == 1) GTEST_SKIP() << "no proportional font installed";
+  EXPECT_FALSE(has_equal_advances(proportional));
 }
 
 TEST(UiScript, TimesOutInsteadOfHanging) {

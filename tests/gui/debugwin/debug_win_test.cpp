@@ -1,5 +1,8 @@
 // The diagnostics window over the offscreen platform: markers, pieces, the error log and
 // the window's life cycle.
+// windows.h defines MessageBox as a macro; a declaration of that name in the header would
+// then be renamed here and fail to link against the library.
+#define MessageBox MessageBoxA
 #include "gui/debugwin/debug_win.hpp"
 
 #include <gtest/gtest.h>
@@ -204,7 +207,7 @@ TEST_F(DebugWinTest, SaveLogAppendsTheWholeTextAndClears) {
   EXPECT_NE(saved.find(" - Pravex 1.0\r\none\r\ntwo\r\n"), std::string::npos) << saved;
 }
 
-TEST_F(DebugWinTest, MessageBoxWaitsUntilClosed) {
+TEST_F(DebugWinTest, MessageWindowWaitsUntilClosed) {
   QString shown;
   QTimer::singleShot(50, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -215,7 +218,7 @@ TEST_F(DebugWinTest, MessageBoxWaitsUntilClosed) {
   });
   QObject scope;  // the fallback must not fire into a later test
   QTimer::singleShot(5000, &scope, [] { close_all_windows(); });
-  MessageBox(QStringLiteral("Note this"));
+  show_message_window(QStringLiteral("Note this"));
   EXPECT_EQ(shown, QStringLiteral("Note this"));
 }
 

@@ -33,6 +33,9 @@ struct Calls {
   std::string pcode;
   int rewards = -1;
   std::string viewed;
+  fs::path viewed_recording;  // what the viewer's save buttons write from
+  int viewed_rewards = -1;
+  bool viewer_can_choose = false;  // it can ask for a folder
   QStringList messages;
 };
 
@@ -67,9 +70,12 @@ struct FakeRoad {
     s.show_message = [this](QWidget*, MessageKind, const QString& title, const QString& text) {
       calls.messages << title + "|" + text;
     };
-    s.show_viewer = [this](QWidget*, const std::string& text, const QString&, const std::filesystem::path&) {
+    s.show_viewer = [this](QWidget*, const std::string& text, const QString&, const ViewerSource& source) {
       ++calls.viewer;
       calls.viewed = text;
+      calls.viewed_recording = source.recording;
+      calls.viewed_rewards = source.rewards;
+      calls.viewer_can_choose = static_cast<bool>(source.choose_folder);
     };
     return s;
   }
@@ -103,6 +109,11 @@ TEST_F(FlowFixture, ViewerGetsTheListingOfTheChosenRecording) {
   EXPECT_EQ(road.calls.rewards, 1);
   EXPECT_EQ(road.calls.folder, 0);
   EXPECT_EQ(road.calls.viewed, *road.listing);
+  // The viewer can write the listing again: it knows the recording and the rewards
+  // choice, and asks for the folder through the tool's destination chooser.
+  EXPECT_EQ(road.calls.viewed_recording, road.recording);
+  EXPECT_EQ(road.calls.viewed_rewards, 1);
+  EXPECT_TRUE(road.calls.viewer_can_choose);
 }
 
 TEST_F(FlowFixture, EachCancelReturnsWithoutLaterSteps) {
@@ -310,8 +321,9 @@ TEST(MenuLoop, ViewerThenOptionsThenDone) {
   road.recording = dir / "x.RAW";
   road.listing = "line\n";
   ShellServices services = road.services();
-  services.show_viewer = [](QWidget* root, const std::string& text, const QString& title,
-                            const std::filesystem::path& recording) { show_viewer(root, text, title, recording); };
+  services.show_viewer = [](QWidget* root, const std::string& text, const QString& title, const ViewerSource& source) {
+    show_viewer(root, text, title, source);
+  };
   services.set_options = [](QWidget* root, ShellState& s) { SetOptions(root, s); };
 
   RootWindow root;

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include "gui/common/fonts.hpp"
 #include "gui/common/ui_script.hpp"
 
 namespace pravex::gui {
@@ -45,7 +46,7 @@ TEST(Viewer, ShowsReadOnlyFixedTextAndDoneReturns) {
         QTest::keyClick(v->text(), Qt::Key_Return);
         QTest::keyClick(v->text(), Qt::Key_V, Qt::ControlModifier);
         read_only = v->text()->shown_text() == before;
-        fixed = QFontInfo(v->text()->font()).fixedPitch();
+        fixed = has_equal_advances(v->text()->font());
         EXPECT_GT(v->done_button()->mapTo(v, QPoint(0, 0)).y(), v->text()->mapTo(v, QPoint(0, 0)).y());
         click_button(w, QStringLiteral("Done"));
       });

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -154,19 +156,66 @@ TEST(ViewerGoTo, FirstLineAtOrAfterTheTime) {
   EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("S-F8")));
 }
 
+// Answers the "Go to time" question with `typed`.
+UiScript& answer_time(UiScript& script, const QString& typed) {
+  return script.on_window(QStringLiteral("Go to time"), [typed](QWidget* w) {
+    auto* dialog = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(typed);
+    dialog->accept();
+  });
+}
+
 TEST(ViewerGoTo, CtrlGAsksForTheTime) {
   Shown s;
   UiScript script;
-  script.on_window(QStringLiteral("Go to time"), [](QWidget* w) {
-    auto* dialog = qobject_cast<QInputDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    dialog->setTextValue(QStringLiteral("2:00"));
-    dialog->accept();
-  });
+  answer_time(script, QStringLiteral("2:00"));
   script.start();
   QTest::keyClick(s.viewer.text(), Qt::Key_G, Qt::ControlModifier);
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_TRUE(s.viewer.current_line().contains(QStringLiteral("eyes open again")));
+}
+
+TEST(ViewerGoTo, SaysWhatTimeItUnderstood) {
+  std::string listing;
+  for (std::uint32_t minute = 0; minute < 3; ++minute)
+    actions::append_item_line(listing, minute * 60 * 256, actions::ActionText{"Run", "", ""});
+  ViewerWindow viewer(nullptr, listing);
+  viewer.show();
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  struct Case {
+    const char* typed;
+    const char* understood;
+  };
+  const Case cases[] = {
+      {"1", "1:00.00 (\"1\" read as minutes)"},
+      {" 2 ", "2:00.00 (\"2\" read as minutes)"},
+      {"1:30", "1:30.00"},
+      {":05.5", "0:05.50"},
+      {"600", "600:00.00 (\"600\" read as minutes)"},
+      {"later", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(understood_time(QString::fromLatin1(c.typed)), QString::fromLatin1(c.understood)) << c.typed;
+
+  ASSERT_TRUE(viewer.go_to_time(QStringLiteral("1")));
+  EXPECT_EQ(viewer.time_note()->text(), QStringLiteral("Went to 1:00.00 (\"1\" read as minutes)"));
+
+  // Typed through Ctrl+G, "600" is too late: the message says it was taken as minutes.
+  QString said;
+  UiScript script;
+  answer_time(script, QStringLiteral("600"));
+  script.on(
+      "message", [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+      [&said](QWidget* w) {
+        said = w->windowTitle() + "|" + qobject_cast<QMessageBox*>(w)->text();
+        qobject_cast<QMessageBox*>(w)->accept();
+      });
+  script.start();
+  QTest::keyClick(viewer.text(), Qt::Key_G, Qt::ControlModifier);
+  ASSERT_TRUE(script.wait()) << script.failure().toStdString();
+  EXPECT_EQ(said, QStringLiteral("Go to time|No line is at or after 600:00.00 (\"600\" read as minutes)."));
 }
 
 TEST(ViewerKeys, CtrlHomeEndEscapeAndReturnOnDone) {

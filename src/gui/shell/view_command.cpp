@@ -1,0 +1,46 @@
+#include "gui/shell/view_command.hpp"
+
+#include <system_error>
+
+#include "actions/action_listing.hpp"
+#include "actions/listing_job.hpp"
+#include "common/paths.hpp"
+#include "config/edict.hpp"
+#include "config/startup.hpp"
+#include "config/tool_options.hpp"
+#include "gui/common/qt_paths.hpp"
+#include "gui/shell/select_destination.hpp"
+#include "gui/shell/viewer.hpp"
+
+namespace pravex::gui {
+
+namespace fs = std::filesystem;
+
+int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file, std::ostream& err) {
+  // The file as it is on disk, found without regard to case as every suite file is.
+  const fs::path recording = common::resolve_nocase(file).value_or(file);
+  std::error_code ec;
+  // The settings lend the options file's place and the destination chooser's start; an
+  // installation that is not there leaves the defaults.
+  const config::Edict edict = fs::is_directory(install_dir, ec) ? config::ReadSomeEnvSettings(install_dir).edict
+                                                                : config::default_edict(install_dir);
+  const int rewards = config::option_index(config::load_tool_options(edict), config::kShowRewards);
+
+  const actions::ActionListing listing = actions::action_listing(recording, rewards);
+  if (listing.status == actions::ListingStatus::unreadable) {
+    err << "pravex: " << listing.outcome.message() << '\n';
+    return 1;
+  }
+  if (listing.status == actions::ListingStatus::no_events) {
+    err << "pravex: " << recording.string() << ": " << actions::kNoEventsText << '\n';
+    return 1;
+  }
+  ViewerSource source;
+  source.recording = recording;
+  source.rewards = rewards;
+  source.choose_folder = [&edict](QWidget* parent) { return SelectDestination(parent, edict); };
+  show_viewer(&root, listing.text, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source);
+  return 0;
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,21 @@
+#pragma once
+// Where the listing in a viewer comes from: the recording and the rewards choice it was
+// made with, so the viewer can write it again (as text, CSV or JSON), and how to ask the
+// user for the folder to write into.  A viewer without a recording only shows.
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace pravex::gui {
+
+struct ViewerSource {
+  std::filesystem::path recording;  // empty: nothing to write from
+  int rewards = 0;                  // as the listing's option
+  // The folder to write into, or nothing when the user gives none.  Unset: a directory
+  // chooser titled as the tool's destination chooser.
+  std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_folder;
+};
+
+}  // namespace pravex::gui
