@@ -31,6 +31,7 @@ enum class CodeRule {
   has_blank,         // a blank inside the code
   bad_character,     // something other than an ASCII letter, a digit, "_" or "-"
   too_long,          // longer than kMaxCodeLength
+  device_name,       // a name Windows keeps for a device (CON, NUL, COM1, ...), in any case
   exists,            // the code of an existing client (compared in lower case)
 };
 
