@@ -479,7 +479,8 @@ std::optional<UserPrefs::AssignFailure> UserPrefs::assign(const std::vector<Assi
   }
   if (auto error = writeValuesToStorage()) {
     values_ = before;
-    return AssignFailure{{}, *error};
+    // None was saved: the first one is the value that could not be saved.
+    return AssignFailure{values.empty() ? std::string() : values.front().name, *error};
   }
   return refused;
 }

@@ -59,7 +59,8 @@ class UserPrefs {
   // A page's worth of new values stored in one step: each is put in place in order until
   // one its type cannot store; then the storage is written once with those taken.  When
   // that write fails the set keeps the values it had before, so that it still matches the
-  // storage.  On failure, `name` is the refused value's name (empty for the write).
+  // storage.  On failure, `name` is the refused value's name; when the write failed, the
+  // first value's (none was saved; empty when there was none).
   struct Assignment {
     std::string name;
     StreamValue value;

@@ -57,8 +57,11 @@ SuiteBytes suite_bytes(const QString& text) {
 }
 
 QString refused_character_message(const QString& field, const QString& character) {
-  const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
-                                              : (character.isEmpty() ? 0 : character[0].unicode());
+  char32_t code = 0;
+  if (character.size() == 2)
+    code = QChar::surrogateToUcs4(character[0], character[1]);
+  else if (!character.isEmpty())
+    code = character[0].unicode();
   const QString hex = QStringLiteral("%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
   return QStringLiteral("\"%1\" (U+%2) in \"%3\" cannot be stored: the suite's files hold only %4.")
       .arg(character, hex, field, QString::fromLatin1(kSuiteCharacters));

@@ -89,7 +89,7 @@ FontChooserDialog::FontChooserDialog(QWidget* parent, const QString& title) : QD
   right->addStretch(1);
   sides->addLayout(right);
   connect(size_, &QComboBox::currentTextChanged, this, &FontChooserDialog::size_edited);
-  notebook_->addTab(page, QStringLiteral("Font &Parameters"));
+  notebook_->addTab(page, QStringLiteral("Font Parameters"));
 
   auto* group = new QGroupBox(QStringLiteral("Example"), this);
   auto* inside = new QVBoxLayout(group);
@@ -197,7 +197,7 @@ TagAttributeChooserDialog::TagAttributeChooserDialog(QWidget* parent, const QStr
   relief_ = new QComboBox(relief_row);
   relief_->setEditable(true);
   relief_->setAccessibleName(QStringLiteral("Relief"));
-  for (const char* relief : RELIEF_OPTIONS) relief_->addItem(suite_text(relief));
+  for (const char* option : RELIEF_OPTIONS) relief_->addItem(suite_text(option));
   relief_->setMinimumContentsLength(10);
   relief_row->label()->setBuddy(relief_);
   relief_row->interior()->addWidget(relief_, 0, Qt::AlignLeft);
@@ -212,7 +212,7 @@ TagAttributeChooserDialog::TagAttributeChooserDialog(QWidget* parent, const QStr
     column->addWidget(w);
   column->addStretch(1);
   alignlabels({background_, foreground_, relief_row, border_row});
-  notebook()->addTab(page, QStringLiteral("&Text Tag Parameters"));
+  notebook()->addTab(page, QStringLiteral("Text Tag Parameters"));
   connect(relief_, &QComboBox::currentTextChanged, this, [this] { tag_edited(relief); });
   connect(border_, &QSpinBox::valueChanged, this, [this] { tag_edited(borderwidth); });
   load_fields();

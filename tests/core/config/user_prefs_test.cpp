@@ -346,11 +346,12 @@ TEST(UserPrefs, AssignWritesOnceAndStopsAtTheFirstRefusedValue) {
 
   // A failed write: the set keeps what the storage still holds.
   storage->fail = true;
-  const auto unwritten = set.assign({{"Count", I(9)}});
+  const auto unwritten = set.assign({{"Count", I(9)}, {"Colour", B("red")}});
   ASSERT_TRUE(unwritten);
-  EXPECT_EQ(unwritten->name, "");
+  EXPECT_EQ(unwritten->name, "Count");
   EXPECT_EQ(unwritten->error.message, "disk full");
   EXPECT_EQ(*set.get("Count"), I(8));
+  EXPECT_EQ(*set.get("Colour"), B("blue"));
 }
 
 TEST(UserPrefs, UserStorageStandIn) {
