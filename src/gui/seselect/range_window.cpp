@@ -165,7 +165,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   length_ = info.length;
   rate_ = info.rate;
   const double l = static_cast<double>(length_);
-  bands_ = range::band_geometry(traces);
+  bands_ = review::band_geometry(traces);
   const double total = bands_.total_height;
 
   plot_ = new QCustomPlot(frame);
@@ -187,7 +187,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   plot_->xAxis->setRange(0, l + rate_);
   // A graph needs some height; hundreds of traces would leave it none.
   plot_->yAxis->setRange(0, std::max(total, 1.0));
-  plot_->xAxis2->setRange(0, range::minutes_axis_end(length_, rate_));
+  plot_->xAxis2->setRange(0, review::minutes_axis_end(length_, rate_));
   plot_->axisRect()->setAutoMargins(QCP::msTop);
   plot_->axisRect()->setMargins(QMargins(2, 0, 2, 2));
 
@@ -203,7 +203,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   cursor_layer_->setMode(QCPLayer::lmBuffered);
 
   for (int t = 0; t < traces; ++t) {
-    const range::TraceBand band = range::trace_band(bands_, t);
+    const review::TraceBand band = review::trace_band(bands_, t);
     if (trace_data != nullptr) {
       const std::vector<double>& values = (*trace_data)[static_cast<std::size_t>(t)];
       auto* centre = new QCPItemLine(plot_);
@@ -232,7 +232,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 
   selection_.right = l;
   selection_.highest = l;
-  half_width_ = range::marker_half_width(length_, bands_);
+  half_width_ = review::marker_half_width(length_, bands_);
 
   for (const rawfile::RecordingEvent& e : info.events) {
     const double x = e.time;
@@ -263,7 +263,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
       }
     }
   }
-  for (const range::PeriodLabel& p : range::period_labels(info.events)) {
+  for (const review::PeriodLabel& p : review::period_labels(info.events)) {
     auto* number = new QCPItemText(plot_);
     number->setText(QString::asprintf("%d", p.number));
     number->setFont(QFont(family_, 10));
@@ -298,7 +298,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 }
 
 void RangeWindow::set_view() {
-  range::View view = range::slider_view(length_, start_->value(), width_->value());
+  review::View view = review::slider_view(length_, start_->value(), width_->value());
   if (view.start_slider) {
     const QSignalBlocker quiet(start_);
     start_->setValue(*view.start_slider);
@@ -306,7 +306,7 @@ void RangeWindow::set_view() {
   // A recording of no length still needs an axis of some width.
   const double width = view.width > 0 ? view.width : 1.0;
   plot_->xAxis->setRange(view.start, view.start + width);
-  const double per_minute = range::minute_rate(rate_);
+  const double per_minute = review::minute_rate(rate_);
   plot_->xAxis2->setRange(view.start / per_minute, (view.start + width) / per_minute);
   redraw_traces();
   plot_->replot();
@@ -332,7 +332,7 @@ void RangeWindow::redraw_traces() {
 
 void RangeWindow::mouseXX(int button, QMouseEvent* event) {
   const double x = plot_->xAxis->pixelToCoord(event->position().x());
-  range::click(selection_, button, x);
+  review::click(selection_, button, x);
   for (QCPItemRect* bar : bars_) {
     const double top = bar->topLeft->coords().y();
     const double bottom = bar->bottomRight->coords().y();
@@ -346,7 +346,7 @@ void RangeWindow::mouse_moved(QMouseEvent* event) {
   const double x = plot_->xAxis->pixelToCoord(event->position().x());
   crosshair_->start->setCoords(x, 1);
   crosshair_->end->setCoords(x, bands_.total_height - 5);
-  for (const TextMark& mark : text_marks_) mark.item->setVisible(range::text_mark_visible(mark.x, x, half_width_));
+  for (const TextMark& mark : text_marks_) mark.item->setVisible(review::text_mark_visible(mark.x, x, half_width_));
   cursor_layer_->replot();
 }
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "config/edict.hpp"
-#include "gui/seselect/range_math.hpp"
 #include "gui/seselect/select_raw_range.hpp"
-#include "gui/seselect/trace_columns.hpp"
 #include "rawfile/control_records.hpp"
+#include "review/range_math.hpp"
+#include "review/trace_columns.hpp"
 
 class QCustomPlot;
 class QCPItemLine;
@@ -53,8 +53,8 @@ class RangeWindow : public QWidget {
   // A click in the graph: button 0 (left) moves the beginning, 1 (right) the end.
   void mouseXX(int button, QMouseEvent* event);
 
-  const range::Selection& selection() const { return selection_; }
-  const range::BandGeometry& bands() const { return bands_; }
+  const review::Selection& selection() const { return selection_; }
+  const review::BandGeometry& bands() const { return bands_; }
   long long half_width() const { return half_width_; }
   bool finished() const { return finished_; }
   // True once the window is complete (scripts that wait for it check this).
@@ -92,11 +92,11 @@ class RangeWindow : public QWidget {
   void redraw_traces();
   void mouse_moved(QMouseEvent* event);
 
-  range::Selection selection_;
+  review::Selection selection_;
   QString family_;
   std::uint64_t length_ = 0;
   std::uint16_t rate_ = 0;
-  range::BandGeometry bands_;
+  review::BandGeometry bands_;
   long long half_width_ = 0;
   bool finished_ = false;
   bool ready_ = false;
@@ -112,7 +112,7 @@ class RangeWindow : public QWidget {
   QCPItemLine* crosshair_ = nullptr;
   std::vector<QCPItemRect*> bars_;
   std::vector<QCPGraph*> graphs_;
-  std::vector<range::TraceColumns> columns_;
+  std::vector<review::TraceColumns> columns_;
   std::vector<int> centres_;
   struct TextMark {
     QCPItemText* item;
@@ -122,7 +122,7 @@ class RangeWindow : public QWidget {
   std::vector<QCPItemText*> numbers_;
   int event_lines_ = 0;
   int triangles_ = 0;
-  std::vector<range::TracePoint> scratch_;
+  std::vector<review::TracePoint> scratch_;
 };
 
 }  // namespace pravex::gui

@@ -43,10 +43,10 @@ LimitsResult get_limits(const std::filesystem::path& pathname, const rawfile::Re
     loop.exec();
   }
   if (window.isNull()) return {std::nullopt, std::nullopt, 0};
-  const range::Selection selection = window->selection();
+  const review::Selection selection = window->selection();
   delete window.data();
   if (selection.ended == 0) return {std::nullopt, std::nullopt, selection.modified};
-  return {range::whole_sample(selection.left), range::whole_sample(selection.right), selection.modified};
+  return {review::whole_sample(selection.left), review::whole_sample(selection.right), selection.modified};
 }
 
 SelectFileResult SelectRawRange(QWidget* root, const std::filesystem::path& pathname, int partial,

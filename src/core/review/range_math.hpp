@@ -12,7 +12,7 @@
 
 #include "rawfile/control_records.hpp"
 
-namespace pravex::gui::range {
+namespace pravex::review {
 
 // Heights on the hidden sample y axis, in whole numbers: N bands of `band_height`
 // separated (and framed) by N + 1 gaps of `band_gap`.
@@ -75,9 +75,8 @@ void click(Selection& selection, int button, double x);
 // non-finite values are held inside the range of the type).
 long long whole_sample(double position);
 
-// The numbers written between a feedback start (kind 16) and the pause (kind 17) that
-// closes it, counting 1, 2, ... over the recording.  A pause without an open start closes
-// nothing; a second start while one is open moves the open start.
+// The numbers written between a feedback start and the pause that closes it, counting
+// 1, 2, ... over the recording (the periods of event_layout.hpp that close).
 struct PeriodLabel {
   int number = 0;
   long long x = 0;  // start + (pause - start) / 2, rounded down
@@ -89,4 +88,4 @@ std::vector<PeriodLabel> period_labels(std::span<const rawfile::RecordingEvent> 
 // marker half-width, both positions taken as whole numbers.
 bool text_mark_visible(double mark_x, double mouse_x, long long half_width);
 
-}  // namespace pravex::gui::range
+}  // namespace pravex::review

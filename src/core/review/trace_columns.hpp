@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace pravex::gui::range {
+namespace pravex::review {
 
 struct TracePoint {
   double x;      // sample position
@@ -44,4 +44,4 @@ class TraceColumns {
   std::vector<Level> levels_;  // levels_[k] has blocks of 2^(k+1) samples
 };
 
-}  // namespace pravex::gui::range
+}  // namespace pravex::review

@@ -1,18 +1,11 @@
-#include "gui/seselect/range_math.hpp"
+#include "review/range_math.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "rawfile/action_code.hpp"
+#include "review/event_layout.hpp"
 
-namespace pravex::gui::range {
-
-namespace {
-
-constexpr unsigned kFeedbackStart = +rawfile::ActionKind::feedback_start;
-constexpr unsigned kFeedbackPause = +rawfile::ActionKind::feedback_pause;
-
-}  // namespace
+namespace pravex::review {
 
 BandGeometry band_geometry(int traces) {
   BandGeometry g;
@@ -87,20 +80,12 @@ long long whole_sample(double position) {
 
 std::vector<PeriodLabel> period_labels(std::span<const rawfile::RecordingEvent> events) {
   std::vector<PeriodLabel> labels;
-  bool open = false;
-  long long start = 0;
-  for (const auto& e : events) {
-    const auto time = static_cast<long long>(e.time);
-    if (e.kind == kFeedbackStart) {
-      open = true;
-      start = time;
-    } else if (e.kind == kFeedbackPause && open) {
-      // Floor division: a pause logged before its start still lands between the two.
-      const long long span = time - start;
-      const long long half = span >= 0 ? span / 2 : -((-span + 1) / 2);
-      labels.push_back({static_cast<int>(labels.size()) + 1, start + half});
-      open = false;
-    }
+  for (const FeedbackPeriod& p : event_layout(events, 0).periods) {
+    if (!p.closed) continue;
+    // Floor division: a pause logged before its start still lands between the two.
+    const long long span = p.end - p.start;
+    const long long half = span >= 0 ? span / 2 : -((-span + 1) / 2);
+    labels.push_back({p.number, p.start + half});
   }
   return labels;
 }
@@ -110,4 +95,4 @@ bool text_mark_visible(double mark_x, double mouse_x, long long half_width) {
   return (distance < 0 ? -distance : distance) <= half_width;
 }
 
-}  // namespace pravex::gui::range
+}  // namespace pravex::review

@@ -1,10 +1,10 @@
-#include "gui/seselect/trace_columns.hpp"
+#include "review/trace_columns.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace pravex::gui::range {
+namespace pravex::review {
 
 namespace {
 
@@ -124,4 +124,4 @@ void TraceColumns::points(double first, double last, int pixels, std::vector<Tra
   }
 }
 
-}  // namespace pravex::gui::range
+}  // namespace pravex::review

@@ -1,14 +1,15 @@
 // The range window's arithmetic, without a window.
-#include "gui/seselect/range_math.hpp"
+#include "review/range_math.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "gui/seselect/trace_columns.hpp"
+#include "rawfile/action_code.hpp"
+#include "review/trace_columns.hpp"
 
-namespace pravex::gui::range {
+namespace pravex::review {
 namespace {
 
 TEST(RangeMath, BandsForOneAndTwoTraces) {
@@ -111,20 +112,25 @@ TEST(RangeMath, WholeSamplesTruncateTowardZero) {
   EXPECT_LT(whole_sample(-1e300), 0);
 }
 
-rawfile::RecordingEvent ev(unsigned kind, std::uint32_t time) { return {kind, time, std::nullopt}; }
+using K = rawfile::ActionKind;
+rawfile::RecordingEvent ev(K kind, std::uint32_t time) { return {+kind, time, std::nullopt}; }
 
 TEST(RangeMath, PeriodNumbering) {
-  const std::vector<rawfile::RecordingEvent> events = {ev(16, 1000), ev(15, 1500), ev(17, 3000),
-                                                       ev(16, 5000), ev(18, 6000), ev(17, 9000)};
+  const std::vector<rawfile::RecordingEvent> events = {ev(K::feedback_start, 1000), ev(K::reward, 1500),
+                                                       ev(K::feedback_pause, 3000), ev(K::feedback_start, 5000),
+                                                       ev(K::mark, 6000),           ev(K::feedback_pause, 9000)};
   EXPECT_EQ(period_labels(events), (std::vector<PeriodLabel>{{1, 2000}, {2, 7000}}));
 
   // A pause without a start draws only its line; a start at 0 opens a period like any.
-  const std::vector<rawfile::RecordingEvent> odd = {ev(17, 500), ev(16, 0), ev(17, 301), ev(17, 900), ev(16, 1000)};
+  const std::vector<rawfile::RecordingEvent> odd = {ev(K::feedback_pause, 500), ev(K::feedback_start, 0),
+                                                    ev(K::feedback_pause, 301), ev(K::feedback_pause, 900),
+                                                    ev(K::feedback_start, 1000)};
   EXPECT_EQ(period_labels(odd), (std::vector<PeriodLabel>{{1, 150}}));
 
   // A second start moves the open one; a pause logged before its start still lands between.
-  const std::vector<rawfile::RecordingEvent> restarted = {ev(16, 100), ev(16, 400), ev(17, 500), ev(16, 900),
-                                                          ev(17, 895)};
+  const std::vector<rawfile::RecordingEvent> restarted = {ev(K::feedback_start, 100), ev(K::feedback_start, 400),
+                                                          ev(K::feedback_pause, 500), ev(K::feedback_start, 900),
+                                                          ev(K::feedback_pause, 895)};
   EXPECT_EQ(period_labels(restarted), (std::vector<PeriodLabel>{{1, 450}, {2, 897}}));
 }
 
@@ -189,4 +195,4 @@ TEST(TraceColumns, PointsFollowTheWidthNotTheLength) {
 }
 
 }  // namespace
-}  // namespace pravex::gui::range
+}  // namespace pravex::review

@@ -1,0 +1,58 @@
+#pragma once
+// Where a recording's events lie on the time axis, for every window that draws them: the
+// feedback periods (a start and the pause that closes it, numbered over the recording)
+// and the single events sorted by time, so that a view finds the ones in its stretch by
+// binary search however many there are.  Times are sample positions.
+//
+//   const EventLayout layout = event_layout(info.events, info.length);
+//   for (const FeedbackPeriod& p : periods_between(layout, first, last)) shade(p.start, p.end);
+//   for (const Marker& m : markers_between(layout, first, last)) draw(m.time, m.kind);
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "rawfile/action_code.hpp"
+#include "rawfile/control_records.hpp"
+
+namespace pravex::review {
+
+// One period of feedback.  A start opens a period, a second start while one is open moves
+// the open start, a pause closes it; a pause without an open start closes nothing.  A
+// pause may be logged before its start (clocks of old recordings): `end` is then below
+// `start`, and drawing takes the two as an interval either way.
+struct FeedbackPeriod {
+  int number = 0;          // 1, 2, ... in the order the periods close
+  std::int64_t start = 0;  // the start event
+  std::int64_t end = 0;    // the closing pause, or the recording's length when still open
+  bool closed = false;     // false for a period the recording ends inside
+  friend bool operator==(const FeedbackPeriod&, const FeedbackPeriod&) = default;
+};
+
+// One event placed on the axis; `event` is its index in the events given, for its text.
+struct Marker {
+  std::int64_t time = 0;
+  rawfile::ActionKind kind = rawfile::ActionKind::mark;
+  std::size_t event = 0;
+  friend bool operator==(const Marker&, const Marker&) = default;
+};
+
+struct EventLayout {
+  std::vector<FeedbackPeriod> periods;  // closed ones in order, then the open one if any
+  std::vector<Marker> markers;          // every event, by time (equal times in file order)
+  std::int64_t length = 0;
+};
+
+EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length);
+
+// The markers with time in [first, last], as a view into the layout.
+std::span<const Marker> markers_between(const EventLayout& layout, double first, double last);
+// The periods that reach into [first, last].
+std::vector<FeedbackPeriod> periods_between(const EventLayout& layout, double first, double last);
+
+// How many markers of a kind fall in each of `bins` equal parts of [0, length]: the
+// density strip of an overview.  Empty for no bins; events past the end count in the last.
+std::vector<std::uint32_t> marker_density(const EventLayout& layout, rawfile::ActionKind kind, int bins);
+
+}  // namespace pravex::review
