@@ -394,7 +394,7 @@ std::optional<SaveFailure> PrefsNote::save() {
     return SaveFailure{failed->name, set_->comment_of(failed->name), failed->error};
   if (refusal) return refusal;
   show_stored();
-  warn_missing_folders();
+
   if (savecommand) savecommand(*set_);
   return std::nullopt;
 }

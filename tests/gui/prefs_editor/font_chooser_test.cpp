@@ -120,8 +120,12 @@ TEST(FontChooser, ThePageHasTheFamilyListTheStyleBoxesAndSizesOneToFifty) {
   EXPECT_EQ(dialog.size_box()->itemText(49), QStringLiteral("50"));
   // The labels name their fields and lead the keyboard to them.
   for (auto* label : dialog.findChildren<QLabel*>()) {
-    if (label->text() == QStringLiteral("&Family")) EXPECT_EQ(label->buddy(), dialog.family_list());
-    if (label->text() == QStringLiteral("&Size:")) EXPECT_EQ(label->buddy(), dialog.size_box());
+    if (label->text() == QStringLiteral("&Family")) {
+      EXPECT_EQ(label->buddy(), dialog.family_list());
+    }
+    if (label->text() == QStringLiteral("&Size:")) {
+      EXPECT_EQ(label->buddy(), dialog.size_box());
+    }
   }
   EXPECT_EQ(dialog.family_list()->accessibleName(), QStringLiteral("Family"));
   EXPECT_EQ(dialog.size_box()->accessibleName(), QStringLiteral("Size"));

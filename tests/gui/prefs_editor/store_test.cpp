@@ -193,58 +193,15 @@ TEST_F(StoreTest, APageIsChangedFromTheKeyboard) {
       root.close();
     });
     // Leaving by key stores the page as leaving by mouse does.
-    if (!c.on_tab_bar) EXPECT_EQ(stored("n.nin", "Name"), "Keyed");
+    if (!c.on_tab_bar) {
+      EXPECT_EQ(stored("n.nin", "Name"), "Keyed");
+    }
   }
   // The tab bar itself takes the focus from the keyboard.
   run([](QWidget&, Notebook& nb) {
     EXPECT_TRUE(nb.tabbar()->focusPolicy() & Qt::TabFocus);
     nb.window()->close();
   });
-}
-
-TEST_F(StoreTest, AFolderThatDoesNotExistIsNamedWhenStored) {
-  write_definitions({{"01Folders",
-                      "f.nin",
-                      "Folders",
-                      {{"Client info", "string", bytes_value(""), "Client folder"},
-                       {"ExportDir", "string", bytes_value(""), "Export folder"},
-                       {"Nickname", "string", bytes_value(""), "Not a folder"}},
-                      {}}});
-  fs::create_directories(dir / "clients");
-  struct Case {
-    std::string client, exported;
-    std::vector<std::string> named;  // in the warning; empty: no warning
-  };
-  const Case cases[] = {
-      {(dir / "clients").string(), (dir / "missing").string(), {"Export folder", "ExportDir", "missing"}},
-      {(dir / "gone").string(), (dir / "clients").string(), {"Client folder", "Client info", "gone"}},
-      {(dir / "clients").string(), (dir / "CLIENTS").string(), {}},  // found without regard to case
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.exported);
-    QString warning;
-    UiScript script;
-    if (!c.named.empty())
-      script.on_window(QStringLiteral("Folder not found"), [&warning](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) warning = box->text();
-        click_button(w, QStringLiteral("OK"));
-      });
-    script.start();
-    run([&](QWidget& root, Notebook&) {
-      auto* form = EditorTest::form(root);
-      form->row("Client info")->findChild<QLineEdit*>()->setText(QString::fromStdString(c.client));
-      form->row("ExportDir")->findChild<QLineEdit*>()->setText(QString::fromStdString(c.exported));
-      form->row("Nickname")->findChild<QLineEdit*>()->setText(QStringLiteral("nowhere"));
-      store(root);
-      form->button(QString::fromLatin1(kCloseButton))->click();
-    });
-    EXPECT_TRUE(script.finished()) << script.failure().toStdString();
-    EXPECT_EQ(warning.isEmpty(), c.named.empty()) << warning.toStdString();
-    for (const auto& part : c.named)
-      EXPECT_TRUE(warning.contains(QString::fromStdString(part))) << part << " in " << warning.toStdString();
-    EXPECT_FALSE(warning.contains(QStringLiteral("Nickname")));
-    EXPECT_EQ(stored("f.nin", "ExportDir"), c.exported);  // stored all the same
-  }
 }
 
 }  // namespace
