@@ -1,5 +1,7 @@
 #include "config/startup.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <system_error>
 
 #include "common/paths.hpp"
@@ -20,14 +22,27 @@ constexpr FolderSetting kFolderSettings[] = {
     {"PrintDir", &Edict::PRINTPATH},   {"ExportDir", &Edict::EXPORTPATH},    {"ResultsDir", &Edict::RESULTSPATH},
 };
 
-bool names_existing_folder(const std::string& text) {
+}  // namespace
+
+bool is_folder_setting(std::string_view name) {
+  std::string bridged(name);
+  std::replace(bridged.begin(), bridged.end(), ' ', '_');
+  return std::any_of(std::begin(kFolderSettings), std::end(kFolderSettings),
+                     [&bridged](const FolderSetting& folder) { return bridged == folder.setting; });
+}
+
+bool names_existing_folder(std::string_view text) {
   if (text.empty()) return false;
-  auto resolved = common::resolve_nocase(common::from_suite_text(text));
+  auto resolved = common::resolve_nocase(common::from_suite_text(std::string(text)));
   std::error_code ec;
   return resolved && std::filesystem::is_directory(*resolved, ec);
 }
 
-}  // namespace
+std::string invalid_folders_text(const std::vector<InvalidFolder>& invalid) {
+  std::string text = kInvalidFoldersMessage;
+  for (const auto& folder : invalid) text += "\n" + folder.setting + ": \"" + folder.folder + "\" is not a folder";
+  return text;
+}
 
 EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy saywhy) {
   EnvSettings result;
@@ -69,7 +84,7 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
     if (!value) continue;
     std::string text = value->as_bytes().value_or(text_form(*value));
     if (!names_existing_folder(text)) {
-      result.invalid_folders.emplace_back(folder.setting);
+      result.invalid_folders.push_back(InvalidFolder{folder.setting, text});
       continue;
     }
     if (!text.empty() && text.back() == '\\') {

@@ -4,7 +4,7 @@
 //
 //   EnvSettings env = ReadSomeEnvSettings(install_dir, saywhy);
 //   if (!env.problems.empty()) std::cerr << settings_problems_text(env.problems) << '\n';
-//   if (!env.invalid_folders.empty()) std::cerr << kInvalidFoldersMessage << '\n';
+//   if (!env.invalid_folders.empty()) std::cerr << invalid_folders_text(env.invalid_folders) << '\n';
 //   SequenceDatabase db;
 //   fixup_lookups(db, env.edict.PROGRAMPATH / "BIN" / "Protocol" / "seqdb.dat",
 //                 [&](const LayoutTitles& titles) { clients::MakeLayoutLists(layouts, titles); });
@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/edict.hpp"
@@ -23,17 +24,32 @@ namespace pravex::config {
 
 inline constexpr const char* kInvalidFoldersMessage = "Error: Some user datapaths invalid and set to local directories";
 
+// A folder setting whose value names no existing folder.
+struct InvalidFolder {
+  std::string setting;  // e.g. "ExportDir"
+  std::string folder;   // the value, as stored
+  friend bool operator==(const InvalidFolder&, const InvalidFolder&) = default;
+};
+
 struct EnvSettings {
   Edict edict;
-  // Folder settings (e.g. "ExportDir") whose value names no existing folder; when not
-  // empty the shell shows kInvalidFoldersMessage once.
-  std::vector<std::string> invalid_folders;
+  // Folder settings whose value names no existing folder; when not empty the shell shows
+  // invalid_folders_text once.
+  std::vector<InvalidFolder> invalid_folders;
   // Failures the preference code passed on while the settings were read: each failing
   // preference set is left out, the sets read fine are kept.
   std::vector<PrefsError> problems;
   // Why the main definitions file gave no settings (missing or unreadable); ok when read.
   common::Outcome main_definitions;
 };
+
+// True for a setting start-up takes as one of the data folders ("Client info" and
+// "Client_info" alike: the value files write blanks where the settings have underscores).
+bool is_folder_setting(std::string_view name);
+// True when the setting's text names an existing folder, as start-up decides it.
+bool names_existing_folder(std::string_view text);
+// kInvalidFoldersMessage, then one line per setting naming it and its folder.
+std::string invalid_folders_text(const std::vector<InvalidFolder>& invalid);
 
 // The text that reports the problems once: what happened and, per problem, the file, the
 // line and why.

@@ -451,15 +451,20 @@ PrefsOutcome<int> UserPrefs::readValuesFromStorage() {
   return {taken, std::nullopt};
 }
 
+PrefsOutcome<std::string> UserPrefs::stored_text(std::string_view name, const StreamValue& value) const {
+  Stored text = convert_for_storage(name, value);
+  // A locked value is read as plain text without checks, so it may hold a text its
+  // type would refuse; it goes back as it came rather than making the set unwritable.
+  if (!text && locked(name) && value.is_string()) text = ok_text(bytes_of(value));
+  return text;
+}
+
 std::optional<PrefsError> UserPrefs::writeValuesToStorage() const {
   std::vector<StoredEntry> entries;
   entries.reserve(order_.size());
   for (const auto& name : order_) {
     const StreamValue* value = values_.find(name);
-    Stored text = convert_for_storage(name, value ? *value : StreamValue());
-    // A locked value is read as plain text without checks, so it may hold a text its
-    // type would refuse; it goes back as it came rather than making the set unwritable.
-    if (!text && locked(name) && value && value->is_string()) text = ok_text(bytes_of(*value));
+    Stored text = stored_text(name, value ? *value : StreamValue());
     if (!text) return text.error;
     entries.push_back(StoredEntry{name, std::move(*text.value), comment_of(name)});
   }
@@ -470,6 +475,24 @@ std::optional<PrefsError> UserPrefs::set(std::string_view name, StreamValue valu
   values_.set(name, std::move(value));
   if (storeOnChange) return writeValuesToStorage();
   return std::nullopt;
+}
+
+std::optional<UserPrefs::AssignFailure> UserPrefs::assign(const std::vector<Assignment>& values) {
+  const OrderedDict<StreamValue> before = values_;
+  std::optional<AssignFailure> refused;
+  for (const auto& [name, value] : values) {
+    if (auto text = stored_text(name, value); !text) {
+      refused = AssignFailure{name, *text.error};
+      break;
+    }
+    values_.set(name, value);
+  }
+  if (auto error = writeValuesToStorage()) {
+    values_ = before;
+    // None was saved: the first one is the value that could not be saved.
+    return AssignFailure{values.empty() ? std::string() : values.front().name, *error};
+  }
+  return refused;
 }
 
 StreamDict BridgeWords(const StreamDict& dict) {

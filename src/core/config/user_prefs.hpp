@@ -56,6 +56,21 @@ class UserPrefs {
   // Puts the value in place; with storeOnChange on, writes the whole storage.
   std::optional<PrefsError> set(std::string_view name, StreamValue value);
 
+  // A page's worth of new values stored in one step: each is put in place in order until
+  // one its type cannot store; then the storage is written once with those taken.  When
+  // that write fails the set keeps the values it had before, so that it still matches the
+  // storage.  On failure, `name` is the refused value's name; when the write failed, the
+  // first value's (none was saved; empty when there was none).
+  struct Assignment {
+    std::string name;
+    StreamValue value;
+  };
+  struct AssignFailure {
+    std::string name;
+    PrefsError error;
+  };
+  std::optional<AssignFailure> assign(const std::vector<Assignment>& values);
+
   const std::vector<std::string>& keys() const { return order_; }
   const OrderedDict<StreamValue>& items() const { return values_; }
   // True for every allowed name.
@@ -86,6 +101,7 @@ class UserPrefs {
 
  private:
   UserPrefs() = default;
+  PrefsOutcome<std::string> stored_text(std::string_view name, const StreamValue& value) const;
 
   DictPtr allowed_;
   DictPtr enums_;

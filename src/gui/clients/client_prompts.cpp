@@ -25,13 +25,6 @@ int chars_wide(const QWidget* w, int chars) { return QFontMetrics(w->font()).ave
 
 }  // namespace
 
-std::optional<std::string> entry_latin1(const QString& text) {
-  for (const QChar c : text)
-    if (c.unicode() > 0xFF) return std::nullopt;
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString& start, int entry_chars,
                            Check accept_text)
     : QDialog(parent), check_(std::move(accept_text)) {
@@ -41,6 +34,12 @@ PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString&
   entry_ = new QLineEdit(start, this);
   entry_->setAccessibleName(title);  // the question: a screen reader says it with the entry
   entry_->setMinimumWidth(chars_wide(entry_, entry_chars));
+  entry_->setAccessibleName(title);
+  question_ = new QLabel(QLatin1Char('&') + QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+  question_->setObjectName(QStringLiteral("question"));
+  question_->setBuddy(entry_);
+  question_->setWordWrap(true);
+  outer->addWidget(question_);
   outer->addWidget(entry_);
   body_ = new QVBoxLayout();
   outer->addLayout(body_);
@@ -62,6 +61,10 @@ PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString&
   outer->addLayout(buttons);
 
   connect(ok_, &QPushButton::clicked, this, &PromptDialog::tryAccept);
+  // A reason stays only while it still holds: once the text would be taken it goes.
+  connect(entry_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!reason_->isHidden() && check_ && check_(text).isEmpty()) reason_->hide();
+  });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   entry_->setFocus();
 }
@@ -135,8 +138,8 @@ void CodePromptDialog::textTyped(const QString& text) {
 std::unique_ptr<PromptDialog> make_date_prompt(QWidget* parent, const QString& code, const QString& start) {
   auto dialog = std::make_unique<PromptDialog>(
       parent, suite_text(kDateTitle) + code, start, kEntryChars, [](const QString& text) {
-        const QByteArray bytes = text.toLatin1();
-        const std::string_view typed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const std::string bytes = suite_bytes(text).bytes;  // the entry takes only digits and "/"
+        const std::string_view typed(bytes);
         const auto rule = clients::check_date(typed);
         return rule == clients::DateRule::ok ? QString()
                                              : QString::fromStdString(clients::date_rule_message(rule, typed));
@@ -149,11 +152,10 @@ std::unique_ptr<PromptDialog> make_date_prompt(QWidget* parent, const QString& c
 std::unique_ptr<PromptDialog> make_name_prompt(QWidget* parent, const QString& code, const QString& start) {
   return std::make_unique<PromptDialog>(
       parent, suite_text(kFullNameTitle) + code, start, kEntryChars, [](const QString& text) {
-        const auto latin1 = entry_latin1(text);
-        if (!latin1) return QStringLiteral("full name holds characters outside Latin-1");
-        const auto rule = clients::check_fullname(*latin1);
-        return rule == clients::NameRule::ok ? QString()
-                                             : QString::fromStdString(clients::name_rule_message(rule, *latin1));
+        const SuiteBytes name = suite_bytes(text);
+        if (!name) return refused_character_message(QStringLiteral("Full name"), *name.refused);
+        const auto rule = clients::check_fullname(name.bytes);
+        return rule == clients::NameRule::ok ? QString() : suite_text(clients::name_rule_message(rule, name.bytes));
       });
 }
 

@@ -34,8 +34,9 @@ inline constexpr const char* kSexTitle = "Entering Client Biological Sex for ";
 // The colour of an entry whose text breaks a rule.
 inline constexpr const char* kInvalidEntryColour = "pink";
 
-// A modal prompt: a title, one entry, an optional widget below it, a line for the reason
-// "OK" was refused, and the buttons "OK" and "Cancel".
+// A modal prompt: the question (as the title and, since a window manager may cut titles,
+// above the entry too), one entry, an optional widget below it, a line for the reason
+// "OK" was refused (gone again once the text would be taken), and "OK" and "Cancel".
 class PromptDialog : public QDialog {
   Q_OBJECT
  public:
@@ -48,6 +49,7 @@ class PromptDialog : public QDialog {
   std::optional<QString> ask();
 
   QLineEdit* entry() const { return entry_; }
+  QLabel* question() const { return question_; }
   QLabel* reason() const { return reason_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
@@ -60,6 +62,7 @@ class PromptDialog : public QDialog {
  private:
   void tryAccept();
 
+  QLabel* question_ = nullptr;
   QLineEdit* entry_ = nullptr;
   QLabel* reason_ = nullptr;
   QPushButton* ok_ = nullptr;
@@ -95,8 +98,5 @@ class CodePromptDialog : public PromptDialog {
 std::unique_ptr<PromptDialog> make_date_prompt(QWidget* parent, const QString& code, const QString& start);
 // The full-name prompt: any text that the record file gives back unchanged.
 std::unique_ptr<PromptDialog> make_name_prompt(QWidget* parent, const QString& code, const QString& start);
-
-// Latin-1 bytes of an entry's text; nothing when it holds a character above U+00FF.
-std::optional<std::string> entry_latin1(const QString& text);
 
 }  // namespace pravex::gui

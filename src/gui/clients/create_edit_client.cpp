@@ -19,8 +19,6 @@ constexpr const char* kFemale = "Female";
 constexpr const char* kCurrentSetting = "Current setting is ";
 constexpr const char* kWriteFailedTitle = "Client not saved";
 
-QString from_latin1(const std::string& bytes) { return suite_text(bytes); }
-
 std::optional<std::string> value_of(const config::ConfigDict& dict, std::string_view key) {
   if (const std::string* v = dict.find(key)) return *v;
   return std::nullopt;
@@ -36,15 +34,15 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
                                                 const std::optional<std::string>& biologicalsex) {
   clients::ClientFields fields;
 
-  const auto name_dialog = make_name_prompt(root, code, from_latin1(fullname.value_or("")));
+  const auto name_dialog = make_name_prompt(root, code, suite_text(fullname.value_or("")));
   const auto name = name_dialog->ask();
   if (!name) return std::nullopt;
-  fields.fullname = entry_latin1(*name).value_or("");  // the prompt accepted only Latin-1
+  fields.fullname = suite_bytes(*name).bytes;  // the prompt takes only what the record can hold
 
-  const auto date_dialog = make_date_prompt(root, code, from_latin1(dateofbirth.value_or("")));
+  const auto date_dialog = make_date_prompt(root, code, suite_text(dateofbirth.value_or("")));
   const auto date = date_dialog->ask();
   if (!date) return std::nullopt;
-  fields.dateofbirth = date->toLatin1().toStdString();
+  fields.dateofbirth = suite_bytes(*date).bytes;
 
   const bool female = biologicalsex.has_value() && *biologicalsex != "M";
   const QString current = suite_text(female ? kFemale : kMale);
@@ -78,7 +76,7 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
   }
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) shown.append(from_latin1(line));
+  for (const std::string& line : lines) shown.append(suite_text(line));
   auto existing = clients::existing_codes(lines, local.DATAPATH);
 
   CodePromptDialog prompt(root, title, fixed_font(suite_text(local.FIXFONT.family), local.FIXFONT.size), shown,
@@ -94,7 +92,7 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
     dob = value_of(*previous, "client.dateofbirth");
     sex = value_of(*previous, "client.biologicalsex");
   }
-  const auto fields = detail::getfulldob(root, from_latin1(code), std::nullopt, dob, sex);
+  const auto fields = detail::getfulldob(root, suite_text(code), std::nullopt, dob, sex);
   if (!fields) return std::nullopt;
 
   auto created = clients::create_client(local, typed_code, *fields, existing);
@@ -110,7 +108,7 @@ void EditClient(QWidget* root, const config::Edict& env) {
   if (!client) return;
   const std::string code = client->value_or("client.clientid", "");
   const auto fields =
-      detail::getfulldob(root, from_latin1(code), client->value_or("client.fullname", ""),
+      detail::getfulldob(root, suite_text(code), client->value_or("client.fullname", ""),
                          value_of(*client, "client.dateofbirth"), value_of(*client, "client.biologicalsex"));
   if (!fields) return;
   BusyAdapter busy(root);

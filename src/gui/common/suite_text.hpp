@@ -1,31 +1,32 @@
 #pragma once
 // The one crossing between the suite's 8-bit text (file contents, settings, messages of
-// core) and QString: ISO 8859-1 here, the system's 8-bit code page on Windows, where the
-// suite's files were written in it.
+// core) and QString, the same code page both ways: ISO 8859-1 here, the system's ANSI code
+// page on Windows, where the suite's files were written in it.  A text going back to the
+// suite that holds a character the code page has no byte for is refused, never stored
+// with "?" in its place.
 //
 //   label->setText(suite_text(record.value_or("client.name", "")));
+//   const SuiteBytes name = suite_bytes(entry->text());
+//   if (!name) return refused_character_message(QStringLiteral("Full name"), *name.refused);
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pravex::gui {
 
-inline QString suite_text(std::string_view text) {
-#ifdef _WIN32
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-#else
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-#endif
-}
+QString suite_text(std::string_view bytes);
 
-inline std::string suite_bytes(const QString& text) {
-#ifdef _WIN32
-  const QByteArray bytes = text.toLocal8Bit();
-#else
-  const QByteArray bytes = text.toLatin1();
-#endif
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+struct SuiteBytes {
+  std::string bytes;               // the whole text (only when nothing was refused)
+  std::optional<QString> refused;  // the first character the code page cannot hold
+  explicit operator bool() const { return !refused; }
+};
+SuiteBytes suite_bytes(const QString& text);
+
+// The sentence that tells the user which character of which field cannot be stored, e.g.
+// `"Ł" (U+0141) in "Your name" cannot be stored: the settings files hold only ISO 8859-1`.
+QString refused_character_message(const QString& field, const QString& character);
 
 }  // namespace pravex::gui

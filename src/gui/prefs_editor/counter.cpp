@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/value_text.hpp"
 
 namespace pravex::gui {
@@ -18,7 +19,7 @@ void Counter::set_text_value(const QString& text) { lineEdit()->setText(text); }
 QValidator::State Counter::validate(QString&, int&) const { return QValidator::Acceptable; }
 
 void Counter::stepBy(int steps) {
-  const std::string text = to_bytes(text_value());
+  const std::string text = suite_bytes(text_value()).bytes;  // a refused text is no number
   switch (kind_) {
     case Kind::integer:
       if (auto n = parse_whole(text); n && std::abs(*n) < (std::int64_t{1} << 62))

@@ -1,5 +1,7 @@
 #include "gui/prefs_editor/font_value.hpp"
 
+#include <algorithm>
+
 #include "common/text.hpp"
 #include "config/literal.hpp"
 #include "gui/common/suite_text.hpp"
@@ -68,6 +70,7 @@ std::optional<FontSetting> font_setting_of(const StreamValue& value) {
     if (!d) return std::nullopt;
     s.description = std::move(*d);
     s.tags = tags_of(*(*items)[1].dict());
+    s.stored_tags = *(*items)[1].dict();
     return s;
   }
   auto d = description_of(value);
@@ -89,16 +92,29 @@ StreamValue description_value(const FontDescription& description) {
   return config::make_tuple(std::move(items));
 }
 
-StreamValue tag_value(const TagAttributes& tags) {
-  return config::make_dict({{config::bytes_value("background"), config::bytes_value(tags.background)},
-                            {config::bytes_value("foreground"), config::bytes_value(tags.foreground)},
-                            {config::bytes_value("relief"), config::bytes_value(tags.relief)},
-                            {config::bytes_value("borderwidth"), StreamValue(tags.borderwidth)}});
+StreamValue tag_value(const TagAttributes& tags, const config::StreamDict& base,
+                      const std::vector<std::string>& omitted) {
+  std::vector<std::pair<StreamValue, StreamValue>> entries(base.begin(), base.end());
+  auto put = [&entries, &omitted](std::string_view key, StreamValue value) {
+    if (std::find(omitted.begin(), omitted.end(), key) != omitted.end()) return;
+    for (auto& [k, v] : entries)
+      if (k.as_bytes() == std::optional<std::string>(key)) {
+        v = std::move(value);
+        return;
+      }
+    entries.emplace_back(config::bytes_value(key), std::move(value));
+  };
+  put("background", config::bytes_value(tags.background));
+  put("foreground", config::bytes_value(tags.foreground));
+  put("relief", config::bytes_value(tags.relief));
+  put("borderwidth", StreamValue(tags.borderwidth));
+  return config::make_dict(std::move(entries));
 }
 
 std::string font_value_text(const FontSetting& setting) {
   if (!setting.tags) return config::literal_form(description_value(setting.description));
-  return config::literal_form(config::make_tuple({description_value(setting.description), tag_value(*setting.tags)}));
+  return config::literal_form(config::make_tuple(
+      {description_value(setting.description), tag_value(*setting.tags, setting.stored_tags, setting.omitted_tags)}));
 }
 
 QFont to_qfont(const FontDescription& description, const QFont& base) {

@@ -34,6 +34,12 @@ struct TagAttributes {
 struct FontSetting {
   FontDescription description;
   std::optional<TagAttributes> tags;  // only when the value is a (description, attributes) pair
+  // The attribute dictionary as it was read: keys beyond the four (and their order) go
+  // back unchanged when the value is written again.
+  config::StreamDict stored_tags = {};
+  // Of the four attributes, those left out of the written dictionary (a stored pair that
+  // did not hold them).
+  std::vector<std::string> omitted_tags = {};
 };
 
 // Nothing when the text is not in literal form or holds no description.
@@ -42,8 +48,10 @@ std::optional<FontSetting> font_setting_of(const config::StreamValue& value);
 
 // The description as a tuple: family, size, then the style words.
 config::StreamValue description_value(const FontDescription& description);
-// The attribute dictionary with the four tag keys.
-config::StreamValue tag_value(const TagAttributes& tags);
+// The attribute dictionary with the four tag keys (but the omitted ones), over the
+// entries of `base`.
+config::StreamValue tag_value(const TagAttributes& tags, const config::StreamDict& base = {},
+                              const std::vector<std::string>& omitted = {});
 // The literal text of the description, or of the pair when there are attributes.
 std::string font_value_text(const FontSetting& setting);
 

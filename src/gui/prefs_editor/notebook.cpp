@@ -1,15 +1,16 @@
 #include "gui/prefs_editor/notebook.hpp"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <algorithm>
 
 namespace pravex::gui {
 
 namespace {
 
-// A tab bar that asks for the switch instead of making it.
+// A tab bar that asks for the switch instead of making it, by mouse and by keys.
 class AskingTabBar : public QTabBar {
  public:
   using QTabBar::QTabBar;
@@ -22,6 +23,28 @@ class AskingTabBar : public QTabBar {
     event->accept();
   }
   void wheelEvent(QWheelEvent* event) override { event->accept(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    int to = -1;
+    switch (event->key()) {
+      case Qt::Key_Left:
+        to = currentIndex() - 1;
+        break;
+      case Qt::Key_Right:
+        to = currentIndex() + 1;
+        break;
+      case Qt::Key_Home:
+        to = 0;
+        break;
+      case Qt::Key_End:
+        to = count() - 1;
+        break;
+      default:
+        QTabBar::keyPressEvent(event);
+        return;
+    }
+    if (to >= 0 && to < count() && asked) asked(to);
+    event->accept();
+  }
 };
 
 }  // namespace
@@ -31,81 +54,70 @@ Notebook::Notebook(QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* bar = new AskingTabBar(this);
-  bar->setFocusPolicy(Qt::NoFocus);
-  bar->setExpanding(false);
+  bar->setFocusPolicy(Qt::StrongFocus);
   bar->setAccessibleName(QStringLiteral("Preference pages"));
-  bar->asked = [this](int i) { selectpage(names_.value(i)); };
+  bar->setExpanding(false);
+  bar->asked = [this](int i) { selectpage(i); };
   bar_ = bar;
   stack_ = new QStackedWidget(this);
-  empty_ = new QWidget(stack_);
-  stack_->addWidget(empty_);
+  stack_->addWidget(new QWidget(stack_));  // shown while no page is current
   column->addWidget(bar_);
   column->addWidget(stack_, 1);
+
+  const std::pair<QKeySequence, int> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                               {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                               {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& [key, by] : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, direction = by] { step(direction); });
+  }
 }
 
-QWidget* Notebook::page(const QString& name) const {
-  const int i = index(name);
-  return i < 0 ? nullptr : stack_->widget(i + 1);
+QWidget* Notebook::page(int index) const {
+  return index < 0 || index >= names_.size() ? nullptr : stack_->widget(index + 1);
 }
 
-QWidget* Notebook::insert(const QString& name, int before) {
+QWidget* Notebook::add(const QString& name) {
   if (names_.contains(name)) return nullptr;
-  before = std::clamp(before, 0, static_cast<int>(names_.size()));
   auto* page = new QWidget(stack_);
   page->setObjectName(name);
-  names_.insert(before, name);
-  stack_->insertWidget(before + 1, page);
+  names_.append(name);
+  stack_->addWidget(page);
   {
     const QSignalBlocker quiet(bar_);
-    bar_->insertTab(before, name);
+    bar_->addTab(name);
   }
-  if (current_ >= before) ++current_;
   if (current_ < 0) {
-    current_ = before;
+    current_ = static_cast<int>(names_.size()) - 1;
     show_current();
-    if (raisecmd) raisecmd(name);
+    if (raised) raised(current_);
   }
   return page;
 }
 
-void Notebook::remove(const QString& name) {
-  const int i = index(name);
-  if (i < 0) return;
-  QWidget* page = stack_->widget(i + 1);
-  stack_->removeWidget(page);
-  page->hide();
-  // A page may go away from inside one of its own button handlers.
-  page->deleteLater();
-  names_.removeAt(i);
-  {
-    const QSignalBlocker quiet(bar_);
-    bar_->removeTab(i);
-  }
-  if (current_ == i)
-    current_ = -1;
-  else if (current_ > i)
-    --current_;
+bool Notebook::selectpage(int index) {
+  if (index < 0 || index >= names_.size()) return false;
+  if (index == current_) return true;
+  if (current_ >= 0 && leaving && !leaving(current_)) return false;
+  current_ = index;
   show_current();
+  if (raised) raised(index);
+  return true;
 }
 
-bool Notebook::selectpage(const QString& name) {
-  const int i = index(name);
-  if (i < 0 || i == current_) return i >= 0;
-  if (current_ >= 0 && lowercmd && !lowercmd(names_.value(current_))) return false;
-  current_ = i;
-  show_current();
-  if (raisecmd) raisecmd(name);
-  return true;
+void Notebook::step(int by) {
+  const int count = static_cast<int>(names_.size());
+  if (count < 2) return;
+  selectpage(((current_ < 0 ? 0 : current_) + by + count) % count);
 }
 
 void Notebook::show_current() {
   const QSignalBlocker quiet(bar_);
-  if (current_ >= 0) {
-    bar_->setCurrentIndex(current_);
-    stack_->setCurrentIndex(current_ + 1);
-  } else {
-    stack_->setCurrentWidget(empty_);
-  }
+  bar_->setCurrentIndex(current_);
+  stack_->setCurrentIndex(current_ + 1);
 }
 
 }  // namespace pravex::gui

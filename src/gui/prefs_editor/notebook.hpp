@@ -1,7 +1,9 @@
 #pragma once
-// A notebook of named pages whose page switches can be refused: leaving a page runs the
-// lower callback first, and a page is only raised when it agreed.  Qt's tab widget
-// switches before it tells anyone, so the tab bar here only asks for a switch.
+// A notebook of named pages whose page switches can be refused: leaving a page asks the
+// `leaving` hook first, and a page is only raised when it agreed.  Qt's tab widget
+// switches before it tells anyone, so the tab bar here only asks for a switch.  The keys
+// people expect of tabs ask too: Ctrl+Tab / Ctrl+Page Down for the next page,
+// Ctrl+Shift+Tab / Ctrl+Page Up for the previous one, and the arrows on the focused tab bar.
 
 #include <QStackedWidget>
 #include <QString>
@@ -17,32 +19,33 @@ class Notebook : public QWidget {
  public:
   explicit Notebook(QWidget* parent = nullptr);
 
-  // False: the page stays (the switch is abandoned).
-  std::function<bool(const QString&)> lowercmd;
-  std::function<void(const QString&)> raisecmd;
+  // The page at this index is being left; false keeps it (the switch is abandoned).
+  std::function<bool(int index)> leaving;
+  // The page at this index is now shown.
+  std::function<void(int index)> raised;
 
-  // A new empty page, titled with its name; nothing when the name is taken.
-  QWidget* add(const QString& name) { return insert(name, static_cast<int>(names_.size())); }
-  // Before the page at `before`; raised at once when no page is current.
-  QWidget* insert(const QString& name, int before);
-  // Removes the page (no callbacks); when it was current, no page is current after.
-  void remove(const QString& name);
+  // A new empty page, titled with its name, after the others; raised at once when no page
+  // is current.  Nothing when the name is taken.
+  QWidget* add(const QString& name);
   // Leaves the current page (which may refuse) and raises this one.  Selecting the
   // current page does nothing.  False when the switch was refused.
-  bool selectpage(const QString& name);
+  bool selectpage(int index);
+  bool selectpage(const QString& name) { return selectpage(index(name)); }
 
+  int current() const { return current_; }
   QString getcurselection() const { return current_ < 0 ? QString() : names_.value(current_); }
   int index(const QString& name) const { return static_cast<int>(names_.indexOf(name)); }
-  QWidget* page(const QString& name) const;
+  QWidget* page(int index) const;
+  QWidget* page(const QString& name) const { return page(index(name)); }
   const QStringList& pagenames() const { return names_; }
   QTabBar* tabbar() const { return bar_; }
 
  private:
+  void step(int by);
   void show_current();
 
   QTabBar* bar_;
   QStackedWidget* stack_;
-  QWidget* empty_;
   QStringList names_;
   int current_ = -1;
 };

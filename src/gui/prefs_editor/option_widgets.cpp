@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/prefs_editor/font_value.hpp"
-#include "gui/prefs_editor/value_text.hpp"
 
 namespace pravex::gui {
 
@@ -37,6 +37,7 @@ OptionColorButton::OptionColorButton(const QString& label_text, TextVariable* va
   swatch_->setAutoFillBackground(true);
   button_ = new QPushButton(this);
   button_->setObjectName(QStringLiteral("button"));
+  button_->setAccessibleName(QString(label_text).remove(QLatin1Char('&')));
   interior()->addWidget(swatch_);
   interior()->addWidget(button_, 1);
   connect(&internal_, &TextVariable::changed, this, &OptionColorButton::changed);
@@ -90,22 +91,19 @@ OptionFontButton::OptionFontButton(TextVariable* variable, const QString& title,
 
 void OptionFontButton::variable_changed() {
   if (!variable_) return;
-  const std::string text = to_bytes(variable_->get());
-  if (text.empty()) return;
-  const auto setting = read_font_value(text);
+  const SuiteBytes text = suite_bytes(variable_->get());
+  if (!text || text.bytes.empty()) return;
+  const auto setting = read_font_value(text.bytes);
   if (!setting) return;
   button_->setFont(to_qfont(setting->description, button_->font()));
-  if (setting->tags) {
-    button_->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(tag_style_sheet(*setting->tags)));
-    dialog_->set_tags(*setting->tags);
-  }
-  dialog_->set_description(setting->description);
+  if (setting->tags) button_->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(tag_style_sheet(*setting->tags)));
+  dialog_->set_setting(*setting);
 }
 
 void OptionFontButton::choose() {
   auto chosen = dialog_->activate();
   if (!chosen || !variable_) return;
-  variable_->set(from_bytes(font_value_text(*chosen)));
+  variable_->set(suite_text(font_value_text(*chosen)));
 }
 
 }  // namespace pravex::gui

@@ -1,20 +1,18 @@
 #include "gui/prefs_editor/pref_setup.hpp"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 
 #include "common/paths.hpp"
+#include "config/prefs_dict.hpp"
+#include "gui/common/config_error_box.hpp"
 #include "gui/common/geometry.hpp"
-#include "gui/common/message_dialog.hpp"
-#include "gui/common/suite_text.hpp"
-#include "gui/prefs_editor/value_text.hpp"
-#include "gui/shell/startup.hpp"
+#include "gui/prefs_editor/page_host.hpp"
 
 namespace pravex::gui {
 
@@ -22,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sends the window's close box to waydown while the editor runs.
+// Sends the window's close box to the page host while the editor runs.
 class CloseBox : public QObject {
  public:
   CloseBox(QWidget* window, std::function<void()> handler) : QObject(window), handler_(std::move(handler)) {
@@ -43,113 +41,7 @@ class CloseBox : public QObject {
   std::function<void()> handler_;
 };
 
-// A page whose set could not be made: the cause, and a way out.
-void show_broken_page(QWidget* page, PrefEditorState& state, const QString& why) {
-  for (QObject* child : page->children())
-    if (auto* w = qobject_cast<QWidget*>(child)) {
-      w->hide();
-      w->deleteLater();
-    }
-  delete page->layout();
-  auto* column = new QVBoxLayout(page);
-  auto* label = new QLabel(why, page);
-  label->setWordWrap(true);
-  label->setObjectName(QStringLiteral("broken"));
-  column->addWidget(label, 1);
-  auto* close = new QPushButton(suite_text(kCloseButton), page);
-  QObject::connect(close, &QPushButton::clicked, page, [&state] { state.set_wait(0); });
-  column->addWidget(close);
-}
-
 }  // namespace
-
-void PrefEditorState::set_wait(int value) {
-  wait = value;
-  if (loop) loop->quit();
-}
-
-void report_failure(QWidget* parent, const SaveFailure& failure) {
-  show_message(parent, MessageKind::error, suite_text(kPrefsFailureTitle), failure_text(failure));
-}
-
-std::optional<SaveFailure> lowercmd(Notebook&, PrefEditorState& state, const QString& page) {
-  if (state.Cancel) return std::nullopt;
-  if (!state.px_value) return std::nullopt;
-  if (state.errorpend) return std::nullopt;
-  std::optional<SaveFailure> failure;
-  if (state.pd) failure = state.pd->command(QStringLiteral("Save"));
-  if (!failure) {
-    if (auto error = state.px_value->store()) failure = SaveFailure{{}, {}, *error};
-  }
-  if (failure) {
-    state.errorpend = PendingError{page, state.px_value};
-    return failure;
-  }
-  state.px_value.reset();
-  state.pd.clear();
-  return std::nullopt;
-}
-
-void raisecmd(Notebook& notebook, PrefEditorState& state, const QString& page) {
-  state.Cancel.reset();
-  if (state.errorpend && state.errorpend->page != page) {
-    notebook.selectpage(state.errorpend->page);
-    return;
-  }
-  const int at = notebook.index(page);
-  QWidget* widget = notebook.page(page);
-  if (at < 0 || !widget || static_cast<std::size_t>(at) >= state.kord.size()) return;
-  const PreparedDefinition& def = state.definitions.at(state.kord[static_cast<std::size_t>(at)]);
-
-  std::shared_ptr<config::UserPrefs> set;
-  if (!def.refused.empty()) {
-    const QString why = QStringLiteral("The values of this page cannot be shown:\n%1").arg(from_bytes(def.refused));
-    state.px_value.reset();
-    state.pd.clear();
-    show_broken_page(widget, state, why);
-    show_message(widget, MessageKind::error, suite_text(kPrefsFailureTitle), why);
-    return;
-  }
-  if (state.errorpend) {
-    set = state.errorpend->set;
-    state.errorpend.reset();
-  } else {
-    auto opened =
-        config::UserPrefs::open(def.file, def.order, def.allowed, def.enumerations, def.deprecated, state.saywhy);
-    if (!opened) {
-      const auto& error = *opened.error;
-      QString why = QStringLiteral("The values of this page cannot be shown:\n%1").arg(from_bytes(error.message));
-      if (!error.detail.empty()) why += QStringLiteral("\n(%1)").arg(from_bytes(error.detail));
-      state.px_value.reset();
-      state.pd.clear();
-      show_broken_page(widget, state, why);
-      show_message(widget, MessageKind::error, suite_text(kPrefsFailureTitle), why);
-      return;
-    }
-    set = std::make_shared<config::UserPrefs>(std::move(*opened.value));
-  }
-  auto* form = new PrefsNote(widget, set);
-  form->scrolled()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  form->show();
-  form->recall = Recall{&notebook, &state, page};
-  state.px_value = set;
-  state.pd = form;
-}
-
-void waydown(Notebook& notebook, PrefEditorState& state) {
-  const QString current = notebook.getcurselection();
-  if (!current.isEmpty()) {
-    if (auto failure = lowercmd(notebook, state, current)) {
-      if (state.report) state.report(*failure);
-      return;
-    }
-  }
-  if (state.errorpend) {
-    raisecmd(notebook, state, current);
-    return;
-  }
-  state.set_wait(-1);
-}
 
 PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSetupOptions& options) {
   const fs::path& values = options.basepath;
@@ -163,7 +55,7 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
     return {defs.outcome.status == common::ReadStatus::cannot_open ? 4 : 5, where + ": " + defs.outcome.sentence};
   if (defs.error) return {5, where + ": " + defs.error->message + " (" + defs.error->detail + ")"};
 
-  auto state = std::make_unique<PrefEditorState>();
+  std::vector<std::pair<std::string, PageDefinition>> keyed;
   std::set<std::string> tabs;
   for (auto& [key, def] : *defs.value) {
     // Pages are found by their title, so two definitions cannot share one.
@@ -171,39 +63,26 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
       return {5, where + ": two definitions have the tab name \"" + def.tabname + "\""};
     config::prepare_definition(key, def, options.limitations, options.allowextra);
     const auto value_file = config::value_file_path(values, def.filename);
-    state->definitions[key] = PreparedDefinition{
-        value_file.value.value_or(fs::path()),
-        value_file ? std::string() : where + ": definition '" + key + "': " + value_file.outcome.sentence,
-        def.tabname,
-        def.order,
-        def.enumerations,
-        def.allowed,
-        def.elements >= 6 ? def.deprecated : config::StreamValue()};
-    state->kord.push_back(key);
+    keyed.emplace_back(key, PageDefinition{value_file.value.value_or(fs::path()),
+                                           value_file ? std::string()
+                                                      : where + ": definition '" + key + "': " + value_file.outcome.sentence,
+                                           def.tabname, def.order, def.enumerations, def.allowed,
+                                           def.elements >= 6 ? def.deprecated : config::StreamValue()});
   }
-  std::sort(state->kord.begin(), state->kord.end());
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PageDefinition> pages;
+  pages.reserve(keyed.size());
+  for (auto& entry : keyed) pages.push_back(std::move(entry.second));
 
   if (options.geom) apply_geometry(root, *options.geom);
   QPointer<QWidget> guard(root);
-  state->saywhy = options.saywhy ? *options.saywhy : saywhy_for(root);
-  state->report = [guard](const SaveFailure& failure) { report_failure(guard.data(), failure); };
-
   auto* notebook = new Notebook(root);
   notebook->setObjectName(QStringLiteral("notebook"));
-  PrefEditorState& st = *state;
+  auto* host = new PageHost(notebook, std::move(pages), options.saywhy ? *options.saywhy : saywhy_for(root),
+                            [guard](const SaveFailure& failure) { report_failure(guard.data(), failure); });
   QPointer<CloseBox> closebox;
-  if (root->isWindow()) closebox = new CloseBox(root, [notebook, &st] { waydown(*notebook, st); });
-  notebook->lowercmd = [notebook, &st](const QString& page) {
-    auto failure = lowercmd(*notebook, st, page);
-    if (failure && st.report) st.report(*failure);
-    return !failure;
-  };
-  notebook->raisecmd = [notebook, &st](const QString& page) { raisecmd(*notebook, st, page); };
+  if (root->isWindow()) closebox = new CloseBox(root, [host] { host->close_box(); });
 
-  for (const auto& key : st.kord) {
-    QWidget* page = notebook->add(from_bytes(st.definitions.at(key).tab));
-    page->setMinimumSize(kPageWidth, kPageHeight);
-  }
   auto* layout = root->layout();
   if (!layout) layout = new QVBoxLayout(root);
   auto* box = qobject_cast<QBoxLayout*>(layout);
@@ -215,21 +94,28 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
     box->addWidget(holder, 1);
   else
     layout->addWidget(holder);
-  // The first page was raised when it was added (no page was current).
+  // Raises the first page, which builds its form.
+  host->start(kPageWidth, kPageHeight);
   if (root->isWindow() && !options.geom) root->adjustSize();
-  QEventLoop loop;
-  st.loop = &loop;
-  st.wait = 1;
-  QObject::connect(root, &QObject::destroyed, &loop, [&st] { st.set_wait(-1); });
-  while (st.wait == 1) loop.exec();
-  st.loop = nullptr;
 
-  const int result = st.wait;
+  QEventLoop loop;
+  EditorEnd end = EditorEnd::running;
+  host->ended = [&loop, &end, host] {
+    end = host->end();
+    loop.quit();
+  };
+  QObject::connect(root, &QObject::destroyed, &loop, [&loop, &end] {
+    end = EditorEnd::close_box;
+    loop.quit();
+  });
+  while (end == EditorEnd::running) loop.exec();
+
   if (guard) {
+    host->ended = nullptr;
     delete closebox.data();
     delete holder;
   }
-  return {result, {}};
+  return {static_cast<int>(end), {}};
 }
 
 }  // namespace pravex::gui

@@ -10,9 +10,9 @@
 
 #include "common/text.hpp"
 #include "config/literal.hpp"
+#include "config/startup.hpp"
+#include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
-#include "gui/prefs_editor/notebook.hpp"
-#include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/value_text.hpp"
 
 namespace pravex::gui {
@@ -23,7 +23,7 @@ using config::StreamValue;
 
 std::string text_of(const StreamValue& v) { return v.as_bytes().value_or(config::text_form(v)); }
 
-QString shown_text(const StreamValue* v) { return v ? from_bytes(text_of(*v)) : QString(); }
+QString shown_text(const StreamValue* v) { return v ? suite_text(text_of(*v)) : QString(); }
 
 config::PrefsOutcome<StreamValue> taken(StreamValue v) { return {std::move(v), std::nullopt}; }
 config::PrefsOutcome<StreamValue> refused(std::string message, std::string detail = {}) {
@@ -56,10 +56,16 @@ std::vector<std::string> items_of(const StreamValue* enumeration) {
 }  // namespace
 
 QString failure_text(const SaveFailure& failure) {
-  QString text = QStringLiteral("The value of \"%1\" (%2) was not saved:\n%3")
-                     .arg(from_bytes(failure.comment), from_bytes(failure.name), from_bytes(failure.error.message));
-  if (!failure.error.detail.empty()) text += QStringLiteral("\n(%1)").arg(from_bytes(failure.error.detail));
+  const QString why = failure.message ? *failure.message : suite_text(failure.error.message);
+  QString text = failure.name.empty() ? QStringLiteral("The values were not saved:\n%1").arg(why)
+                                      : QStringLiteral("The value of \"%1\" (%2) was not saved:\n%3")
+                                            .arg(suite_text(failure.comment), suite_text(failure.name), why);
+  if (!failure.error.detail.empty()) text += QStringLiteral("\n(%1)").arg(suite_text(failure.error.detail));
   return text;
+}
+
+void report_failure(QWidget* parent, const SaveFailure& failure) {
+  show_message(parent, MessageKind::error, suite_text(kPrefsFailureTitle), failure_text(failure));
 }
 
 namespace detail {
@@ -139,7 +145,7 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
 void PrefsNote::build_field(Field& f) {
   const auto& set = *set_;
   const std::string type = set.type_of(f.name);
-  const QString comment = from_bytes(set.comment_of(f.name));
+  const QString comment = suite_text(set.comment_of(f.name));
   QWidget* parent = interior_;
   f.variable = new TextVariable(this);
   if (set.locked(f.name)) {
@@ -167,10 +173,11 @@ void PrefsNote::build_field(Field& f) {
       f.kind = Kind::locked;
       f.row = label;
     }
-    f.row->setObjectName(from_bytes(f.name));
+    f.row->setObjectName(suite_text(f.name));
     return;
   }
   LabeledWidget* row = nullptr;
+  QWidget* font_button = nullptr;
   if (type != "boolean" && type != "color" && type != "hexcolor") row = new LabeledWidget(comment, parent);
   if (type == "boolean") {
     auto* toggle = new OptionToggle(comment, parent);
@@ -181,7 +188,7 @@ void PrefsNote::build_field(Field& f) {
     f.kind = Kind::menu;
     f.menu = new QComboBox(row);
     const StreamValue* enumeration = set.enumValues() ? set.enumValues()->find(f.name) : nullptr;
-    for (const auto& item : items_of(enumeration)) f.menu->addItem(from_bytes(item));
+    for (const auto& item : items_of(enumeration)) f.menu->addItem(suite_text(item));
     TextVariable* variable = f.variable;
     connect(f.menu, &QComboBox::activated, f.menu,
             [menu = f.menu, variable](int index) { detail::OMset(*variable, menu->itemText(index)); });
@@ -213,6 +220,7 @@ void PrefsNote::build_field(Field& f) {
   } else if (type == "font") {
     f.kind = Kind::font;
     auto* font = new OptionFontButton(f.variable, QStringLiteral("Click to set"), row);
+    font_button = font->button();
     row->interior()->addWidget(font, 1);
     f.row = row;
   } else {
@@ -229,8 +237,23 @@ void PrefsNote::build_field(Field& f) {
     row->interior()->addWidget(f.entry, 1);
     f.row = row;
   }
-  f.row->setObjectName(from_bytes(f.name));
+  f.row->setObjectName(suite_text(f.name));
   if (f.kind == Kind::toggle) f.row->label()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The comment names the field for screen readers, and a click on it (or its buddy
+  // link) puts the focus in the field.
+  QWidget* field = f.menu      ? static_cast<QWidget*>(f.menu)
+                   : f.counter ? static_cast<QWidget*>(f.counter)
+                   : f.textbox ? static_cast<QWidget*>(f.textbox)
+                   : f.entry   ? static_cast<QWidget*>(f.entry)
+                   : f.check   ? static_cast<QWidget*>(f.check)
+                               : font_button;
+  if (field) {
+    field->setAccessibleName(comment);
+    if (f.kind != Kind::toggle) {
+      f.row->label()->setText(QString(comment).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      f.row->label()->setBuddy(field);
+    }
+  }
 }
 
 LabeledWidget* PrefsNote::row(std::string_view name) const {
@@ -280,61 +303,103 @@ void PrefsNote::show() {
         break;
       }
       case Kind::font:
-        f.variable->set(value && !value->is_string() ? from_bytes(config::literal_form(*value)) : text);
+        f.variable->set(value && !value->is_string() ? suite_text(config::literal_form(*value)) : text);
         break;
     }
   }
 }
 
-config::PrefsOutcome<StreamValue> PrefsNote::take(const Field& f) const {
+QString PrefsNote::field_text(const Field& f) const {
   switch (f.kind) {
     case Kind::toggle:
-      return taken(StreamValue(f.check->isChecked() ? 1 : 0));
-    case Kind::integer: {
-      const std::string text = to_bytes(f.counter->text_value());
-      if (auto n = parse_whole(text)) return taken(StreamValue(*n));
-      return refused("\"" + text + "\" is not a whole number");
-    }
-    case Kind::real: {
-      const std::string text = to_bytes(f.counter->text_value());
-      if (auto d = parse_real(text)) return taken(StreamValue(*d));
-      return refused("\"" + text + "\" is not a number");
-    }
+      return QString();
+    case Kind::integer:
+    case Kind::real:
     case Kind::hex:
-      return taken(config::bytes_value(common::trim(to_bytes(f.counter->text_value()))));
+      return f.counter->text_value();
     case Kind::colour:
     case Kind::hexcolour:
-      return taken(config::bytes_value(to_bytes(f.colour->get())));
+      return f.colour->get();
     case Kind::text: {
       QString text = f.textbox->toPlainText();
       while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-      return taken(config::bytes_value(to_bytes(text)));
+      return text;
     }
     case Kind::entry:
-      return taken(config::bytes_value(to_bytes(f.entry->text())));
+      return f.entry->text();
     default:
-      return taken(config::bytes_value(to_bytes(f.variable->get())));
+      return f.variable->get();
+  }
+}
+
+config::PrefsOutcome<StreamValue> PrefsNote::take(const Field& f, const std::string& text) const {
+  switch (f.kind) {
+    case Kind::toggle:
+      return taken(StreamValue(f.check->isChecked() ? 1 : 0));
+    case Kind::integer:
+      if (auto n = parse_whole(text)) return taken(StreamValue(*n));
+      return refused("\"" + text + "\" is not a whole number");
+    case Kind::real:
+      if (auto d = parse_real(text)) return taken(StreamValue(*d));
+      return refused("\"" + text + "\" is not a number");
+    case Kind::hex:
+      return taken(config::bytes_value(common::trim(text)));
+    default:
+      return taken(config::bytes_value(text));
   }
 }
 
 std::optional<SaveFailure> PrefsNote::save() {
+  // A character the value files cannot hold refuses the whole page before anything is
+  // stored: writing the rest would store a text other than the one on the screen.
+  std::vector<std::string> texts;
+  texts.reserve(fields_.size());
   for (const auto& f : fields_) {
-    auto value = take(f);
-    if (!value) return SaveFailure{f.name, set_->comment_of(f.name), *value.error};
-    // The set keeps the old value of a name whose value is refused, so that a page
-    // rebuilt on this set shows the last good value.
-    const StreamValue* held = set_->get(f.name);
-    const StreamValue old = held ? *held : StreamValue();
-    if (auto error = set_->set(f.name, std::move(*value.value))) {
-      set_->storeOnChange = false;
-      set_->set(f.name, old);
-      set_->storeOnChange = true;
-      return SaveFailure{f.name, set_->comment_of(f.name), *error};
+    const SuiteBytes bytes = suite_bytes(field_text(f));
+    if (!bytes) {
+      const std::string comment = set_->comment_of(f.name);
+      return SaveFailure{f.name,
+                         comment,
+                         {"character that cannot be stored", {}},
+                         refused_character_message(suite_text(comment), *bytes.refused)};
     }
+    texts.push_back(bytes.bytes);
   }
+  // Then in order, as the page reads: the values before one that is refused are stored.
+  std::vector<config::UserPrefs::Assignment> values;
+  std::optional<SaveFailure> refusal;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    auto value = take(fields_[i], texts[i]);
+    if (!value) {
+      refusal = SaveFailure{fields_[i].name, set_->comment_of(fields_[i].name), *value.error};
+      break;
+    }
+    values.push_back({fields_[i].name, std::move(*value.value)});
+  }
+  if (auto failed = set_->assign(values))
+    return SaveFailure{failed->name, set_->comment_of(failed->name), failed->error};
+  if (refusal) return refusal;
   show_stored();
+
   if (savecommand) savecommand(*set_);
   return std::nullopt;
+}
+
+void PrefsNote::warn_missing_folders() {
+  QStringList missing;
+  for (const auto& f : fields_) {
+    if (f.kind != Kind::entry || !config::is_folder_setting(f.name)) continue;
+    const StreamValue* value = set_->get(f.name);
+    const std::string folder = value ? text_of(*value) : std::string();
+    if (!config::names_existing_folder(folder))
+      missing << QStringLiteral("\"%1\" (%2): \"%3\"")
+                     .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(folder));
+  }
+  if (missing.isEmpty()) return;
+  show_message(page_, MessageKind::warning, suite_text(kFolderWarningTitle),
+               QStringLiteral("Stored, but these folders do not exist; until they do, the tool uses its own "
+                              "folders in their place:\n%1")
+                   .arg(missing.join(QLatin1Char('\n'))));
 }
 
 void PrefsNote::show_stored() {
@@ -345,51 +410,30 @@ void PrefsNote::show_stored() {
   window->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* column = new QVBoxLayout(window);
   auto* message = new QLabel(suite_text(kDataStored), window);
+  message->setObjectName(QStringLiteral("message"));
   message->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
-  message->setFixedWidth(100);
   message->setMargin(10);
   message->setAlignment(Qt::AlignCenter);
+  // 100 pixels wide as the suite has it, wider where the font needs it: never clipped.
+  message->setFixedWidth(std::max(100, message->sizeHint().width()));
   column->addWidget(message, 0, Qt::AlignCenter);
-  window->setFixedSize(200, 150);
+  const QSize needed = column->sizeHint();
+  window->setFixedSize(std::max(200, needed.width()), std::max(150, needed.height()));
   window->move(200, 200);
   window->show();
   QTimer::singleShot(kDataStoredMs, window, [window] { window->close(); });
 }
 
-void PrefsNote::cancel() {
-  Notebook* nb = recall.notebook;
-  PrefEditorState* state = recall.state;
-  if (!nb || !state) return;
-  const QString page = recall.page;
-  const int at = nb->index(page);
-  if (at < 0) return;
-  state->Cancel = QStringLiteral("yes");
-  if (at > 0)
-    nb->selectpage(nb->pagenames().value(at - 1));
-  else if (nb->pagenames().size() > 1)
-    nb->selectpage(nb->pagenames().value(at + 1));
-  nb->remove(page);
-  nb->insert(page, at);
-  state->Cancel = QStringLiteral("Again");
-  nb->selectpage(page);
-}
-
 std::optional<SaveFailure> PrefsNote::exit() {
   if (auto failure = save()) return failure;
-  Notebook* nb = recall.notebook;
-  PrefEditorState* state = recall.state;
-  if (!nb || !state) return std::nullopt;
-  if (state->errorpend)
-    raisecmd(*nb, *state, recall.page);
-  else
-    state->set_wait(0);
+  if (exit_requested) exit_requested();
   return std::nullopt;
 }
 
 std::optional<SaveFailure> PrefsNote::command(const QString& name) {
   if (name == QStringLiteral("Save")) return save();
   if (name == QStringLiteral("Cancel")) {
-    cancel();
+    if (reset_requested) reset_requested();
     return std::nullopt;
   }
   if (name == QStringLiteral("Exit")) return exit();

@@ -26,31 +26,31 @@
 
 namespace pravex::gui {
 
-class Notebook;
-struct PrefEditorState;
-
 inline constexpr const char* kStoreButton = "STORE settings";
 inline constexpr const char* kResetButton = "Reset to stored";
 inline constexpr const char* kCloseButton = "Close preferences window";
 inline constexpr const char* kStoreHint = "Values are only saved if the STORE button is pressed";
 inline constexpr const char* kDataStored = "Data STORED";
 inline constexpr int kDataStoredMs = 2000;
+inline constexpr const char* kPrefsFailureTitle = "Preferences";
+inline constexpr const char* kFolderWarningTitle = "Folder not found";
 
 // A value the form could not save: which preference, and why.
 struct SaveFailure {
-  std::string name;
+  SaveFailure(std::string name_, std::string comment_, config::PrefsError error_,
+              std::optional<QString> message_ = std::nullopt)
+      : name(std::move(name_)), comment(std::move(comment_)), error(std::move(error_)), message(std::move(message_)) {}
+
+  std::string name;  // empty when the value file could not be written
   std::string comment;
   config::PrefsError error;
+  // The reason in Qt text where the suite's bytes cannot carry it (a refused character).
+  std::optional<QString> message;
 };
 // The text the user is shown for it.
 QString failure_text(const SaveFailure& failure);
-
-// What the form's page needs to switch pages and end the editor (set by raisecmd).
-struct Recall {
-  Notebook* notebook = nullptr;
-  PrefEditorState* state = nullptr;
-  QString page;
-};
+// The message box that names the preference and why its value was refused.
+void report_failure(QWidget* parent, const SaveFailure& failure);
 
 namespace detail {
 // Puts the chosen item of an option menu into the variable bound to it.
@@ -76,7 +76,9 @@ class PrefsNote : public QObject {
   std::function<void(config::UserPrefs&)> savecommand;
   // The button handler: by default `command`, its failures shown in a message box.
   std::function<void(const QString&)> button_handler;
-  Recall recall;
+  // What "Cancel" and (after a good save) "Exit" ask of the page's host.
+  std::function<void()> reset_requested;
+  std::function<void()> exit_requested;
 
   const std::shared_ptr<config::UserPrefs>& set() const { return set_; }
   QScrollArea* scrolled() const { return scroll_.data(); }
@@ -102,11 +104,13 @@ class PrefsNote : public QObject {
   };
 
   void build_field(Field& field);
-  config::PrefsOutcome<config::StreamValue> take(const Field& field) const;
+  // The text a field holds, as the widget shows it.
+  QString field_text(const Field& field) const;
+  config::PrefsOutcome<config::StreamValue> take(const Field& field, const std::string& text) const;
   std::optional<SaveFailure> save();
-  void cancel();
   std::optional<SaveFailure> exit();
   void show_stored();
+  void warn_missing_folders();
 
   QPointer<QWidget> page_;
   std::shared_ptr<config::UserPrefs> set_;

@@ -4,16 +4,8 @@
 #include <cmath>
 
 #include "common/text.hpp"
-#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
-
-QString from_bytes(std::string_view bytes) { return suite_text(bytes); }
-
-std::string to_bytes(const QString& text) {
-  const QByteArray latin = text.toLatin1();
-  return std::string(latin.constData(), static_cast<std::size_t>(latin.size()));
-}
 
 std::optional<std::int64_t> parse_whole(std::string_view text) {
   text = common::trim(text);

@@ -21,18 +21,6 @@ namespace pravex::gui {
 
 namespace fs = std::filesystem;
 
-void saywhy(QWidget* root, std::string_view value, std::string_view comment) {
-  const std::string text = config::saywhy_message(value, comment);
-  show_message(root, MessageKind::error, suite_text(kConfigErrorTitle), suite_text(text));
-}
-
-config::SayWhy saywhy_for(QWidget* root) {
-  QPointer<QWidget> guard(root);
-  return [guard](std::string_view value, std::string_view comment, const config::StreamValue&, std::string_view) {
-    saywhy(guard.data(), value, comment);
-  };
-}
-
 void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
   // A mistyped folder would otherwise only show as empty lists later on.
   if (const auto found = config::check_installation(install_dir); found != config::InstallationState::usable) {
@@ -50,7 +38,8 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
     show_message(&root, MessageKind::error, suite_text(kSettingsProblemTitle), suite_text(text));
   }
   if (!env.invalid_folders.empty())
-    show_message(&root, MessageKind::error, QStringLiteral("Pravex"), suite_text(kInvalidFoldersText));
+    show_message(&root, MessageKind::error, QStringLiteral("Pravex"),
+                 suite_text(config::invalid_folders_text(env.invalid_folders)));
   state.edict = std::move(env.edict);
   state.edict.FIXFONT = config::FixedFont{"Lucida Console", 10};
   config::fixup_lookups(

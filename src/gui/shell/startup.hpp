@@ -14,6 +14,7 @@
 #include "config/edict.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
+#include "gui/common/config_error_box.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/shell_state.hpp"
@@ -21,15 +22,8 @@
 namespace pravex::gui {
 
 inline constexpr const char* kInvalidFoldersText = config::kInvalidFoldersMessage;
-inline constexpr const char* kConfigErrorTitle = "Configuration Error";
 // Title of the one box that reports preference sets that could not be read at start-up.
 inline constexpr const char* kSettingsProblemTitle = "Settings not read";
-
-// The preference code's report of an invalid value: an error box "Configuration Error"
-// with "Error in configuration\n<value> is invalid for <comment>\nPlease fix".
-void saywhy(QWidget* root, std::string_view value, std::string_view comment);
-// The same as the preference code's report callback.
-config::SayWhy saywhy_for(QWidget* root);
 
 // Start-up steps 2 to 4: the environment dictionary for the installation folder (the
 // folder error shown once over `root`), "FIXFONT", the sequence database's layouts into

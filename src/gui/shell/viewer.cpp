@@ -57,9 +57,9 @@ std::optional<std::string> needle_bytes(const QString& needle, bool ignore_case)
     bool found = false;
     for (const QChar candidate : std::span(cases, ignore_case ? 4 : 1)) {
       const QString one(candidate);
-      const std::string byte = suite_bytes(one);
-      if (byte.size() == 1 && suite_text(byte) == one) {
-        out += byte;
+      const SuiteBytes byte = suite_bytes(one);
+      if (byte && byte.bytes.size() == 1) {
+        out += byte.bytes;
         found = true;
         break;
       }

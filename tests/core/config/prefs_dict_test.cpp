@@ -261,7 +261,13 @@ TEST(Startup, FolderOverridesAndSettings) {
   EXPECT_EQ(env.edict.EXPORTPATH, inst.root / "Export");
   EXPECT_EQ(env.edict.PRINTPATH, inst.root / "Print");
   EXPECT_EQ(env.edict.DATAPATH, inst.root / "CLIENTS");
-  EXPECT_EQ(env.invalid_folders, (std::vector<std::string>{"PrintDir", "ExportDir"}));
+  const std::string base = inst.dir.path().string();
+  EXPECT_EQ(env.invalid_folders,
+            (std::vector<InvalidFolder>{{"PrintDir", base + "\\also missing"}, {"ExportDir", base + "\\missing"}}));
+  // The message names each setting and the folder it holds.
+  EXPECT_EQ(invalid_folders_text(env.invalid_folders), std::string(kInvalidFoldersMessage) + "\nPrintDir: \"" + base +
+                                                           "\\also missing\" is not a folder" + "\nExportDir: \"" +
+                                                           base + "\\missing\" is not a folder");
   EXPECT_EQ(setting_text(env.edict, "HipSelect", "none"), "All");
   EXPECT_EQ(setting_text(env.edict, "HipTitle", "All"), "All");
   EXPECT_EQ(*find_setting(env.edict, "ShowFilenames"), I(1));
@@ -278,7 +284,8 @@ TEST(Startup, ConfigurationSetWinsAndMissingDefinitionsLeaveDefaults) {
   EXPECT_EQ(setting_text(env.edict, "HipTitle", "All"), "T");
   EXPECT_TRUE(fs::exists(inst.settings / "cfg.nin"));
   // Folder settings left empty name no folder either.
-  EXPECT_EQ(env.invalid_folders, (std::vector<std::string>{"Client_raw_data", "PrintDir", "ExportDir"}));
+  EXPECT_EQ(env.invalid_folders,
+            (std::vector<InvalidFolder>{{"Client_raw_data", ""}, {"PrintDir", ""}, {"ExportDir", ""}}));
 
   TempDir empty;
   auto bare = ReadSomeEnvSettings(empty / "nothing", nullptr);

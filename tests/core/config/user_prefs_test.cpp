@@ -310,6 +310,50 @@ TEST(UserPrefs, StoreOnChangeWritesOncePerAssignment) {
   EXPECT_EQ(storage->writes, 4);
 }
 
+// A failing write for the assignment test: the set must not drift from its storage.
+class FailingStorage : public CountingStorage {
+ public:
+  std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override {
+    CountingStorage::write(entries);
+    if (fail) return PrefsError{"disk full", "memory"};
+    return std::nullopt;
+  }
+  bool fail = false;
+};
+
+TEST(UserPrefs, AssignWritesOnceAndStopsAtTheFirstRefusedValue) {
+  Tables t;
+  auto storage = std::make_shared<FailingStorage>();
+  auto opened = UserPrefs::open(storage, t.order, t.allowed, t.enums, t.deprecated, nullptr);
+  ASSERT_TRUE(opened);
+  UserPrefs& set = *opened.value;
+  const int writes = storage->writes;
+
+  // All good: one write holding every new value.
+  EXPECT_FALSE(set.assign({{"Count", I(7)}, {"Colour", B("blue")}, {"Notes", B("a\nb")}}));
+  EXPECT_EQ(storage->writes, writes + 1);
+  EXPECT_EQ(*set.get("Count"), I(7));
+
+  // A refused value: the ones before it are stored (in one write), it and the ones after keep theirs.
+  const auto refused = set.assign({{"Count", I(8)}, {"Mask", I(31)}, {"Colour", B("green")}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->name, "Mask");
+  EXPECT_EQ(refused->error.message, "Invalid hex value");
+  EXPECT_EQ(storage->writes, writes + 2);
+  EXPECT_EQ(*set.get("Count"), I(8));
+  EXPECT_EQ(*set.get("Mask"), B("0xff"));
+  EXPECT_EQ(*set.get("Colour"), B("blue"));
+
+  // A failed write: the set keeps what the storage still holds.
+  storage->fail = true;
+  const auto unwritten = set.assign({{"Count", I(9)}, {"Colour", B("red")}});
+  ASSERT_TRUE(unwritten);
+  EXPECT_EQ(unwritten->name, "Count");
+  EXPECT_EQ(unwritten->error.message, "disk full");
+  EXPECT_EQ(*set.get("Count"), I(8));
+  EXPECT_EQ(*set.get("Colour"), B("blue"));
+}
+
 TEST(UserPrefs, UserStorageStandIn) {
   TempDir dir;
   Tables t;

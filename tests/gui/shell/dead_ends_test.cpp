@@ -100,7 +100,8 @@ TEST(FirstStart, DemoWithoutTheStampIsMadeAgain) {
   StartUp before(1);
   before.run(demo);
   ASSERT_EQ(before.seen.size(), 1u);
-  EXPECT_EQ(before.seen[0].text, QString::fromLatin1(kInvalidFoldersText));
+  EXPECT_TRUE(before.seen[0].text.startsWith(QString::fromLatin1(kInvalidFoldersText) + QLatin1Char('\n')))
+      << before.seen[0].text.toStdString();
 
   ASSERT_EQ(run_make_demo(demo).exit_code, 0);
   EXPECT_TRUE(fs::exists(demo / ".demo-complete"));

@@ -77,7 +77,11 @@ TEST_F(Startup, InvalidFoldersGiveOneMessage) {
         click_button(w, QStringLiteral("OK"));
       });
   const ShellState state = start(script);
-  EXPECT_EQ(text, QStringLiteral("Error: Some user datapaths invalid and set to local directories"));
+  // The message names each setting and its folder.
+  EXPECT_EQ(text, QStringLiteral("Error: Some user datapaths invalid and set to local directories\n"
+                                 "PrintDir: \"%1\" is not a folder\nExportDir: \"%2\" is not a folder")
+                      .arg(QString::fromStdString((dir / "nowhere/print").string()),
+                           QString::fromStdString((dir / "nowhere/export").string())));
   EXPECT_EQ(state.edict.EXPORTPATH, dir.path() / "Export");
   EXPECT_EQ(state.edict.PRINTPATH, dir.path() / "Print");
 }
