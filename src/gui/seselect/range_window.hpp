@@ -67,6 +67,7 @@ class RangeWindow : public QWidget {
   QSlider* width_slider() const { return width_; }
   QPushButton* ok_button() const { return ok_; }
   QPushButton* cancel_button() const { return cancel_; }
+  QPushButton* edf_button() const { return edf_; }
   QLabel* heading() const { return heading_; }
   QLabel* help() const { return help_; }
   QCPItemLine* crosshair() const { return crosshair_; }
@@ -91,6 +92,7 @@ class RangeWindow : public QWidget {
   void set_view();
   void redraw_traces();
   void mouse_moved(QMouseEvent* event);
+  void save_edf(const std::filesystem::path& pathname);
 
   review::Selection selection_;
   QString family_;
@@ -108,6 +110,7 @@ class RangeWindow : public QWidget {
   QSlider* width_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* edf_ = nullptr;
   QCPLayer* cursor_layer_ = nullptr;
   QCPItemLine* crosshair_ = nullptr;
   std::vector<QCPItemRect*> bars_;
