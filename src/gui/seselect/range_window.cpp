@@ -18,6 +18,7 @@
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/seselect/edf_save.hpp"
 #include "gui/seselect/mark_triangle.hpp"
 #include "rawfile/action_code.hpp"
 
@@ -136,12 +137,14 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
   buttons->addStretch(1);
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {ok_, cancel_}) {
+  edf_ = new QPushButton(QString::fromUtf8(kEdfButtonText), this);
+  for (QPushButton* b : {edf_, ok_, cancel_}) {
     b->setFont(font);
     b->setAutoDefault(false);
     b->setFixedWidth(QFontMetrics(font).averageCharWidth() * 10 + 16);
     buttons->addWidget(b);
   }
+  connect(edf_, &QPushButton::clicked, this, [this, pathname] { save_edf(pathname); });
   outer->addLayout(buttons);
   connect(ok_, &QPushButton::clicked, this, [this] { gone(1); });
   connect(cancel_, &QPushButton::clicked, this, [this] { gone(0); });
@@ -174,6 +177,16 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
 }
 
 RangeWindow::~RangeWindow() = default;
+
+void RangeWindow::save_edf(const std::filesystem::path& pathname) {
+  // The chosen range once the graph was clicked, else the whole recording.
+  std::optional<double> from, to;
+  if (selection_.modified && rate_ > 0) {
+    from = std::max(0.0, selection_.left) / rate_;
+    to = selection_.right / rate_;
+  }
+  save_range_as_edf(this, pathname, from, to);
+}
 
 void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info,
                                   const TraceData* trace_data) {

@@ -67,6 +67,7 @@ class RangeWindow : public QWidget {
   QSlider* width_slider() const { return width_; }
   QPushButton* ok_button() const { return ok_; }
   QPushButton* cancel_button() const { return cancel_; }
+  QPushButton* edf_button() const { return edf_; }
   QLabel* heading() const { return heading_; }
   QLabel* help() const { return help_; }
   QCPItemLine* crosshair() const { return crosshair_; }
@@ -100,6 +101,7 @@ class RangeWindow : public QWidget {
   void set_limit(int button, double x);
   void show_limits();
   void return_pressed();
+  void save_edf(const std::filesystem::path& pathname);
 
   review::Selection selection_;
   QString family_;
@@ -119,6 +121,7 @@ class RangeWindow : public QWidget {
   QSlider* width_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* edf_ = nullptr;
   QCPLayer* cursor_layer_ = nullptr;
   QCPItemLine* crosshair_ = nullptr;
   std::vector<QCPItemRect*> bars_;

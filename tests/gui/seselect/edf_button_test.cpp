@@ -1,0 +1,112 @@
+// The range window's "EDF+..." button: the chosen range (or the whole recording) goes
+// through a file dialog into an EDF+ file, and the window stays open for OK or Cancel.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include "../clients/modal_answer.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/seselect/edf_save.hpp"
+#include "gui/seselect/select_raw_range.hpp"
+#include "range_fixture.hpp"
+
+namespace pravex::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the file dialog by typing `name` (empty: pressing Escape).
+std::unique_ptr<test::ModalAnswer> answer_file_dialog(const QString& name) {
+  return std::make_unique<test::ModalAnswer>([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                                             [name](QWidget* w) {
+                                               if (name.isEmpty()) {
+                                                 QTest::keyClick(w, Qt::Key_Escape);
+                                                 return;
+                                               }
+                                               auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                               ASSERT_NE(edit, nullptr);
+                                               edit->selectAll();
+                                               QTest::keyClicks(edit, name);
+                                               QTest::keyClick(edit, Qt::Key_Return);
+                                             });
+}
+
+class EdfButton : public ::testing::Test {
+ protected:
+  std::string header_of(const fs::path& file) { return pravex::test::read_bytes(file).substr(0, 256); }
+  pravex::test::TempDir dir;
+  RootWindow root;
+};
+
+TEST_F(EdfButton, SavesTheClickedRangeThenOkStillEnds) {
+  const fs::path path = test::put_range_recording(dir / "R.RAW", {});
+  const fs::path out = dir / "part.edf";
+  bool answered = false;
+  QString text;
+  auto range = test::answer_range([&](RangeWindow* w) {
+    text = w->edf_button()->text();
+    test::click_at(w->plot(), Qt::LeftButton, test::at_sample(w, 2560));
+    test::click_at(w->plot(), Qt::RightButton, test::at_sample(w, 12800));
+    auto dialog = answer_file_dialog(QString::fromStdString(out.string()));
+    QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+    answered = dialog->answered();
+    QTest::mouseClick(w->ok_button(), Qt::LeftButton);
+  });
+  const SelectFileResult result = SelectRawRange(&root, path, kRangeOnly, nullptr, 0);
+  EXPECT_TRUE(range->answered());
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(text, QString::fromUtf8("EDF+\u2026"));
+  EXPECT_EQ(result.modified, 1);
+  ASSERT_TRUE(fs::exists(out));
+  const std::string head = header_of(out);
+  EXPECT_EQ(head.substr(192, 5), "EDF+C");
+  // About 40 s from about 10 s: the start moves (10:00:00 is the recording's start).
+  const int records = std::stoi(head.substr(236, 8));
+  EXPECT_NEAR(records, 40, 1);
+  EXPECT_EQ(head.substr(176, 7), "10.00.0");
+  EXPECT_NE(head.substr(176, 8), "10.00.00");
+}
+
+TEST_F(EdfButton, WithoutClicksTheWholeRecordingAndCancelWritesNothing) {
+  const fs::path path = test::put_range_recording(dir / "R.RAW", {});
+  const fs::path whole = dir / "whole.edf";
+  auto range = test::answer_range([&](RangeWindow* w) {
+    {
+      auto cancelled = answer_file_dialog({});
+      QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+      EXPECT_TRUE(cancelled->answered());
+    }
+    auto dialog = answer_file_dialog(QString::fromStdString(whole.string()));
+    QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+    QTest::mouseClick(w->cancel_button(), Qt::LeftButton);
+  });
+  SelectRawRange(&root, path, kRangeOnly, nullptr, 0);
+  EXPECT_TRUE(range->answered());
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) files += e.path().extension() == ".edf";
+  EXPECT_EQ(files, 1u);
+  ASSERT_TRUE(fs::exists(whole));
+  EXPECT_EQ(std::stoi(header_of(whole).substr(236, 8)), 90);  // 23040 samples at 256 Hz
+  EXPECT_EQ(header_of(whole).substr(176, 8), "10.00.00");
+}
+
+TEST_F(EdfButton, AFailedWriteIsToldInAMessageBox) {
+  const fs::path path = test::put_range_recording(dir / "R.RAW", {});
+  QString told;
+  auto box = std::make_unique<test::ModalAnswer>([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                                                 [&told](QWidget* w) {
+                                                   told = qobject_cast<QMessageBox*>(w)->text();
+                                                   QTest::keyClick(w, Qt::Key_Return);
+                                                 });
+  const fs::path bad = dir / "missing" / "x.edf";
+  EXPECT_FALSE(save_range_as_edf(&root, path, std::nullopt, std::nullopt, QString::fromStdString(bad.string())));
+  EXPECT_TRUE(box->answered());
+  EXPECT_TRUE(told.startsWith(QString::fromStdString(bad.string() + ": cannot be written: "))) << told.toStdString();
+  EXPECT_FALSE(fs::exists(bad));
+}
+
+}  // namespace
+}  // namespace pravex::gui
