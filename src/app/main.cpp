@@ -6,6 +6,7 @@
 // pravex --diagnostics: standard output and error shown in the diagnostics window and
 // logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
+// pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "config/edict.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/debug_win.hpp"
@@ -31,6 +33,8 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
+      "       pravex --chart FILE [--save OUT]\n"
+      "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "  --new-client           the client creation dialogs alone\n"
@@ -38,7 +42,11 @@ void usage(std::FILE* out) {
       "  --preferences [DEFS]   the preferences editor on the suite's settings (or on the definitions DEFS)\n"
       "  --select-range [FILE]  choose part of a recording: with FILE on that recording (traces\n"
       "                         shown), else after choosing a client and a recording; prints\n"
-      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n",
+      "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
+      "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
+      "  --progress CODE        the progress chart of a client's sessions\n"
+      "  --save OUT             with --chart or --progress: write the chart to OUT (.png, .svg or .pdf)\n"
+      "                         instead of showing it; exit 0, or 1 with the cause\n",
       out);
 }
 
@@ -71,6 +79,9 @@ int main(int argc, char** argv) {
   bool diagnostics = false;
   bool select_range = false;
   std::optional<std::filesystem::path> range_file;
+  std::optional<std::filesystem::path> chart_file;
+  std::optional<std::string> progress_client;
+  std::optional<std::filesystem::path> chart_out;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -93,6 +104,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if ((arg == "--chart" || arg == "--progress" || arg == "--save") && i + 1 < argc) {
+      const char* value = argv[++i];
+      if (arg == "--chart") chart_file = value;
+      if (arg == "--progress") progress_client = value;
+      if (arg == "--save") chart_out = value;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -102,7 +118,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (install_dir.empty()) {
+  if (install_dir.empty() || (chart_out && !chart_file && !progress_client) || (chart_file && progress_client)) {
     usage(stderr);
     return 2;
   }
@@ -112,7 +128,12 @@ int main(int argc, char** argv) {
     return pravex::gui::run_preferences(std::filesystem::absolute(install_dir), definitions);
   }
 
+  if (chart_out) pravex::gui::charts::prepare_for_saving();
   QApplication app(argc, argv);
+  if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
+  if (progress_client)
+    return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client, chart_out,
+                                                   std::cerr);
   // The tool's windows come and go between passes of the menu; the run ends when the
   // menu loop returns, not when the last window closes.
   QApplication::setQuitOnLastWindowClosed(false);

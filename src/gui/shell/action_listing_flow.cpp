@@ -65,7 +65,8 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
     return FlowEnd::written;
   }
 
-  services.show_viewer(root, *listing, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())));
+  services.show_viewer(root, *listing, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())),
+                       recording);
   return FlowEnd::viewed;
 }
 

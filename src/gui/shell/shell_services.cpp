@@ -1,6 +1,7 @@
 #include "gui/shell/shell_services.hpp"
 
 #include "actions/action_listing.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
@@ -40,10 +41,12 @@ ShellServices default_services() {
   s.show_message = [](QWidget* root, MessageKind kind, const QString& title, const QString& text) {
     show_message(root, kind, title, text);
   };
-  s.show_viewer = [](QWidget* root, const std::string& listing, const QString& title) {
-    show_viewer(root, listing, title);
-  };
+  s.show_viewer = [](QWidget* root, const std::string& listing, const QString& title,
+                     const std::filesystem::path& recording) { show_viewer(root, listing, title, recording); };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
+  s.show_progress = [](QWidget* root, const std::filesystem::path& recordings, const std::string& client) {
+    charts::show_progress_chart(root, recordings, client);
+  };
   return s;
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <span>
 
+#include "gui/charts/chart_commands.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/suite_text.hpp"
 
@@ -105,6 +106,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   });
 
   auto* bottom = new QFrame(this);
+  bottom->setObjectName(QStringLiteral("viewer_buttons"));
   auto* bottom_layout = new QHBoxLayout(bottom);
   bottom_layout->setContentsMargins(4, 4, 4, 4);
   bottom_layout->addStretch(1);
@@ -151,6 +153,16 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   const int height = where != nullptr ? std::min(kDefaultHeight, where->availableGeometry().height()) : kDefaultHeight;
   resize(std::min(std::max(kDefaultWidth, needed), room), height);
   text_->setFocus();
+}
+
+void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
+  if (chart_ != nullptr) return;
+  auto* row = findChild<QFrame*>(QStringLiteral("viewer_buttons"));
+  chart_ = new QPushButton(QStringLiteral("Chart"), row);
+  chart_->setToolTip(QStringLiteral("Rewards, thresholds, feedback periods and marks of this session"));
+  chart_->setAutoDefault(true);
+  static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, chart_);
+  connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
 }
 
 void ViewerWindow::rebuild() {
@@ -274,8 +286,10 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) emit closed();
 }
 
-void show_viewer(QWidget* root, std::string_view listing, const QString& title) {
+void show_viewer(QWidget* root, std::string_view listing, const QString& title,
+                 const std::filesystem::path& recording) {
   ViewerWindow viewer(root, listing, title);
+  if (!recording.empty()) viewer.offer_chart(recording);
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ class ViewerWindow : public QWidget {
   QPushButton* done_button() const { return done_; }
   FindBar* find_bar() const { return find_; }
   QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
+  // The "Chart" button, once offer_chart has added it.
+  QPushButton* chart_button() const { return chart_; }
+
+  // Adds a "Chart" button that opens the session chart of the recording the listing came from.
+  void offer_chart(const std::filesystem::path& recording);
 
   // The find bar's search: the number of matches in the shown text, and a move to the
   // next or previous one from the cursor (wrapping round).  False when there is none.
@@ -78,11 +84,14 @@ class ViewerWindow : public QWidget {
   qsizetype match_count_ = 0;
   ListingView* text_;
   QPushButton* done_;
+  QPushButton* chart_ = nullptr;
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
 
-// Opens the viewer over `root` and returns once it is closed.
-void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString());
+// Opens the viewer over `root` and returns once it is closed.  With the recording the
+// listing came from, the viewer offers that recording's chart.
+void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString(),
+                 const std::filesystem::path& recording = {});
 
 }  // namespace pravex::gui

@@ -67,7 +67,7 @@ struct FakeRoad {
     s.show_message = [this](QWidget*, MessageKind, const QString& title, const QString& text) {
       calls.messages << title + "|" + text;
     };
-    s.show_viewer = [this](QWidget*, const std::string& text, const QString&) {
+    s.show_viewer = [this](QWidget*, const std::string& text, const QString&, const std::filesystem::path&) {
       ++calls.viewer;
       calls.viewed = text;
     };
@@ -310,9 +310,8 @@ TEST(MenuLoop, ViewerThenOptionsThenDone) {
   road.recording = dir / "x.RAW";
   road.listing = "line\n";
   ShellServices services = road.services();
-  services.show_viewer = [](QWidget* root, const std::string& text, const QString& title) {
-    show_viewer(root, text, title);
-  };
+  services.show_viewer = [](QWidget* root, const std::string& text, const QString& title,
+                            const std::filesystem::path& recording) { show_viewer(root, text, title, recording); };
   services.set_options = [](QWidget* root, ShellState& s) { SetOptions(root, s); };
 
   RootWindow root;
