@@ -39,7 +39,7 @@ void add_band(QCustomPlot* plot, double x0, double x1, const QColor& shade, cons
   number->setFont(font);
 }
 
-void add_flag(QCustomPlot* plot, double x, const QString& label) {
+void add_flag(QCustomPlot* plot, double x, const QString& label, std::size_t row) {
   auto* line = new QCPItemLine(plot);
   line->start->setTypeY(QCPItemPosition::ptAxisRectRatio);
   line->end->setTypeY(QCPItemPosition::ptAxisRectRatio);
@@ -48,7 +48,7 @@ void add_flag(QCustomPlot* plot, double x, const QString& label) {
   line->setPen(QPen(QColor(60, 60, 60), 1, Qt::DashLine));
   auto* flag = new QCPItemText(plot);
   flag->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-  flag->position->setCoords(x, 0.06);
+  flag->position->setCoords(x, 0.06 + 0.05 * static_cast<double>(row));
   flag->setPositionAlignment(Qt::AlignTop | Qt::AlignLeft);
   flag->setText(label);
   flag->setPadding(QMargins(3, 1, 3, 1));

@@ -28,7 +28,7 @@ QString title_of(const session::Session& s) {
                          : QStringLiteral("no date");
   QString rate = f.rewards_per_minute ? figure(*f.rewards_per_minute) + QStringLiteral(" per feedback minute")
                                       : QStringLiteral("no feedback");
-  return QStringLiteral("%1, %2: %3 long, %4 rewards, %5, %6 min feedback in %7 periods, %8 marks")
+  return QStringLiteral("%1, %2\n%3 long, %4 rewards, %5, %6 min feedback in %7 periods, %8 marks")
       .arg(who.isEmpty() ? QStringLiteral("Session") : who, when, clock_text(f.seconds))
       .arg(f.rewards)
       .arg(rate, figure(f.feedback_seconds / 60))
@@ -112,8 +112,10 @@ SessionChart::SessionChart(QWidget* parent, session::Session session)
     const auto& period = session_.periods[i];
     add_band(p, period.start / 60, period.end / 60, kFeedbackShade, QString::number(i + 1));
   }
-  for (const auto& mark : session_.marks)
-    add_flag(p, mark.time / 60, mark.text.empty() ? QStringLiteral("Mark") : suite_text(mark.text));
+  for (std::size_t i = 0; i < session_.marks.size(); ++i) {
+    const auto& mark = session_.marks[i];
+    add_flag(p, mark.time / 60, mark.text.empty() ? QStringLiteral("Mark") : suite_text(mark.text), i % 3);
+  }
 
   p->legend->setVisible(true);
   p->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);

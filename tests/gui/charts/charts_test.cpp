@@ -95,7 +95,7 @@ TEST(SessionChart, AxesSeriesBandsAndTitle) {
   }
   EXPECT_EQ(bands, 2);  // two feedback periods (the hidden cursor is no band)
   EXPECT_EQ(texts, 3);
-  EXPECT_TRUE(chart.title_text().startsWith("AB123 (Ann Brown), 2024-03-01 10:00:00: 3:30 long, 3 rewards"))
+  EXPECT_TRUE(chart.title_text().startsWith("AB123 (Ann Brown), 2024-03-01 10:00:00\n3:30 long, 3 rewards"))
       << chart.title_text().toStdString();
 }
 
@@ -104,10 +104,12 @@ TEST(SessionChart, HoverTellsTheMinuteUnderTheMouse) {
   chart.show();
   QCustomPlot* p = chart.plot();
   p->replot();
-  const QPointF at(p->xAxis->coordToPixel(1.2), p->yAxis->coordToPixel(0.5));  // 1:12
+  const QPointF at(p->xAxis->coordToPixel(1.6), p->yAxis->coordToPixel(0.5));  // 1:36
   const QString text = chart.hover_text(at);
-  EXPECT_TRUE(text.startsWith("1:12 (minute 2); 1 rewards in this minute")) << text.toStdString();
-  EXPECT_TRUE(text.contains("threshold (2): 14.5")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("1:36 (minute 2); 1 rewards in this minute")) << text.toStdString();
+  EXPECT_TRUE(text.contains("threshold (0): 10; threshold (2): 14.5")) << text.toStdString();
+  // Before its second setting (1:30) stream 2 still has its first value.
+  EXPECT_TRUE(chart.hover_text(QPointF(p->xAxis->coordToPixel(1.4), at.y())).contains("threshold (2): 12"));
   EXPECT_TRUE(text.contains("feedback period 1 (0:10 to 1:40)")) << text.toStdString();
   EXPECT_TRUE(chart.hover_text(QPointF(1, 1)).isEmpty());  // outside the axes
 }
