@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test; then cross-builds core,
-# pravex-cli and the core tests for Windows into build-windows/ and runs them under Wine,
-# with pravex-cli.exe's output compared against the native pravex-cli's.
-# PRAVEX_WINDOWS=0 leaves the Windows run out.  A Windows run that cannot be had (its
-# packages or libzip's source cannot be fetched) fails the script with a message saying so.
-# Exit status: the native ctest's, else the Windows run's.  Arguments go to the native
-# ctest; with arguments the Windows run is left out.
+# Installs what is missing, builds into build/ and runs every test; then makes the Debian
+# package and checks it (lintian, install, a run from /usr/bin, removal); then cross-builds
+# core, pravex-cli and the core tests for Windows into build-windows/ and runs them under
+# Wine, with pravex-cli.exe's output compared against the native pravex-cli's.
+# PRAVEX_PACKAGE=0 leaves the package check out, PRAVEX_WINDOWS=0 the Windows run.  A
+# Windows run that cannot be had (its packages or libzip's source cannot be fetched) fails
+# the script with a message saying so.
+# Exit status: the native ctest's, else the package check's, else the Windows run's.
+# Arguments go to the native ctest; with arguments the later steps are left out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
@@ -14,9 +16,15 @@ configure_and_build
 native=0
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || native=$?
 
+package=0
+if [ $# -eq 0 ] && [ "${PRAVEX_PACKAGE:-1}" != 0 ]; then
+  tools/check-package.sh || package=$?
+fi
+
 windows=0
 if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-1}" != 0 ]; then
   run_windows_tests || windows=$?
 fi
 if [ "$native" -ne 0 ]; then exit "$native"; fi
+if [ "$package" -ne 0 ]; then exit "$package"; fi
 exit "$windows"

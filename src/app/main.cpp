@@ -35,6 +35,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
+      "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
       "  --new-client           the client creation dialogs alone\n"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
       if (arg == "--chart") chart_file = value;
       if (arg == "--progress") progress_client = value;
       if (arg == "--save") chart_out = value;
+    } else if (arg == "--version") {
+      std::printf("pravex %s\n", PRAVEX_VERSION);
+      return 0;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;

@@ -1,12 +1,15 @@
 // pravex-cli client add|edit: creates a client or changes its name, date of birth and sex
 // under the same rules as the creation and editing dialogs, and prints the record written
 // as JSON.  A refused value: exit 1 and one line naming the broken rule.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "cli/commands.hpp"
@@ -81,7 +84,10 @@ bool take_fields(const ClientOptions& opts, clients::ClientFields& fields) {
   return true;
 }
 
-int report(const clients::ClientChange& change) {
+// `done` says what happened to the files ("created", "changed"): when the record cannot be
+// printed the change has still been made, and a script must not take it for a failure
+// that left nothing behind.
+int report(const clients::ClientChange& change, std::string_view done) {
   if (!change) {
     std::cerr << change.error << '\n';  // the messages quote the text as it was given
     return 1;
@@ -92,7 +98,14 @@ int report(const clients::ClientChange& change) {
     if (key == config::kFilenameKey) continue;
     out[common::latin1_to_utf8(key)] = common::latin1_to_utf8(value);
   }
+  errno = 0;
   std::cout << out.dump() << '\n';
+  if (!std::cout.flush()) {
+    const int err = errno;
+    std::cerr << "client " << common::latin1_to_utf8(change.record->value_or("client.clientid", "")) << " was " << done
+              << ", but its record could not be printed" << (err ? std::string(": ") + std::strerror(err) : "") << '\n';
+    return 1;
+  }
   return 0;
 }
 
@@ -101,7 +114,7 @@ int run_add(const ClientOptions& opts) {
   if (!env) return 1;
   clients::ClientFields fields;
   if (!take_fields(opts, fields)) return 1;
-  return report(clients::create_client(*env, opts.code, fields, clients::existing_codes(nullptr, *env)));
+  return report(clients::create_client(*env, opts.code, fields, clients::existing_codes(nullptr, *env)), "created");
 }
 
 int run_edit(const ClientOptions& opts) {
@@ -117,7 +130,7 @@ int run_edit(const ClientOptions& opts) {
   fields.dateofbirth = client->value_or("client.dateofbirth", "");
   fields.biologicalsex = client->value_or("client.biologicalsex", "");
   if (!take_fields(opts, fields)) return 1;
-  return report(clients::edit_client(nullptr, *env, std::move(*client), fields));
+  return report(clients::edit_client(nullptr, *env, std::move(*client), fields), "changed");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void add_list_command(CLI::App& app, CommandContext& ctx);
 void add_dump_command(CLI::App& app, CommandContext& ctx);
 void add_demo_command(CLI::App& app, CommandContext& ctx);
 void add_export_command(CLI::App& app, CommandContext& ctx);
+void add_edf_command(CLI::App& app, CommandContext& ctx);
 void add_summary_command(CLI::App& app, CommandContext& ctx);
 
 }  // namespace pravex::cli

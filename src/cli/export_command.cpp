@@ -1,6 +1,7 @@
-// pravex-cli export --install-dir DIR [--client CODE] [--format txt|csv|json] [--rewards] --out DIR
+// pravex-cli export --install-dir DIR [--client CODE] [--format txt|csv|json|edf] [--rewards] --out DIR
 // The action listing of every recording of every client (or of one) of an installation,
-// one file per recording under <out>/<client>/<class>/.  A counter on standard error
+// one file per recording under <out>/<client>/<class>/ (edf: the whole recording as EDF+,
+// its actions as annotations), exported on every core.  A counter on standard error
 // while it runs (when that is a terminal), then a summary line and one line per
 // recording left out.  Exit status 1 when anything was left out.
 #include <unistd.h>
@@ -60,8 +61,9 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
   auto args = std::make_shared<ExportArgs>();
   sub->add_option("--install-dir", args->install_dir, "The suite's installation folder")->required();
   sub->add_option("--client", args->client, "Only this client (its code)");
-  sub->add_option("--format", args->format, "txt (the listing), csv or json")
-      ->check(CLI::IsMember({"txt", "csv", "json"}));
+  sub->add_option("--format", args->format,
+                  "txt (the listing), csv, json or edf (EDF+ with the actions as annotations)")
+      ->check(CLI::IsMember({"txt", "csv", "json", "edf"}));
   sub->add_flag("--rewards", args->rewards, "List rewards");
   sub->add_option("--out", args->out, "Folder to write into (made when missing)")->required();
   sub->callback([&ctx, args] {
@@ -93,6 +95,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     std::cout << "export: " << summary.written << " written, " << summary.left_out.size() << " left out, "
               << summary.clients << (summary.clients == 1 ? " client" : " clients") << ", into " << request.out.string()
               << '\n';
+    for (const auto& note : summary.notes) std::cerr << "  " << note << '\n';
     for (const auto& l : summary.left_out)
       std::cerr << "  left out: " << l.recording.string() << ": " << l.cause << '\n';
     ctx.exit_code = summary.left_out.empty() ? 0 : 1;

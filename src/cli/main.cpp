@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   using namespace pravex::cli;
   CLI::App app{"Pravex: read the suite's raw recordings, settings and client data"};
+  app.set_version_flag("--version", "pravex-cli " PRAVEX_VERSION, "print the version and exit");
   app.require_subcommand(1);
   CommandContext ctx;
   add_actions_command(app, ctx);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   add_dump_command(app, ctx);
   add_demo_command(app, ctx);
   add_export_command(app, ctx);
+  add_edf_command(app, ctx);
   add_summary_command(app, ctx);
   try {
     app.parse(argc, argv);

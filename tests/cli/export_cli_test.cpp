@@ -155,6 +155,26 @@ TEST_F(ExportCli, EveryRecordingOneFileAndTheDamagedOneReported) {
   EXPECT_EQ(test::read_bytes(first), crlf);
 }
 
+TEST_F(ExportCli, EdfOfEveryRecordingOnAllCoresAndTheDamagedOneReported) {
+  const fs::path out = dir_->path() / "out-edf";
+  const auto r = run_cli({"export", "--install-dir", install().string(), "--format", "edf", "--out", out.string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out,
+            "export: " + std::to_string(recordings_) + " written, 1 left out, 7 clients, into " + out.string() + "\n");
+  EXPECT_NE(r.err.find("99123101.RAW: the header at byte 0 is no recording's header"), std::string::npos) << r.err;
+  EXPECT_EQ(files_under(out), recordings_);
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file()) continue;
+    EXPECT_EQ(e.path().extension(), ".edf");
+    EXPECT_TRUE(fs::exists(install() / "CLIENTS" / e.path().parent_path().parent_path().filename() /
+                           e.path().parent_path().filename() / (e.path().stem().string() + ".RAW")))
+        << e.path();
+    const std::string head = test::read_bytes(e.path()).substr(0, 256);
+    EXPECT_EQ(head.substr(0, 8), "0       ");
+    EXPECT_EQ(head.substr(192, 5), "EDF+C");
+  }
+}
+
 TEST_F(ExportCli, OneClientInJson) {
   const fs::path out = dir_->path() / "out-json";
   const auto r = run_cli(

@@ -1,10 +1,15 @@
 #include "actions/batch_export.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
 #include "actions/client_recordings.hpp"
+#include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
 #include "common/mapped_file.hpp"
@@ -57,12 +62,46 @@ SavedListing write_one(const Job& job, ExportFormat format, const std::string& b
   return saved;
 }
 
+struct Result {
+  std::string cause;  // empty: written
+  std::vector<std::string> notes;
+};
+
+Result export_edf_one(const Job& job, const ExportRequest& request, const fs::path& target) {
+  edf::EdfOptions options;
+  options.rewards = request.rewards != 0;
+  Result result;
+  const EdfExport done = export_edf(job.recording, target, options);
+  result.notes = done.notes;
+  if (!done.outcome)
+    result.cause = done.outcome.file == target.string() ? done.outcome.message() : done.outcome.sentence;
+  return result;
+}
+
+Result export_one(const Job& job, const ExportRequest& request) {
+  Result result;
+  std::error_code ec;
+  if (request.format == ExportFormat::edf) {
+    fs::create_directories(job.folder, ec);
+    if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
+    return export_edf_one(job, request, job.folder / (job.recording.stem().string() + ".edf"));
+  }
+  const auto bytes = content(job.recording, request.format, request.rewards);
+  if (!bytes) return {no_listing_cause(job.recording), {}};
+  fs::create_directories(job.folder, ec);
+  if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
+  const SavedListing saved = write_one(job, request.format, *bytes);
+  if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
+  return result;
+}
+
 }  // namespace
 
 std::optional<ExportFormat> export_format(std::string_view name) {
   if (name == "txt") return ExportFormat::txt;
   if (name == "csv") return ExportFormat::csv;
   if (name == "json") return ExportFormat::json;
+  if (name == "edf") return ExportFormat::edf;
   return std::nullopt;
 }
 
@@ -72,6 +111,8 @@ std::string_view extension_of(ExportFormat format) {
       return "csv";
     case ExportFormat::json:
       return "json";
+    case ExportFormat::edf:
+      return "edf";
     case ExportFormat::txt:
       break;
   }
@@ -100,25 +141,39 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   summary.clients = clients.size();
 
   const std::vector<Job> jobs = collect(clients, request.out);
+  // Each job's result in its own slot, so the summary lists recordings in order whatever
+  // worker finished first.
+  std::vector<Result> results(jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::size_t finished = 0;
+  std::mutex progress_lock;
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      if (progress) {
+        const std::lock_guard lock(progress_lock);
+        progress(finished, jobs.size(), jobs[i].recording);
+      }
+      results[i] = export_one(jobs[i], request);
+      const std::lock_guard lock(progress_lock);
+      ++finished;
+    }
+  };
+  unsigned workers = request.workers ? request.workers : std::max(1u, std::thread::hardware_concurrency());
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
+  if (workers <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+  }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const Job& job = jobs[i];
-    if (progress) progress(i, jobs.size(), job.recording);
-    const auto bytes = content(job.recording, request.format, request.rewards);
-    if (!bytes) {
-      summary.left_out.push_back({job.recording, no_listing_cause(job.recording)});
-      continue;
-    }
-    fs::create_directories(job.folder, ec);
-    if (ec) {
-      summary.left_out.push_back({job.recording, "cannot create " + job.folder.string() + ": " + ec.message()});
-      continue;
-    }
-    const SavedListing saved = write_one(job, request.format, *bytes);
-    if (!saved.outcome) {
-      summary.left_out.push_back({job.recording, "cannot write " + saved.path.string() + ": " + saved.outcome.reason});
-      continue;
-    }
-    ++summary.written;
+    Result& r = results[i];
+    for (std::string& note : r.notes) summary.notes.push_back(std::move(note));
+    if (r.cause.empty())
+      ++summary.written;
+    else
+      summary.left_out.push_back({jobs[i].recording, std::move(r.cause)});
   }
   if (progress) progress(jobs.size(), jobs.size(), {});
   return summary;

@@ -1,9 +1,12 @@
 #pragma once
 // Export for analysis: the action listing of every recording of every client (or of one
 // client) under a recordings folder, one file per recording, in a folder per client and
-// protocol class:  <out>/<client>/<class>/<name>_acts.<txt|csv|json>.  Every file is
-// written atomically; a recording without a listing is left out with its cause, and the
-// run goes on with the next one.
+// protocol class:  <out>/<client>/<class>/<name>_acts.<txt|csv|json>, or the whole
+// recording as EDF+ in <out>/<client>/<class>/<name>.edf.  Every file is written
+// atomically; a recording without a listing (or, for EDF+, without a readable header) is
+// left out with its cause, and the run goes on with the next one.  Recordings are
+// exported on every core, one recording per worker at a time, so memory stays that of a
+// few recordings however many there are.
 //
 //   ExportRequest request;
 //   request.recordings = env.RAWPATH;
@@ -22,10 +25,10 @@
 
 namespace pravex::actions {
 
-enum class ExportFormat { txt, csv, json };
+enum class ExportFormat { txt, csv, json, edf };
 
 std::optional<ExportFormat> export_format(std::string_view name);
-// "txt", "csv" or "json".
+// "txt", "csv", "json" or "edf".
 std::string_view extension_of(ExportFormat format);
 
 struct LeftOut {
@@ -38,17 +41,20 @@ struct ExportSummary {
   std::size_t clients = 0;
   std::size_t written = 0;
   std::vector<LeftOut> left_out;
+  std::vector<std::string> notes;  // EDF+: channels left out of a written file, with the cause
 };
 
-// Called before each recording (done counts from 0) and once more at the end.
+// Called as each recording starts (done counts those finished, from 0) and once more at
+// the end; calls come one at a time, from the workers.
 using ExportProgress = std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)>;
 
 struct ExportRequest {
   std::filesystem::path recordings;   // the RAWPATH folder: <client>/<class>/*.RAW below it
   std::optional<std::string> client;  // only this client's folder (found without regard to case)
   ExportFormat format = ExportFormat::txt;
-  int rewards = 0;  // as the listing's option
+  int rewards = 0;  // as the listing's option (EDF+: rewards become annotations when nonzero)
   std::filesystem::path out;
+  unsigned workers = 0;  // 0: one per core
 };
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress = {});

@@ -1,8 +1,10 @@
 #include "clients/client_changes.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "clients/client_index.hpp"
+#include "clients/clients_lock.hpp"
 #include "clients/records.hpp"
 #include "common/paths.hpp"
 
@@ -40,6 +42,13 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
     out.error = "no client data folder: " + env.DATAPATH.string();
     return out;
   }
+  // From the check to the new index the installation is ours: the codes seen before may
+  // be stale, and another program may be making this very client (in another case).
+  ClientsLock lock;
+  if (!lock.acquire(*data)) {
+    out.error = "cannot create the client: " + lock.failure();
+    return out;
+  }
   const fs::path folder = *data / code.code;
   if (fs::exists(folder, ec) || common::resolve_nocase(folder)) {
     out.error = code_rule_message(CodeRule::exists, code.code);
@@ -48,7 +57,9 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
   // The folder is made here rather than left to CreateNewClientEntry, which ignores a
   // failure, so that a read-only data folder is reported as such.
   if (!fs::create_directory(folder, ec)) {
-    out.error = "cannot create client folder " + folder.string() + ": " + ec.message();
+    // No error but no new folder: it appeared since the check (a program that ignores the lock).
+    out.error = ec ? "cannot create client folder " + folder.string() + ": " + ec.message()
+                   : code_rule_message(CodeRule::exists, code.code);
     return out;
   }
   out.record = CreateNewClientEntry(code.code, fields.fullname, fields.dateofbirth, fields.biologicalsex, env);
@@ -65,16 +76,39 @@ ClientChange edit_client(const Busy* busy, const config::Edict& env, config::Con
                          const ClientFields& fields) {
   ClientChange out;
   if (out.error = field_problem(fields); !out.error.empty()) return out;
-  client.set("client.fullname", fields.fullname);
-  client.set("client.dateofbirth", fields.dateofbirth);
-  client.set("client.biologicalsex", fields.biologicalsex);
-  if (const auto written = WriteClientFile(client, env); !written) {
+  const std::string* read_from = client.find(config::kFilenameKey);
+  if (!read_from) {
+    out.error = "the client record was not read from a file; nothing is written";
+    return out;
+  }
+  const fs::path record = *read_from;
+  // Read, check and write as one step: another program changing the same client waits,
+  // and its change is in the record read here.
+  ClientsLock lock;
+  if (!lock.acquire(env.DATAPATH)) {
+    out.error = "cannot change the client record: " + lock.failure();
+    return out;
+  }
+  auto current = read_client_record(record);
+  if (!current) {
+    out.error = "cannot change the client record: " + current.outcome.message();
+    return out;
+  }
+  if (out.error = live_record_problem(env, record, *current->find("client.clientid")); !out.error.empty()) return out;
+  // Only the fields this edit changes replace what is stored now: a field another program
+  // changed since `client` was read keeps that change.
+  const std::pair<const char*, const std::string*> changes[] = {{"client.fullname", &fields.fullname},
+                                                                {"client.dateofbirth", &fields.dateofbirth},
+                                                                {"client.biologicalsex", &fields.biologicalsex}};
+  for (const auto& [key, value] : changes)
+    if (*value != client.value_or(key, "") || !current->contains(key)) current->set(key, *value);
+  if (const auto written = rewrite_client_record(*current, record, env); !written) {
     out.error = "cannot write the client record: " + written.error;
     return out;
   }
   if (const auto index = NewClientIndexNeeded(busy, env, 1); !index)
     out.warning = "the client index could not be rebuilt: " + index.error;
-  out.record = std::move(client);
+  out.record = std::move(*current);
   return out;
 }
 

@@ -43,11 +43,16 @@ ExistingCodes existing_codes(const Busy* busy, const config::Edict& env);
 // Checks the typed code (trimmed) and the fields, then creates the client folder and its
 // record with CreateNewClientEntry and deletes the index so that the next list rebuilds
 // it.  A refusal or a failed write leaves no folder, no record and the index untouched.
+// The installation's lock is held from the check of the code (no folder of that name in
+// any case) to the index.
 ClientChange create_client(const config::Edict& env, std::string_view typed_code, const ClientFields& fields,
                            const ExistingCodes& existing);
 
-// Puts the fields into `client`, rewrites its record with WriteClientFile and rebuilds
-// the index at once (`busy` shows the rebuild).
+// Changes the fields of the client whose record `client` was read (its "__filename") and
+// rebuilds the index at once (`busy` shows the rebuild).  Under the installation's lock the
+// record is read again, refused unless it is a live client's own (live_record_problem),
+// given the fields that differ from `client` (another program's change of the others
+// stays) and written back to that same file.
 ClientChange edit_client(const Busy* busy, const config::Edict& env, config::ConfigDict client,
                          const ClientFields& fields);
 

@@ -10,7 +10,6 @@
 #include "clients/protocols.hpp"
 #include "clients/records.hpp"
 #include "clients/sham.hpp"
-#include "common/file_lock.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
@@ -69,22 +68,37 @@ Rebuilt rebuild_index(const Busy* busy, const config::Edict& env, ScanReport* re
   Rebuilt result;
   const auto folder = common::resolve_nocase(env.DATAPATH);
   // The scan, its back-fills and the new index are one step for other processes: one
-  // that waits here scans the records as this one left them.
-  common::FileLock lock;
-  if (folder) lock.acquire(*folder / std::string(kLockFile));
+  // that waits here scans the records as this one left them, and a client created
+  // meanwhile is either in this scan or deletes the index after it.
+  ClientsLock lock;
+  const bool locked = folder && lock.acquire(*folder);
   result.index = detail::makeClist(busy, env, std::nullopt, true, true, report);
   if (!folder) {
     result.outcome = {false, "the client folder " + env.DATAPATH.string() + " does not exist"};
+    return result;
+  }
+  if (!locked) {
+    // The list is still made; an index stored without the lock could leave out a client
+    // created while it was written.
+    result.outcome = {false, "the index is not stored: " + lock.failure()};
     return result;
   }
   const fs::path work =
       common::resolve_nocase(*folder / std::string(kIndexWorkFile)).value_or(*folder / std::string(kIndexWorkFile));
   const fs::path index =
       common::resolve_nocase(*folder / std::string(kIndexFile)).value_or(*folder / std::string(kIndexFile));
-  result.outcome = common::replace_file_atomically(work, encode_index(result.index));
-  if (!result.outcome) return result;
-  // Renaming over the old index replaces it in one step; a reader never sees a gap.
+  // A work file still there is left from a rebuild that was cut short (under the lock no
+  // other rebuild runs), or a link someone planted: the name goes, never a file it names.
   std::error_code ec;
+  fs::remove(work, ec);
+  result.outcome =
+      common::replace_file_atomically(work, encode_index(result.index), common::NewFileMode::owner_only, *folder);
+  if (!result.outcome) return result;
+  // Every client's name and GUID: a new index is its owner's alone, as a new record is; one
+  // whose permissions were widened on purpose keeps them, as a rewritten record does.
+  if (const auto old = fs::symlink_status(index, ec); !ec && fs::is_regular_file(old))
+    fs::permissions(work, old.permissions(), ec);
+  // Renaming over the old index replaces it in one step; a reader never sees a gap.
   fs::rename(work, index, ec);
   if (ec) {
     result.outcome = {false, "cannot rename " + work.string() + ": " + ec.message()};
@@ -138,7 +152,7 @@ ClientIndex makeClist(const Busy* busy, const config::Edict& env, const std::opt
     } else {
       bool added = false;
       common::Outcome failure;
-      updateGUIDentry(*contents.record, env, false, &added, index_rebuild, &failure);
+      updateGUIDentry(*contents.record, env, false, &added, &failure);
       if (!failure.ok() && report) report->write_failures.push_back(std::move(failure));
       backfilled = backfilled || added;
       const auto again = ReadClientFile(*contents.record);
@@ -176,6 +190,8 @@ ClientIndex ShamClientList(const Busy* busy, const config::Edict& env) {
 
 common::WriteOutcome NewClientIndexNeeded(const Busy* busy, const config::Edict& env, int force) {
   if (force == 0) {
+    ClientsLock lock;
+    lock.acquire(env.DATAPATH);  // without it the index still goes: a rebuild finds it missing
     if (const auto path = common::resolve_nocase(env.DATAPATH / std::string(kIndexFile))) {
       std::error_code ec;
       fs::remove(*path, ec);  // already gone is fine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "clients/busy.hpp"
+#include "clients/clients_lock.hpp"
 #include "clients/index_file.hpp"
 #include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
@@ -25,9 +26,6 @@ namespace pravex::clients {
 
 inline constexpr std::string_view kIndexFile = "Clients.index";
 inline constexpr std::string_view kIndexWorkFile = "Clients.indexWORK";
-// Advisory lock file in a folder of client folders: GUID back-fills and index rewrites of
-// one installation take it, so two tools started at once agree on every GUID.
-inline constexpr std::string_view kLockFile = "Clients.lock";
 
 // What a scan or an index load met besides the clients it found: record files left out
 // (with the cause) and files it could not write (a GUID back-fill, the index itself).

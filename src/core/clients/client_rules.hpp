@@ -89,7 +89,7 @@ std::string date_rule_message(DateRule rule, std::string_view text);
 enum class NameRule {
   ok,
   line_break,         // CR or LF: the record holds one line per option
-  control_character,  // another control byte
+  control_character,  // another control character: C0 (TAB too), DEL or C1 (0x80-0x9F)
   not_read_back,      // the record file would give back another text (blanks at an end, "%" references, ...)
 };
 

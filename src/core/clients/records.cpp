@@ -3,10 +3,12 @@
 #include <system_error>
 
 #include "clients/client_index.hpp"
+#include "clients/clients_lock.hpp"
 #include "clients/guid.hpp"
-#include "common/file_lock.hpp"
+#include "clients/sham.hpp"
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
+#include "common/text.hpp"
 
 namespace pravex::clients {
 
@@ -46,16 +48,12 @@ std::string record_text(config::ConfigDict dict) {
 // A record holds personal data: a new one is readable by its owner alone.  A rewritten
 // one keeps whatever permissions it had.
 // With a `root` (the client folder of the installation), a record that a symbolic link
-// places outside it is not written.
-common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict,
-                           const std::optional<fs::path>& root = std::nullopt) {
-  auto out = common::resolve_nocase_for_write(path);
+// places outside it is not written; without one, the link may not lead out of the folder
+// that holds the record.
+common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict, const fs::path& root = {}) {
+  const auto out = common::resolve_nocase_for_write(path);
   if (!out) return {false, "no folder for " + path.string()};
-  if (root) {
-    out = common::real_path_inside(*out, *root);
-    if (!out) return {false, path.string() + " lies outside " + root->string() + " through a symbolic link"};
-  }
-  return common::replace_file_atomically(*out, record_text(dict), common::NewFileMode::owner_only);
+  return common::replace_file_atomically(*out, record_text(dict), common::NewFileMode::owner_only, root);
 }
 
 }  // namespace
@@ -100,10 +98,35 @@ common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::E
   return store(env.DATAPATH / *code / std::string(kRecordFile), client, env.DATAPATH);
 }
 
+std::string live_record_problem(const config::Edict& env, const fs::path& path, std::string_view code) {
+  const fs::path folder = path.parent_path();
+  const std::string shown = path.string();
+  std::error_code ec;
+  const auto data = common::resolve_nocase(env.DATAPATH);
+  if (!data || !fs::equivalent(folder.parent_path(), *data, ec))
+    return shown + ": not in a client folder of " + env.DATAPATH.string() +
+           "; only a listed client's record is changed";
+  const std::string folder_name = common::windows_name(folder.filename().string());
+  if (common::lower_ascii(folder_name) != common::lower_ascii(code))
+    return shown + ": holds the record of client " + std::string(code) + " but lies in the folder " + folder_name +
+           " (a copy); only the record in the client's own folder is changed";
+  if (is_sham_folder(folder))
+    return shown + ": the folder " + folder_name +
+           " is hidden (a sham client); only a listed client's record is changed";
+  return {};
+}
+
+common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const fs::path& path, const config::Edict& env) {
+  client.erase("pcode");
+  return store(path, client, env.DATAPATH);
+}
+
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
                                                        const config::Edict& env, std::string_view remark) {
   if (!common::is_plain_name(code)) return std::nullopt;
+  ClientsLock lock;
+  lock.acquire(env.DATAPATH);  // without it (a read-only folder) the write below fails anyway
   const fs::path wanted = env.DATAPATH / std::string(code);
   fs::path folder = common::resolve_nocase(wanted).value_or(wanted);
   std::error_code ec;
@@ -124,14 +147,14 @@ std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, st
 namespace detail {
 
 GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, bool rebuild_index, bool* added,
-                           bool lock_held, common::Outcome* failure) {
+                           common::Outcome* failure) {
   if (added) *added = false;
   const fs::path path = common::resolve_nocase(record).value_or(record);
   const fs::path clients_folder = path.parent_path().parent_path();
-  common::FileLock lock;
+  ClientsLock lock;
   // Without the lock (a read-only folder, a holder that does not let go) the back-fill
   // still runs, as it would on a system without locks.
-  if (!lock_held) lock.acquire(clients_folder / std::string(kLockFile));
+  lock.acquire(clients_folder);
   auto loaded = load_record(record);
   if (!loaded) return GuidUpdate::unreadable;
   const auto* code = loaded->find("client.clientid");
@@ -141,17 +164,9 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
   auto guid = xconvert(getGUID());
   if (!guid) return GuidUpdate::done;  // nothing to store
   loaded->set("client.xguid", std::move(*guid));
-  const auto real = common::real_path_inside(path, clients_folder);
-  if (!real) {
-    if (failure) {
-      *failure = common::in_file(
-          common::failed(common::ReadStatus::cannot_write,
-                         "the record lies outside the client folders (a symbolic link); it is not rewritten"),
-          path);
-    }
-    return GuidUpdate::write_failed;
-  }
-  if (auto written = common::replace_file_atomically(*real, record_text(*loaded)); !written) {
+  // The tool changes no file beyond the folders it manages: a record that a link places
+  // elsewhere is read and listed, never rewritten.
+  if (auto written = store(path, *loaded, clients_folder); !written) {
     if (failure) {
       *failure = common::in_file(
           common::failed(common::ReadStatus::cannot_write, "the new client GUID cannot be written: " + written.error),
@@ -160,7 +175,6 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
     return GuidUpdate::write_failed;
   }
   if (added) *added = true;
-  lock.release();  // the rebuild takes it again
   if (rebuild_index) {
     auto rebuilt = NewClientIndexNeeded(nullptr, env, 1);
     if (!rebuilt && failure) *failure = index_write_failure(env, rebuilt);

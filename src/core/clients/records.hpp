@@ -44,9 +44,22 @@ common::Checked<config::ConfigDict> read_client_record(const std::filesystem::pa
 common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
                                      const std::optional<std::filesystem::path>& target = {});
 
+// Why the record file `path` (as read), holding the client code `code`, is not the record
+// of a live client that may be rewritten: the file must lie in an ordinary (not sham)
+// folder directly under DATAPATH whose name is the code without regard to case.  A record
+// elsewhere, such as a clinician's backup copy in a folder of another name, is not written
+// back.  Empty when it is a live client's record.
+std::string live_record_problem(const config::Edict& env, const std::filesystem::path& path, std::string_view code);
+
+// Writes `client` back to the record file it was read from, `path`, replaced atomically;
+// a symbolic link on the way may not lead out of DATAPATH.  Removes "pcode" from `client`.
+common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const std::filesystem::path& path,
+                                           const config::Edict& env);
+
 // Creates "<DATAPATH>/<code>" (an existing folder is fine) and its record file with a
-// fresh GUID.  Returns the dictionary written, or nothing when the code is not a plain
-// folder name or the file could not be written.
+// fresh GUID, under the installation's lock (clients/clients_lock.hpp).  Returns the
+// dictionary written, or nothing when the code is not a plain folder name or the file
+// could not be written.
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
                                                        const config::Edict& env, std::string_view remark = {});
@@ -66,12 +79,12 @@ namespace detail {
 // keys kept).  With `rebuild_index` the client index is then rebuilt from a fresh scan;
 // a scan that back-fills passes false and rebuilds once at its end.  `added` reports
 // whether the file was rewritten.  The record is read again and rewritten under the lock
-// file of the folder that holds its client folder, unless the caller holds it already
-// (`lock_held`).  A record that a symbolic link places outside that folder is not
-// rewritten (write_failed): the tool changes no file beyond the folders it manages.
-// `failure`, when given, receives why the file or the rebuilt index could not be written.
+// of the folder that holds its client folder (clients/clients_lock.hpp).  A record that a
+// symbolic link places outside that folder is not rewritten (write_failed): the tool
+// changes no file beyond the folders it manages.  `failure`, when given, receives why the
+// file or the rebuilt index could not be written.
 GuidUpdate updateGUIDentry(const std::filesystem::path& record, const config::Edict& env, bool rebuild_index = true,
-                           bool* added = nullptr, bool lock_held = false, common::Outcome* failure = nullptr);
+                           bool* added = nullptr, common::Outcome* failure = nullptr);
 }  // namespace detail
 
 // The back-fill for "<DATAPATH>/<code>/CLIENT.": no_record when the code is not plain or

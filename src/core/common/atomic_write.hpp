@@ -6,6 +6,10 @@
 //   const WriteOutcome written = replace_file_atomically(folder / "Clients.index", bytes);
 //   if (!written) std::cerr << written.error << '\n';                  // "<target>: <reason>"
 //   replace_file_atomically(record, text, NewFileMode::owner_only);    // a new file: the owner's alone
+//   replace_file_atomically(record, text, NewFileMode::owner_only, datapath);  // no link may lead out of it
+//
+// The temporary is always a new file under a fresh name, made so that it can never be an
+// existing file or the file a planted link points to.
 
 #include <filesystem>
 #include <string>
@@ -31,7 +35,12 @@ enum class NewFileMode {
   owner_only,      // 0600: files that hold personal data or passwords
 };
 
+// A target that is a symbolic link stays a link and the file it names gets the new bytes,
+// but only while that file lies inside `within` (every link on the way followed): a link
+// leading out is refused, so a link planted in a folder of the suite cannot make it change
+// a file elsewhere.  `within` empty: the folder that holds the target.
 WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                     NewFileMode new_mode = NewFileMode::folder_default);
+                                     NewFileMode new_mode = NewFileMode::folder_default,
+                                     const std::filesystem::path& within = {});
 
 }  // namespace pravex::common

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace pravex::common {
 
@@ -24,10 +25,12 @@ class FileLock {
   ~FileLock();
 
   // Creates the lock file when missing and waits up to `wait` for the lock.  False when
-  // the file cannot be created or opened or the wait ran out.
+  // the file cannot be created or opened or the wait ran out; failure() then says which.
   bool acquire(const std::filesystem::path& lock_file, std::chrono::milliseconds wait = std::chrono::seconds(30));
   bool held() const { return handle_ != kNone; }
   void release();
+  // Why the last acquire failed, naming the lock file ("<file>: <reason>"); empty after a success.
+  const std::string& failure() const { return failure_; }
 
  private:
 #if defined(_WIN32)
@@ -38,6 +41,7 @@ class FileLock {
   static constexpr Handle kNone = -1;
 #endif
   Handle handle_ = kNone;
+  std::string failure_;
 };
 
 }  // namespace pravex::common

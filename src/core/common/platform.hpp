@@ -15,7 +15,8 @@ namespace pravex::common::platform {
 namespace fs = std::filesystem;
 
 // Creates `path` (which must not exist) holding `bytes`, flushed to the disk.  Empty on
-// success, otherwise why not; a failed call leaves no file behind.  Where the system has
+// success, otherwise why not; a failed call leaves no file behind.  An entry already under
+// that name, a symbolic link included, makes it fail: nothing is written through it.  Where the system has
 // permission bits, the new file takes the mode (and, where the process may set them, owner
 // and group) of `replacing` when that is a regular file; otherwise 0600 when `owner_only`,
 // or what the folder gives any new file.

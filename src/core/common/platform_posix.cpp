@@ -35,7 +35,9 @@ std::string write_new_file(const fs::path& path, std::string_view bytes, const f
   struct stat old {};
   const bool takes_over = !replacing.empty() && ::stat(replacing.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t create_mode = takes_over || owner_only ? 0600 : 0666;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
+  // Never through an existing name: O_EXCL fails on any entry there, a dangling link
+  // included; O_NOFOLLOW keeps that where a file system treats O_EXCL loosely.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
   if (fd < 0) return std::strerror(errno);
   if (takes_over) take_over_attributes(fd, old);
   const char* p = bytes.data();

@@ -34,6 +34,7 @@ std::string system_message(DWORD code) {
 }  // namespace
 
 std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path&, bool) {
+  // CREATE_NEW fails on any entry under that name, a link included: nothing is written through one.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return system_message(GetLastError());
   const char* p = bytes.data();

@@ -102,7 +102,7 @@ std::optional<PrefsError> ValueFileStorage::write(const std::vector<StoredEntry>
         common::in_file(
             common::failed(common::ReadStatus::cannot_write, "cannot be written: the folder does not exist"), path_)};
   }
-  auto outcome = common::replace_file_atomically(*target, text);
+  auto outcome = common::replace_file_atomically(*target, text, new_mode_);
   if (!outcome) {
     return PrefsError{
         "Could not write " + path_.string(), outcome.error,

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
 
 namespace pravex::config {
@@ -61,9 +62,13 @@ class PrefStorage {
 
 // A preference value file: "# Last updated" header, a comment block per entry,
 // "Name_with_underscores = text" lines, CR LF line ends; replaced atomically.
+// `new_mode`: the permission bits the file gets when it does not exist yet (a set with a
+// password is its owner's alone); a file that exists keeps its own.
 class ValueFileStorage : public PrefStorage {
  public:
-  explicit ValueFileStorage(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit ValueFileStorage(std::filesystem::path path,
+                            common::NewFileMode new_mode = common::NewFileMode::folder_default)
+      : path_(std::move(path)), new_mode_(new_mode) {}
   StorageRead read() const override;
   std::optional<PrefsError> write(const std::vector<StoredEntry>& entries) const override;
   std::string describe() const override { return path_.string(); }
@@ -72,6 +77,7 @@ class ValueFileStorage : public PrefStorage {
 
  private:
   std::filesystem::path path_;
+  common::NewFileMode new_mode_;
 };
 
 // The bytes of a value file for the entries, written at the time text `when`

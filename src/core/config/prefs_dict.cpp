@@ -1,9 +1,11 @@
 #include "config/prefs_dict.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 #include "common/mapped_file.hpp"
 #include "common/paths.hpp"
+#include "common/platform.hpp"
 
 namespace pravex::config {
 
@@ -30,9 +32,31 @@ void extend_enumeration(StreamDict& enums, const StreamValue& name, const Stream
 
 }  // namespace
 
-std::filesystem::path value_file_path(const std::filesystem::path& basepath, std::string_view filename) {
+common::Checked<std::filesystem::path> value_file_path(const std::filesystem::path& basepath,
+                                                       std::string_view filename) {
+  common::Checked<std::filesystem::path> result;
+  const std::string folder = basepath.empty() ? std::string("the current folder") : basepath.string();
+  auto refuse = [&](std::string_view why) {
+    result.outcome = common::failed(common::ReadStatus::wrong_shape,
+                                    "value-file name '" + std::string(filename) + "' is refused: " + std::string(why));
+    return result;
+  };
+  if (filename.empty()) return refuse("it is empty");
   const auto name = common::from_suite_text(filename);
-  return basepath.empty() ? name : basepath / name;
+  // Definitions files come from anywhere (a copied installation, a download): a name that
+  // reaches beyond the folder would let one overwrite any file the user may write.
+  if (name.has_root_name() || name.has_root_directory())
+    return refuse("it is an absolute path, not one inside " + folder);
+  for (const auto& part : name)
+    if (const std::string text = common::platform::name_text(part); !common::is_plain_name(text))
+      return refuse("'" + text + "' is no plain name of a file or folder inside " + folder);
+  const std::filesystem::path path = basepath.empty() ? name : basepath / name;
+  std::error_code ec;
+  const std::filesystem::path root = basepath.empty() ? std::filesystem::path(".") : basepath;
+  if (std::filesystem::exists(root, ec) && !common::real_path_inside(path, root))
+    return refuse("a symbolic link leads from it out of " + folder);
+  result.value = path;
+  return result;
 }
 
 PrefsOutcome<PrefDefinition> to_definition(const StreamValue& value) {
@@ -107,6 +131,13 @@ std::optional<PrefsError> naming(std::optional<PrefsError> error, const std::fil
   return error;
 }
 
+// A value-file name that cannot be used, named with the definition and the file that holds it.
+PrefsError refused_name(const common::Outcome& refused, std::string_view key, const std::filesystem::path& deffile) {
+  const std::string why = "definition '" + std::string(key) + "': " + refused.sentence;
+  return PrefsError{"Invalid preference definition", why,
+                    common::in_file(common::failed(refused.status, why), deffile)};
+}
+
 }  // namespace
 
 void prepare_definition(std::string_view key, PrefDefinition& def,
@@ -129,7 +160,13 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
   const std::filesystem::path& values = options.basepath;
   const std::filesystem::path defbase =
       options.deffilebase && !options.deffilebase->empty() ? *options.deffilebase : values;
-  auto defs = read_definitions(value_file_path(defbase, deffile));
+  const auto deffile_path = value_file_path(defbase, deffile);
+  if (!deffile_path) {
+    PrefsOutcome<StreamDict> none{std::nullopt};
+    none.outcome = deffile_path.outcome;
+    return none;
+  }
+  auto defs = read_definitions(*deffile_path);
   if (!defs) {
     PrefsOutcome<StreamDict> none{std::nullopt, defs.error};
     none.outcome = defs.outcome;
@@ -141,38 +178,45 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
   for (auto& [key, def] : *defs.value) {
     if (options.mergeold != 0 && def.filename == "devs.nin") device = def;
     prepare_definition(key, def, options.limitations, options.allowextra);
-    const auto value_file = value_file_path(values, def.filename);
+    const auto checked = value_file_path(values, def.filename);
+    if (!checked) return {std::nullopt, refused_name(checked.outcome, key, *deffile_path)};
+    const auto& value_file = *checked;
     auto set = UserPrefs::open(value_file, def.order, def.allowed, def.enumerations, def.deprecated, options.saywhy);
     if (!set) return {std::nullopt, naming(set.error, value_file)};
     for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
   }
 
   if (device) {
-    auto fresh = UserPrefs::open(value_file_path(values, "devs.nin"), device->order, device->allowed,
-                                 device->enumerations, device->deprecated, options.saywhy);
-    if (!fresh) return {std::nullopt, naming(fresh.error, value_file_path(values, "devs.nin"))};
+    // The device files have fixed names; only a link planted under one can refuse them.
+    const auto devs = value_file_path(values, "devs.nin");
+    const auto devsx = value_file_path(values, "devs.ninx");
+    const auto old_devs = value_file_path(defbase, "devs.nin");
+    for (const auto* checked : {&devs, &devsx, &old_devs})
+      if (!*checked) return {std::nullopt, refused_name(checked->outcome, "devs.nin", *deffile_path)};
+    auto fresh = UserPrefs::open(*devs, device->order, device->allowed, device->enumerations, device->deprecated,
+                                 options.saywhy);
+    if (!fresh) return {std::nullopt, naming(fresh.error, *devs)};
     UserPrefs& target = *fresh.value;
     if (options.mergeold == 2) {
-      auto second = UserPrefs::open(value_file_path(values, "devs.ninx"), device->order, device->allowed,
-                                    device->enumerations, device->deprecated, nullptr);
-      if (!second) return {std::nullopt, naming(second.error, value_file_path(values, "devs.ninx"))};
+      auto second =
+          UserPrefs::open(*devsx, device->order, device->allowed, device->enumerations, device->deprecated, nullptr);
+      if (!second) return {std::nullopt, naming(second.error, *devsx)};
       if (target.contains("DisplayMode")) {
         if (auto error = target.set("DisplayMode", *second.value->get("DisplayMode")))
-          return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
+          return {std::nullopt, naming(error, *devs)};
       }
     } else {
-      auto old = UserPrefs::open(value_file_path(defbase, "devs.nin"), device->order, device->allowed,
-                                 device->enumerations, device->deprecated, options.saywhy);
-      if (!old) return {std::nullopt, naming(old.error, value_file_path(defbase, "devs.nin"))};
+      auto old = UserPrefs::open(*old_devs, device->order, device->allowed, device->enumerations, device->deprecated,
+                                 options.saywhy);
+      if (!old) return {std::nullopt, naming(old.error, *old_devs)};
       for (const char* pref : {"Game comm", "ProComp", "ProCompProtocol", "Input Source"}) {
         if (!target.contains(pref)) continue;
         const StreamValue value = *old.value->get(pref);
         merged.set(bytes_value(pref), value);
-        if (auto error = target.set(pref, value))
-          return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
+        if (auto error = target.set(pref, value)) return {std::nullopt, naming(error, *devs)};
       }
     }
-    if (auto error = target.store()) return {std::nullopt, naming(error, value_file_path(values, "devs.nin"))};
+    if (auto error = target.store()) return {std::nullopt, naming(error, *devs)};
   }
 
   if (options.bridgewords != 0) return {BridgeWords(merged), std::nullopt};

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.hpp"
 #include "config/object_stream.hpp"
 #include "config/ordered_dict.hpp"
 #include "config/user_prefs.hpp"
@@ -73,7 +74,16 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
 // PrefsDict with the old device values carried forward (mergeold 1).
 PrefsOutcome<StreamDict> TransferOld(std::string_view deffile, PrefsDictOptions options = {});
 
-// The value file of a definition under a value folder.
-std::filesystem::path value_file_path(const std::filesystem::path& basepath, std::string_view filename);
+// The file `filename` (suite path text, "\" or "/" between folders) names under a value
+// folder: a value file of a definition, or the definitions file itself.  Only a name that
+// stays inside the folder is taken: an empty or absolute name, a drive, "..", a device
+// name or a symbolic link leading out of the folder is refused with the name and why (no
+// file named; the caller names the definitions file that holds it).  With an empty folder
+// the name is taken as it stands, under the same rules.
+//
+//   const auto file = value_file_path(settings_folder, "..\\..\\victim.txt");
+//   if (!file) std::cerr << file.outcome.sentence << '\n';   // "value-file name '..\\..\\victim.txt' ..."
+common::Checked<std::filesystem::path> value_file_path(const std::filesystem::path& basepath,
+                                                       std::string_view filename);
 
 }  // namespace pravex::config

@@ -357,6 +357,16 @@ Converted read_convert(const UserPrefs& set, std::string_view type, std::string_
   return c ? c->read(set, name, v) : ok(v);
 }
 
+// A value file that holds a password is made readable by its owner alone, as client
+// records are.
+common::NewFileMode new_file_mode(const StreamDict* allowed) {
+  if (allowed)
+    for (const auto& [name, entry] : *allowed)
+      if (const StreamValue* type = entry_item(&entry, 0); type && bytes_of(*type) == "password")
+        return common::NewFileMode::owner_only;
+  return common::NewFileMode::folder_default;
+}
+
 }  // namespace
 
 PrefsOutcome<StreamValue> UserPrefs::convert_on_read(std::string_view name, const StreamValue& text) const {
@@ -391,7 +401,7 @@ PrefsOutcome<UserPrefs> UserPrefs::open(const std::optional<std::filesystem::pat
                                         const StreamValue& withdeprecated, SayWhy saywhy) {
   std::shared_ptr<const PrefStorage> storage;
   if (filename)
-    storage = std::make_shared<ValueFileStorage>(*filename);
+    storage = std::make_shared<ValueFileStorage>(*filename, new_file_mode(withallowedValues.get()));
   else
     storage = user_storage();
   return open(std::move(storage), withorder, std::move(withallowedValues), std::move(withenumValues), withdeprecated,

@@ -43,8 +43,6 @@ class CloseBox : public QObject {
   std::function<void()> handler_;
 };
 
-fs::path with_folder(const fs::path& folder, std::string_view name) { return config::value_file_path(folder, name); }
-
 // A page whose set could not be made: the cause, and a way out.
 void show_broken_page(QWidget* page, PrefEditorState& state, const QString& why) {
   for (QObject* child : page->children())
@@ -106,6 +104,14 @@ void raisecmd(Notebook& notebook, PrefEditorState& state, const QString& page) {
   const PreparedDefinition& def = state.definitions.at(state.kord[static_cast<std::size_t>(at)]);
 
   std::shared_ptr<config::UserPrefs> set;
+  if (!def.refused.empty()) {
+    const QString why = QStringLiteral("The values of this page cannot be shown:\n%1").arg(from_bytes(def.refused));
+    state.px_value.reset();
+    state.pd.clear();
+    show_broken_page(widget, state, why);
+    show_message(widget, MessageKind::error, suite_text(kPrefsFailureTitle), why);
+    return;
+  }
   if (state.errorpend) {
     set = state.errorpend->set;
     state.errorpend.reset();
@@ -150,7 +156,9 @@ void waydown(Notebook& notebook, PrefEditorState& state) {
 PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSetupOptions& options) {
   const fs::path& values = options.basepath;
   const fs::path defbase = options.deffilebase && !options.deffilebase->empty() ? *options.deffilebase : values;
-  const fs::path file = with_folder(defbase, deffile);
+  const auto checked_file = config::value_file_path(defbase, deffile);
+  if (!checked_file) return {4, std::string(deffile) + ": " + checked_file.outcome.sentence};
+  const fs::path& file = *checked_file;
   const std::string where = common::to_display_text(file);
   auto defs = config::read_definitions(file);
   if (!defs.value && !defs.error)
@@ -164,12 +172,15 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
     if (!tabs.insert(def.tabname).second)
       return {5, where + ": two definitions have the tab name \"" + def.tabname + "\""};
     config::prepare_definition(key, def, options.limitations, options.allowextra);
-    state->definitions[key] = PreparedDefinition{with_folder(values, def.filename),
-                                                 def.tabname,
-                                                 def.order,
-                                                 def.enumerations,
-                                                 def.allowed,
-                                                 def.elements >= 6 ? def.deprecated : config::StreamValue()};
+    const auto value_file = config::value_file_path(values, def.filename);
+    state->definitions[key] = PreparedDefinition{
+        value_file.value.value_or(fs::path()),
+        value_file ? std::string() : where + ": definition '" + key + "': " + value_file.outcome.sentence,
+        def.tabname,
+        def.order,
+        def.enumerations,
+        def.allowed,
+        def.elements >= 6 ? def.deprecated : config::StreamValue()};
     state->kord.push_back(key);
   }
   std::sort(state->kord.begin(), state->kord.end());

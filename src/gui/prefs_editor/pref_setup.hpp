@@ -29,6 +29,7 @@ inline constexpr const char* kPrefsFailureTitle = "Preferences";
 // A definition as the editor uses it: extra items already merged into the enumerations.
 struct PreparedDefinition {
   std::filesystem::path file;  // value folder + value-file name
+  std::string refused;         // why the value-file name cannot be used (then `file` is empty)
   std::string tab;
   config::StreamValue order;
   config::DictPtr enumerations;

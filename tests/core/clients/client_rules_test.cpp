@@ -99,6 +99,14 @@ TEST(ClientNames, ReadBackAsWrittenOrRefused) {
       {"Ann\rLee", NameRule::line_break},
       {"Ann\nLee", NameRule::line_break},
       {"Ann\x01", NameRule::control_character},
+      {"Ann\tLee", NameRule::control_character},
+      {"Ann\x85Lee", NameRule::control_character},  // U+0085, next line
+      {"Ann\x9f", NameRule::control_character},
+      {"Ann\x7f", NameRule::control_character},
+      {"Ren\xa0"
+       "e",
+       NameRule::ok},  // no-break space and the letters after the C1 range stay
+      {"\xff\xa1", NameRule::ok},
       {" Ann", NameRule::not_read_back},
       {"Ann ", NameRule::not_read_back},
   };

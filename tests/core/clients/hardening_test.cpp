@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "client_fixture.hpp"
+#include "clients/client_changes.hpp"
 #include "clients/client_index.hpp"
+#include "clients/clients_lock.hpp"
 #include "clients/records.hpp"
 #include "common/file_lock.hpp"
 #include "common/paths.hpp"
@@ -105,6 +107,116 @@ TEST(ClientLock, BackFillWaitsForTheLockAndKeepsTheGuidStoredMeanwhile) {
   ASSERT_EQ(backfill.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(backfill.get(), GuidUpdate::done);
   EXPECT_EQ(GetClientFile(env.DATAPATH / "late")->value_or("client.xguid", ""), kGuid);
+}
+
+// A planted link under the rebuild's work-file name must not receive every client's name
+// and GUID, and the index must not become a link to the file it names.  A new index is
+// the owner's alone, as a new record is.
+TEST(ClientLinks, IndexRebuildNeverWritesThroughAPlantedWorkFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
+#else
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  testing::add_client(env.DATAPATH, "Secret", "Secret", "Sarah Secret");
+  test::write_bytes(dir / "outside.txt", "mine");
+  fs::create_symlink(dir / "outside.txt", env.DATAPATH / std::string(kIndexWorkFile));
+  ASSERT_TRUE(NewClientIndexNeeded(nullptr, env, 1));
+  EXPECT_EQ(test::read_bytes(dir / "outside.txt"), "mine");
+  const auto index = env.DATAPATH / std::string(kIndexFile);
+  EXPECT_FALSE(fs::is_symlink(index));
+  EXPECT_NE(test::read_bytes(index).find("Sarah Secret"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(env.DATAPATH / std::string(kIndexWorkFile))));
+  EXPECT_EQ(mode_of(index), 0600u);
+  // An index whose permissions were widened on purpose keeps them through a rebuild.
+  ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
+  ASSERT_TRUE(NewClientIndexNeeded(nullptr, env, 1));
+  EXPECT_EQ(mode_of(index), 0640u);
+#endif
+}
+
+// A clinician's backup copy of a record in another folder: editing it must neither rewrite
+// the real client's record (which its code names) nor the copy.
+TEST(ClientEdit, OnlyALiveClientsOwnRecordIsWrittenBack) {
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  testing::add_client(env.DATAPATH, "AMiller", "AMiller", "Ann Miller");
+  testing::add_client(env.DATAPATH, "ALIAS2", "AMiller", "Ann Miller");
+  const std::string original = test::read_bytes(env.DATAPATH / "AMiller" / "CLIENT");
+  const std::string copy = test::read_bytes(env.DATAPATH / "ALIAS2" / "CLIENT");
+  const ClientFields fields{"Changed Name", "3/7/1990", "F"};
+
+  auto from_copy = find_client(env, "ALIAS2");
+  ASSERT_TRUE(from_copy);
+  const auto refused = edit_client(nullptr, env, *from_copy, fields);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error.find("ALIAS2"), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find("client AMiller"), std::string::npos) << refused.error;
+  EXPECT_EQ(test::read_bytes(env.DATAPATH / "AMiller" / "CLIENT"), original);
+  EXPECT_EQ(test::read_bytes(env.DATAPATH / "ALIAS2" / "CLIENT"), copy);
+
+  // A record read from outside the client folders, or a dictionary no file was read for.
+  testing::add_client(dir / "backup", "AMiller", "AMiller", "Ann Miller");
+  auto outside = ReadClientFile(dir / "backup" / "AMiller" / "CLIENT");
+  ASSERT_TRUE(outside);
+  EXPECT_FALSE(edit_client(nullptr, env, *outside, fields));
+  config::ConfigDict made{{"client.clientid", "AMiller"}};
+  EXPECT_FALSE(edit_client(nullptr, env, made, fields));
+  EXPECT_EQ(test::read_bytes(env.DATAPATH / "AMiller" / "CLIENT"), original);
+
+  // The live client itself, found in any case, is written in its own file.
+  auto live = find_client(env, "amiller");
+  ASSERT_TRUE(live);
+  const auto edited = edit_client(nullptr, env, *live, fields);
+  ASSERT_TRUE(edited) << edited.error;
+  EXPECT_EQ(GetClientFile(env.DATAPATH / "AMiller")->value_or("client.fullname", ""), "Changed Name");
+  EXPECT_EQ(test::read_bytes(env.DATAPATH / "ALIAS2" / "CLIENT"), copy);
+}
+
+// Two edits of one client from records read before either wrote: each keeps the field
+// the other changed.
+TEST(ClientEdit, AnEditFromAStaleReadKeepsTheOtherEditsChange) {
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  testing::add_client(env.DATAPATH, "Pat", "Pat", "Pat Old");
+  const auto first = *find_client(env, "Pat");
+  const auto second = *find_client(env, "Pat");
+  ASSERT_TRUE(edit_client(nullptr, env, first, {"Pat New", "3/7/1990", "F"}));
+  const auto edited = edit_client(nullptr, env, second, {"Pat Old", "4/8/1991", "F"});
+  ASSERT_TRUE(edited) << edited.error;
+  const auto stored = *GetClientFile(env.DATAPATH / "Pat");
+  EXPECT_EQ(stored.value_or("client.fullname", ""), "Pat New");
+  EXPECT_EQ(stored.value_or("client.dateofbirth", ""), "4/8/1991");
+}
+
+// While another program holds the lock, creating and editing wait for it; past the wait
+// they refuse, naming the lock file, and change nothing.
+TEST(ClientLock, CreateAndEditWaitForTheLockAndNameItWhenItStaysTaken) {
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  testing::add_client(env.DATAPATH, "Kim", "Kim", "Kim Lee");
+  common::FileLock other;
+  ASSERT_TRUE(other.acquire(env.DATAPATH / std::string(kLockFile)));
+  auto creating = std::async(std::launch::async, [&] {
+    return create_client(env, "Newer", {"N N", "1/1/2000", "M"}, existing_codes({}, env.DATAPATH));
+  });
+  EXPECT_EQ(creating.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  EXPECT_FALSE(fs::exists(env.DATAPATH / "Newer"));
+  other.release();
+  ASSERT_EQ(creating.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_TRUE(creating.get());
+
+  ClientsLock held;
+  ASSERT_TRUE(held.acquire(env.DATAPATH));
+  auto kim = *find_client(env, "Kim");
+  std::string error;
+  std::thread([&] {
+    ClientsLock mine;
+    if (!mine.acquire(env.DATAPATH, std::chrono::milliseconds(50))) error = mine.failure();
+  }).join();
+  EXPECT_NE(error.find(std::string(kLockFile)), std::string::npos) << error;
+  // The holder itself may go on: a nested take only counts.
+  EXPECT_TRUE(edit_client(nullptr, env, kim, {"Kim Park", "3/7/1990", "F"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "common/paths.hpp"
 #include "config/startup.hpp"
 #include "support/temp_dir.hpp"
@@ -112,6 +116,90 @@ TEST(PrefsDict, DefinitionOfTheWrongShapeIsPassedOn) {
   EXPECT_FALSE(result.value);
   ASSERT_TRUE(result.error);
   EXPECT_FALSE(fs::exists(dir / "a.nin"));
+}
+
+// A definitions file names its value files; a name that reaches outside the settings
+// folder would have a defaults file replace any file the user may write.
+TEST(PrefsDict, ValueFileNamesStayInsideTheSettingsFolder) {
+  TempDir dir;
+  const auto values = dir / "install" / "Preferences" / "Settings";
+  fs::create_directories(values);
+  const auto victim = dir / "victim.txt";
+  const std::string absolute = (dir / "absolute.txt").string();
+  struct Case {
+    std::string name;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"../../../victim.txt", "'..'"},
+      {"..\\..\\..\\victim.txt", "'..'"},
+      {"sub/../../../../victim.txt", "'..'"},
+      {absolute, "absolute path"},
+      {"C:\\victim.txt", ""},  // a drive: "'C:' is no plain name" here, an absolute path on Windows
+      {"NUL", "'NUL'"},
+      {"", "empty"},
+  };
+  PrefsDictOptions options;
+  options.basepath = values;
+  for (const auto& c : cases) {
+    write_bytes(victim, "precious");
+    write_definitions(values / "prefdict.pkl",
+                      {{B("01main"), definition(c.name, {{"Count", entry("integer", I(3), "Count")}})}});
+    const auto result = PrefsDict("prefdict.pkl", options);
+    EXPECT_FALSE(result.value) << c.name;
+    ASSERT_TRUE(result.error) << c.name;
+    const std::string said = result.error->describe();
+    EXPECT_NE(said.find("value-file name '" + c.name + "' is refused"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_NE(said.find("prefdict.pkl"), std::string::npos) << said;
+    EXPECT_EQ(read_bytes(victim), "precious") << c.name;
+    EXPECT_FALSE(fs::exists(dir / "absolute.txt")) << c.name;
+  }
+  // A name inside the folder, subfolder included, is taken.
+  fs::create_directories(values / "sub");
+  write_definitions(values / "prefdict.pkl",
+                    {{B("01main"), definition("sub\\main.nin", {{"Count", entry("integer", I(3), "Count")}})}});
+  ASSERT_TRUE(PrefsDict("prefdict.pkl", options));
+  EXPECT_TRUE(fs::exists(values / "sub" / "main.nin"));
+}
+
+TEST(PrefsDict, AValueFileLinkLeadingOutIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
+#else
+  TempDir dir;
+  const auto values = dir / "settings";
+  write_bytes(dir / "victim.txt", "# nothing a set knows\n");
+  fs::create_directories(values);
+  fs::create_symlink(dir / "victim.txt", values / "main.nin");
+  write_definitions(values / "prefdict.pkl",
+                    {{B("01main"), definition("main.nin", {{"Count", entry("integer", I(3), "Count")}})}});
+  PrefsDictOptions options;
+  options.basepath = values;
+  const auto result = PrefsDict("prefdict.pkl", options);
+  ASSERT_TRUE(result.error);
+  EXPECT_NE(result.error->describe().find("symbolic link"), std::string::npos) << result.error->describe();
+  EXPECT_EQ(read_bytes(dir / "victim.txt"), "# nothing a set knows\n");
+#endif
+}
+
+// A new value file that holds a password is its owner's alone, as a client record is.
+TEST(PrefsDict, NewValueFileWithAPasswordIsPrivate) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows files have no permission bits";
+#else
+  TempDir dir;
+  write_definitions(dir / "prefdict.pkl",
+                    {{B("01devs"), definition("devs.nin", {{"Secret", entry("password", B(""), "Password")}})},
+                     {B("02main"), definition("main.nin", {{"Count", entry("integer", I(3), "Count")}})}});
+  PrefsDictOptions options;
+  options.basepath = dir.path();
+  ASSERT_TRUE(PrefsDict("prefdict.pkl", options));
+  EXPECT_EQ(fs::status(dir / "devs.nin").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t mask = ::umask(0022);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(dir / "main.nin").permissions()), 0666u & ~mask);
+#endif
 }
 
 TEST(PrefsDict, TransferOldCreatesAndCopiesOldDeviceValues) {

@@ -1,0 +1,176 @@
+// EDF+ export: a 60-minute 4-channel recording at 256 Hz, and a recording with 1,000,000
+// control records, each written by Pravex's writer and, from the same samples and
+// annotation texts, by libedf's own writer in the same run.  Goal: no slower than libedf.
+// Then the batch export of 200 recordings with 1 and with 2 workers (goal: 2 workers at
+// least 1.7x faster).
+#include <benchmark/benchmark.h>
+#include <edflib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actions/action_rows.hpp"
+#include "actions/batch_export.hpp"
+#include "actions/edf_export.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/recording_builder.hpp"
+#include "rawfile/recording_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pravex;
+using rawfile::ActionGroup;
+using rawfile::ActionKind;
+using rawfile::make_code;
+
+fs::path bench_dir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("pravex-bench-edf-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// `minutes` of 4 channels at 256 Hz with a reward every 0.75 s and a text mark a minute,
+// or (when `records` is set) one channel and that many rewards.
+fs::path make_recording(const std::string& name, int minutes, std::size_t records = 0) {
+  const fs::path file = bench_dir() / name;
+  if (fs::exists(file)) return file;
+  const std::size_t samples = static_cast<std::size_t>(minutes) * 60 * 256;
+  std::vector<std::int16_t> data(samples);
+  for (std::size_t i = 0; i < samples; ++i) data[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+  rawfile::RecordingBuilder b(110);
+  b.rate(256).client("BENCH", "Bench Client").date(2024, 3, 1).time_of_day(36000);
+  b.records_per_block(4000);
+  const char* sites[] = {"C3-A1", "C4-A2", "Cz-A1", "Pz-A2"};
+  for (int k = 0; k < (records ? 1 : 4); ++k) {
+    const auto ch = b.add_channel();
+    b.channel(ch).SCALEFACTOR = 0.06904;
+    b.channel_samples(ch, data, 256);
+    b.text_record(make_code(ActionGroup::site, ActionKind::set, static_cast<unsigned>(k)), 0, sites[k]);
+  }
+  const std::uint32_t end = static_cast<std::uint32_t>(samples);  // 1/256 s
+  if (records) {
+    b.reserve_records(records);
+    for (std::size_t i = 0; i < records; ++i)
+      b.record(make_code(ActionGroup::event, ActionKind::reward, 0), static_cast<std::uint32_t>(i * end / records));
+  } else {
+    for (std::uint32_t t = 0; t < end; t += 192) b.record(make_code(ActionGroup::event, ActionKind::reward, 0), t);
+    for (std::uint32_t t = 0; t < end; t += 256 * 60)
+      b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), t + 100, "eyes closed");
+  }
+  b.write(file);
+  return file;
+}
+
+// The samples and annotation texts the export holds, for libedf to write the same.
+struct Plain {
+  std::vector<std::vector<short>> signals;
+  std::vector<std::pair<long long, std::string>> annotations;  // onset in 100 us
+};
+
+Plain plain_of(const fs::path& recording) {
+  Plain p;
+  const auto file = rawfile::open_recording(recording);
+  auto part = edf::recording_edf(file->bytes(), {});
+  for (const auto& s : part->content.channels) p.signals.emplace_back(s.samples.begin(), s.samples.end());
+  for (const auto& row : *actions::action_rows(recording, 1))
+    p.annotations.emplace_back(static_cast<long long>(row.time) * 10000 / 256,
+                               edf::annotation_text(row.label, row.value, row.purpose));
+  return p;
+}
+
+void libedf_write(const Plain& p, const fs::path& out) {
+  const int signals = static_cast<int>(p.signals.size());
+  const int handle = edfopen_file_writeonly(out.string().c_str(), EDFLIB_FILETYPE_EDFPLUS, signals);
+  for (int k = 0; k < signals; ++k) {
+    edf_set_samplefrequency(handle, k, 256);
+    edf_set_physical_maximum(handle, k, 32767 * 0.06904);
+    edf_set_physical_minimum(handle, k, -32768 * 0.06904);
+    edf_set_digital_maximum(handle, k, 32767);
+    edf_set_digital_minimum(handle, k, -32768);
+    edf_set_physical_dimension(handle, k, "uV");
+    edf_set_label(handle, k, "EEG");
+  }
+  edf_set_number_of_annotation_signals(handle, 64);
+  const std::size_t n = p.signals.front().size();
+  std::vector<short> record(256);
+  for (std::size_t at = 0; at < n; at += 256)
+    for (int k = 0; k < signals; ++k) {
+      std::copy_n(p.signals[static_cast<std::size_t>(k)].begin() + static_cast<std::ptrdiff_t>(at),
+                  std::min<std::size_t>(256, n - at), record.begin());
+      edfwrite_digital_short_samples(handle, record.data());
+    }
+  for (const auto& [onset, text] : p.annotations) edfwrite_annotation_utf8(handle, onset, -1, text.c_str());
+  edfclose_file(handle);
+}
+
+void run_pravex(benchmark::State& state, const fs::path& recording) {
+  const fs::path out = bench_dir() / "pravex.edf";
+  for (auto _ : state) {
+    const auto done = actions::export_edf(recording, out, {});
+    if (!done.outcome) state.SkipWithError(done.outcome.message().c_str());
+  }
+  state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+}
+
+void run_libedf(benchmark::State& state, const fs::path& recording) {
+  const Plain p = plain_of(recording);
+  const fs::path out = bench_dir() / "libedf.edf";
+  for (auto _ : state) libedf_write(p, out);
+  state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+}
+
+// Pravex: the whole export (read the recording, decode the actions, write atomically).
+void BM_pravex_60min_4ch(benchmark::State& state) { run_pravex(state, make_recording("long.RAW", 60)); }
+// libedf: writing samples and texts already in memory (reading and decoding not counted).
+void BM_libedf_60min_4ch(benchmark::State& state) { run_libedf(state, make_recording("long.RAW", 60)); }
+void BM_pravex_1M_records(benchmark::State& state) { run_pravex(state, make_recording("dense.RAW", 60, 1000000)); }
+void BM_libedf_1M_records(benchmark::State& state) { run_libedf(state, make_recording("dense.RAW", 60, 1000000)); }
+BENCHMARK(BM_pravex_60min_4ch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_libedf_60min_4ch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pravex_1M_records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_libedf_1M_records)->Unit(benchmark::kMillisecond);
+
+// 200 recordings of 5 minutes under 20 clients.
+fs::path batch_folder() {
+  const fs::path root = bench_dir() / "CLIENTS";
+  if (fs::exists(root)) return root;
+  const fs::path one = make_recording("five.RAW", 5);
+  for (int i = 0; i < 200; ++i) {
+    const fs::path folder = root / ("C" + std::to_string(i % 20)) / "SMR";
+    fs::create_directories(folder);
+    fs::copy_file(one, folder / ("S" + std::to_string(i) + ".RAW"));
+  }
+  return root;
+}
+
+void BM_batch_200(benchmark::State& state) {
+  actions::ExportRequest request;
+  request.recordings = batch_folder();
+  request.format = actions::ExportFormat::edf;
+  request.rewards = 1;
+  request.out = bench_dir() / "out";
+  request.workers = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    const auto summary = actions::export_recordings(request);
+    if (summary.written != 200) state.SkipWithError("not every recording was written");
+  }
+}
+BENCHMARK(BM_batch_200)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(bench_dir(), ec);
+  return 0;
+}

@@ -1,0 +1,46 @@
+#include "actions/edf_export.hpp"
+
+#include "actions/action_rows.hpp"
+#include "common/atomic_write.hpp"
+#include "rawfile/recording_file.hpp"
+
+namespace pravex::actions {
+
+common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recording, const edf::EdfOptions& options,
+                                            std::vector<std::string>& notes) {
+  using common::ReadStatus;
+  auto fail = [&recording](common::Outcome outcome) {
+    return common::Checked<std::string>{std::nullopt, common::in_file(std::move(outcome), recording)};
+  };
+  const auto file = rawfile::open_recording(recording);
+  if (!file) return fail(common::failed(ReadStatus::cannot_open, "cannot be opened"));
+  auto part = edf::recording_edf(file->bytes(), options);
+  if (!part) return fail(part.outcome);
+  for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
+  // A recording that logs no action still has its samples to give.
+  if (const auto rows = action_rows(recording, options.rewards ? 1 : 0)) {
+    part->content.annotations.reserve(rows->size());
+    for (const ActionRow& row : *rows)
+      edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
+  }
+  auto bytes = edf::edf_bytes(part->content);
+  if (!bytes) return fail(bytes.outcome);
+  return bytes;
+}
+
+EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
+                     const edf::EdfOptions& options) {
+  EdfExport done;
+  auto bytes = edf_file_bytes(recording, options, done.notes);
+  if (!bytes) {
+    done.outcome = bytes.outcome;
+    return done;
+  }
+  const common::WriteOutcome written = common::replace_file_atomically(out, *bytes);
+  if (!written)
+    done.outcome =
+        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.reason), out);
+  return done;
+}
+
+}  // namespace pravex::actions

@@ -1,0 +1,34 @@
+#pragma once
+// A recording as an EDF+ file: its channels as signals and every item of its action
+// listing as an annotation (each reward an item of its own unless left out).  The desktop
+// tool's range window, `pravex-cli edf` and the batch export all write through here.
+//
+//   edf::EdfOptions options;
+//   options.anonymize = true;
+//   const EdfExport done = export_edf("24032501.RAW", "session.edf", options);
+//   for (const auto& note : done.notes) std::cerr << note << '\n';    // channels left out
+//   if (!done.outcome) std::cerr << done.outcome.message() << '\n';   // "<file>: <cause>"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/outcome.hpp"
+#include "edf/recording_edf.hpp"
+
+namespace pravex::actions {
+
+// The file's bytes; `notes` gets one line per channel left out, naming the recording.
+common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recording, const edf::EdfOptions& options,
+                                            std::vector<std::string>& notes);
+
+struct EdfExport {
+  common::Outcome outcome;         // names the recording or the target that failed
+  std::vector<std::string> notes;  // "<recording>: channel 3 (EEG Ch3) left out: ..."
+};
+
+// Writes the file to `out`, replacing it atomically: on failure nothing new is left behind.
+EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
+                     const edf::EdfOptions& options);
+
+}  // namespace pravex::actions

@@ -1,0 +1,139 @@
+#include "edf/edf_fields.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "common/calendar.hpp"
+#include "common/text.hpp"
+
+namespace pravex::edf {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// ASCII letters for the Latin-1 characters 0xC0..0xFF; '_' where no letter fits.
+constexpr std::string_view kLatin1Letters =
+    "AAAAAAACEEEEIIII"
+    "DNOOOOOxOUUUUYTs"
+    "aaaaaaaceeeeiiii"
+    "dnooooo_ouuuuyty";
+
+std::string two_digits(unsigned value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+std::string date_text(const common::CivilDate& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u-%s-%04d", d.day, kMonths[d.month - 1].data(), d.year);
+  return text;
+}
+
+}  // namespace
+
+std::string fixed(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::optional<std::string> edf_number(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  for (int decimals = 7; decimals >= 0; --decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+      while (out.back() == '0') out.pop_back();
+      if (out.back() == '.') out.pop_back();
+    }
+    if (out == "-0") out = "0";
+    if (out.size() <= 8) return out;
+  }
+  return std::nullopt;
+}
+
+std::string decimal_text(std::int64_t num, std::int64_t den, int max_decimals) {
+  const bool negative = num < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
+  const auto d = static_cast<std::uint64_t>(den);
+  std::uint64_t whole = magnitude / d;
+  std::uint64_t rest = magnitude % d;
+  // Long division keeps every step below 10 * den, so no width is ever exceeded.
+  std::string digits;
+  for (int i = 0; i < max_decimals && rest != 0; ++i) {
+    rest *= 10;
+    digits += static_cast<char>('0' + rest / d);
+    rest %= d;
+  }
+  if (rest != 0 && rest * 2 >= d) {  // round half away from zero, carrying leftwards
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      ++whole;
+    else
+      ++digits[i - 1];
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  std::string out = std::to_string(whole);
+  if (!digits.empty()) out += "." + digits;
+  if (negative && out != "0") out = "-" + out;
+  return out;
+}
+
+std::string ascii_text(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (const char ch : latin1) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 32 && byte <= 126)
+      out += ch;
+    else if (byte >= 0xC0)
+      out += kLatin1Letters[byte - 0xC0];
+    else
+      out += '_';
+  }
+  return out;
+}
+
+std::string subfield(std::string_view latin1) {
+  latin1 = common::trim(latin1);
+  if (latin1.empty()) return "X";
+  std::string out = ascii_text(latin1);
+  for (char& ch : out)
+    if (ch == ' ') ch = '_';
+  return out;
+}
+
+std::string birth_date_text(std::uint32_t day_number) {
+  if (day_number == 0) return "X";
+  const common::CivilDate date = common::civil_date(day_number);
+  if (date.year < 1 || date.year > 9999) return "X";
+  return date_text(date);
+}
+
+std::string patient_field(std::string_view code, char sex, std::uint32_t birth_day, std::string_view name) {
+  const std::string sex_text = (sex == 'M' || sex == 'F') ? std::string(1, sex) : "X";
+  return subfield(code) + " " + sex_text + " " + birth_date_text(birth_day) + " " + subfield(name);
+}
+
+StartFields start_fields(std::uint32_t day_number, std::uint32_t seconds_of_day, std::uint64_t later) {
+  StartFields fields;
+  if (day_number == 0 || seconds_of_day >= 86400) return fields;
+  const std::uint64_t seconds = seconds_of_day + later;
+  const auto day = static_cast<std::int64_t>(day_number + seconds / 86400);
+  const common::CivilDate date = common::civil_date(day);
+  if (date.year < 1985 || date.year > 2084) return fields;
+  const auto time = static_cast<unsigned>(seconds % 86400);
+  fields.date =
+      two_digits(date.day) + "." + two_digits(date.month) + "." + two_digits(static_cast<unsigned>(date.year));
+  fields.time = two_digits(time / 3600) + "." + two_digits(time / 60 % 60) + "." + two_digits(time % 60);
+  fields.startdate = date_text(date);
+  return fields;
+}
+
+std::string recording_field(const StartFields& start) { return "Startdate " + start.startdate + " X X Pravex"; }
+
+}  // namespace pravex::edf

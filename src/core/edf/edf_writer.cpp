@@ -1,0 +1,228 @@
+#include "edf/edf_writer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace pravex::edf {
+
+namespace {
+
+constexpr char kTalEnd = 0x14;
+constexpr char kDuration = 0x15;
+
+std::int64_t power_of_ten(int power) {
+  std::int64_t p = 1;
+  for (int i = 0; i < power; ++i) p *= 10;
+  return p;
+}
+
+// Signal bytes of one record for duration n / 10^power, or -1 when a signal would not have
+// a whole number of samples.
+std::int64_t signal_bytes(std::int64_t n, std::int64_t pow10, std::uint32_t clock,
+                          const std::vector<std::uint32_t>& divisors) {
+  std::int64_t bytes = 0;
+  for (const std::uint32_t d : divisors) {
+    const std::int64_t ticks = n * clock;
+    const std::int64_t per = std::int64_t{d} * pow10;
+    if (ticks % per != 0) return -1;
+    bytes += 2 * (ticks / per);
+  }
+  return bytes;
+}
+
+void put_samples(char* out, const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
+  const std::size_t have = first < samples.size() ? std::min(count, samples.size() - first) : 0;
+  for (std::size_t i = 0; i < have; ++i) {
+    const auto v = static_cast<std::uint16_t>(samples[first + i]);
+    out[2 * i] = static_cast<char>(v & 0xFF);
+    out[2 * i + 1] = static_cast<char>(v >> 8);
+  }
+  std::memset(out + 2 * have, 0, 2 * (count - have));
+}
+
+struct Header {
+  std::string text;
+  void add(std::string_view value, std::size_t width) { text += fixed(value, width); }
+};
+
+}  // namespace
+
+std::int64_t RecordShape::pow10() const { return power_of_ten(power); }
+
+RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32_t>& divisors) {
+  RecordShape best;
+  double best_distance = -1;
+  bool best_fits = false;
+  for (int power = 0; power <= 6; ++power) {
+    const std::int64_t pow10 = power_of_ten(power);
+    // The shortest whole duration of this power: the smallest n giving every signal whole samples.
+    std::int64_t step = 1;
+    for (const std::uint32_t d : divisors) {
+      const std::int64_t per = std::int64_t{d} * pow10;
+      const std::int64_t need = per / std::gcd(per, std::int64_t{clock_rate});
+      step = std::lcm(step, need);
+      if (step > 100 * pow10) break;
+    }
+    if (step > 100 * pow10) continue;  // longer than 100 s: not a sensible record
+    const std::int64_t unit_bytes = signal_bytes(step, pow10, clock_rate, divisors);
+    const std::int64_t most =
+        unit_bytes == 0 ? 100 * pow10 / step : std::max<std::int64_t>(1, std::int64_t{kMaxRecordBytes} / unit_bytes);
+    const std::int64_t around = std::max<std::int64_t>(1, pow10 / step);
+    for (const std::int64_t t : {std::int64_t{1}, around, around + 1, most}) {
+      const std::int64_t n = std::min(t, most) * step;
+      if (decimal_text(n, pow10).size() > 8) continue;
+      const bool fits = signal_bytes(n, pow10, clock_rate, divisors) <= std::int64_t{kMaxRecordBytes};
+      const double distance = std::abs(std::log(static_cast<double>(n) / static_cast<double>(pow10)));
+      if (best_distance < 0 || (fits && !best_fits) || (fits == best_fits && distance < best_distance - 1e-12)) {
+        best.n = n;
+        best.power = power;
+        best_distance = distance;
+        best_fits = fits;
+      }
+    }
+  }
+  const std::int64_t pow10 = best.pow10();
+  for (const std::uint32_t d : divisors)
+    best.samples_per_record.push_back(best.n * clock_rate / (std::int64_t{d} * pow10));
+  return best;
+}
+
+common::Checked<std::string> edf_bytes(const EdfContent& content) {
+  using common::ReadStatus;
+  if (content.clock_rate == 0) return {std::nullopt, common::failed(ReadStatus::unsupported, "the clock rate is 0")};
+  std::vector<std::uint32_t> divisors;
+  for (const EdfSignal& s : content.channels) {
+    if (s.divisor == 0)
+      return {std::nullopt, common::failed(ReadStatus::unsupported, "channel " + s.label + " has a rate divisor of 0")};
+    divisors.push_back(s.divisor);
+  }
+  const RecordShape shape = record_shape(content.clock_rate, divisors);
+  const std::int64_t units_per_record = onset_units_per_second(content.clock_rate) * shape.n / shape.pow10();
+
+  // Records: enough for the longest signal and for the latest annotation, at least one.
+  std::int64_t records = 1;
+  for (std::size_t k = 0; k < content.channels.size(); ++k) {
+    const auto count = static_cast<std::int64_t>(content.channels[k].samples.size());
+    records = std::max(records, (count + shape.samples_per_record[k] - 1) / shape.samples_per_record[k]);
+  }
+  for (const EdfAnnotation& a : content.annotations)
+    records = std::max(records, std::max<std::int64_t>(0, a.onset) / units_per_record + 1);
+
+  // Padding marks, then every annotation's TAL, grouped by record in a stable counting sort.
+  std::vector<EdfAnnotation> marks;
+  for (std::size_t k = 0; k < content.channels.size(); ++k) {
+    const EdfSignal& s = content.channels[k];
+    if (static_cast<std::int64_t>(s.samples.size()) < records * shape.samples_per_record[k])
+      marks.push_back({static_cast<std::int64_t>(s.samples.size()) * s.divisor * 256,
+                       "Padding with 0 from here: " + s.label.substr(0, 16)});
+  }
+  const std::size_t total = content.annotations.size() + marks.size();
+  auto annotation = [&](std::size_t i) -> const EdfAnnotation& {
+    return i < content.annotations.size() ? content.annotations[i] : marks[i - content.annotations.size()];
+  };
+  auto record_of = [&](const EdfAnnotation& a) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(a.onset / units_per_record, 0, records - 1));
+  };
+  const std::int64_t units = onset_units_per_second(content.clock_rate);
+  auto tal_size = [&](const EdfAnnotation& a) {
+    return (a.onset < 0 ? 0 : 1) + decimal_text(a.onset, units).size() + 1 + a.text.size() + 2;
+  };
+  std::vector<std::size_t> first(static_cast<std::size_t>(records) + 1, 0);
+  std::vector<std::size_t> bytes(static_cast<std::size_t>(records), 0);
+  for (std::int64_t r = 0; r < records; ++r)
+    bytes[static_cast<std::size_t>(r)] = 1 + decimal_text(r * shape.n, shape.pow10()).size() + 3;
+  for (std::size_t i = 0; i < total; ++i) {
+    const std::size_t r = record_of(annotation(i));
+    ++first[r + 1];
+    bytes[r] += tal_size(annotation(i));
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> order(total);
+  {
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < total; ++i) order[next[record_of(annotation(i))]++] = i;
+  }
+  const std::size_t annotation_samples = (*std::max_element(bytes.begin(), bytes.end()) + 1) / 2;
+
+  // Header.
+  const std::size_t ns = content.channels.size() + 1;
+  Header h;
+  h.add("0", 8);
+  h.add(ascii_text(content.patient), 80);
+  h.add(ascii_text(recording_field(content.start)), 80);
+  h.add(content.start.date, 8);
+  h.add(content.start.time, 8);
+  h.add(std::to_string(256 * (ns + 1)), 8);
+  h.add("EDF+C", 44);
+  h.add(std::to_string(records), 8);
+  h.add(shape.duration_text(), 8);
+  h.add(std::to_string(ns), 4);
+  for (const EdfSignal& s : content.channels) h.add(ascii_text(s.label), 16);
+  h.add("EDF Annotations", 16);
+  for (std::size_t k = 0; k < ns; ++k) h.add("", 80);
+  for (std::size_t k = 0; k < content.channels.size(); ++k) h.add("uV", 8);
+  h.add("", 8);
+  std::vector<std::string> pmin, pmax;
+  for (const EdfSignal& s : content.channels) {
+    const auto low = edf_number(-32768.0 * s.scale);
+    const auto high = edf_number(32767.0 * s.scale);
+    if (!low || !high || *low == *high)
+      return {std::nullopt, common::failed(ReadStatus::unsupported, "the scale factor of " + s.label +
+                                                                        " gives no physical range of 8 characters")};
+    pmin.push_back(*low);
+    pmax.push_back(*high);
+  }
+  for (const auto& v : pmin) h.add(v, 8);
+  h.add("-1", 8);
+  for (const auto& v : pmax) h.add(v, 8);
+  h.add("1", 8);
+  for (std::size_t k = 0; k < ns; ++k) h.add("-32768", 8);
+  for (std::size_t k = 0; k < ns; ++k) h.add("32767", 8);
+  for (std::size_t k = 0; k < ns; ++k) h.add("", 80);
+  for (const std::int64_t spr : shape.samples_per_record) h.add(std::to_string(spr), 8);
+  h.add(std::to_string(annotation_samples), 8);
+  for (std::size_t k = 0; k < ns; ++k) h.add("", 32);
+
+  // Data records, written in place into the file's final buffer.
+  std::size_t record_bytes = 2 * annotation_samples;
+  for (const std::int64_t spr : shape.samples_per_record) record_bytes += 2 * static_cast<std::size_t>(spr);
+  std::string file = std::move(h.text);
+  const std::size_t header_size = file.size();
+  file.resize(header_size + record_bytes * static_cast<std::size_t>(records), '\0');
+  char* out = file.data() + header_size;
+  for (std::int64_t r = 0; r < records; ++r) {
+    for (std::size_t k = 0; k < content.channels.size(); ++k) {
+      const auto spr = static_cast<std::size_t>(shape.samples_per_record[k]);
+      put_samples(out, content.channels[k].samples, static_cast<std::size_t>(r) * spr, spr);
+      out += 2 * spr;
+    }
+    char* tal = out;
+    auto put = [&tal](std::string_view text) {
+      std::memcpy(tal, text.data(), text.size());
+      tal += text.size();
+    };
+    put("+");
+    put(decimal_text(r * shape.n, shape.pow10()));
+    put("\x14\x14");
+    ++tal;  // 0x00
+    const auto ri = static_cast<std::size_t>(r);
+    for (std::size_t j = first[ri]; j < first[ri + 1]; ++j) {
+      const EdfAnnotation& a = annotation(order[j]);
+      if (a.onset >= 0) put("+");
+      put(decimal_text(a.onset, units));
+      put("\x14");
+      char* text = tal;
+      put(a.text);
+      std::replace_if(
+          text, tal, [](char ch) { return ch == '\0' || ch == kTalEnd || ch == kDuration; }, ' ');
+      put("\x14");
+      ++tal;  // 0x00
+    }
+    out += 2 * annotation_samples;  // the rest stays 0x00
+  }
+  return {std::move(file), {}};
+}
+
+}  // namespace pravex::edf
