@@ -79,7 +79,8 @@ Plain plain_of(const fs::path& recording) {
   const auto file = rawfile::open_recording(recording);
   auto part = edf::recording_edf(file->bytes(), {});
   for (const auto& s : part->content.channels) p.signals.emplace_back(s.samples.begin(), s.samples.end());
-  for (const auto& row : *actions::action_rows(recording, 1))
+  const auto rows = actions::action_rows(recording, 1);
+  for (const auto& row : *rows)
     p.annotations.emplace_back(static_cast<long long>(row.time) * 10000 / 256,
                                edf::annotation_text(row.label, row.value, row.purpose));
   return p;

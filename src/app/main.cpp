@@ -7,6 +7,7 @@
 // logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
+// pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/review/review_entry.hpp"
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
@@ -35,6 +37,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
+      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
@@ -44,6 +47,9 @@ void usage(std::FILE* out) {
       "  --select-range [FILE]  choose part of a recording: with FILE on that recording (traces\n"
       "                         shown), else after choosing a client and a recording; prints\n"
       "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
+      "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
+      "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n"
+
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
       "  --progress CODE        the progress chart of a client's sessions\n"
       "  --save OUT             with --chart or --progress: write the chart to OUT (.png, .svg or .pdf)\n"
@@ -83,6 +89,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> chart_file;
   std::optional<std::string> progress_client;
   std::optional<std::filesystem::path> chart_out;
+  bool review = false;
+  pravex::gui::ReviewRequest review_request;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -105,11 +113,24 @@ int main(int argc, char** argv) {
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
-    } else if ((arg == "--chart" || arg == "--progress" || arg == "--save") && i + 1 < argc) {
+    } else if ((arg == "--chart" || arg == "--progress") && i + 1 < argc) {
       const char* value = argv[++i];
       if (arg == "--chart") chart_file = value;
       if (arg == "--progress") progress_client = value;
-      if (arg == "--save") chart_out = value;
+    } else if (arg == "--review") {
+      review = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) review_request.file = argv[++i];
+    } else if (arg == "--at" || arg == "--width" || arg == "--save") {
+      const auto seconds = i + 1 < argc ? pravex::gui::parse_seconds(argv[i + 1]) : std::nullopt;
+      if (i + 1 >= argc || (arg != "--save" && !seconds)) {
+        std::fprintf(stderr, "pravex: %s needs %s\n", arg.c_str(),
+                     arg == "--save" ? "a file name" : "a number of seconds");
+        return 2;
+      }
+      if (arg == "--at") review_request.at = seconds;
+      if (arg == "--width") review_request.width = seconds;
+      if (arg == "--save") review_request.save = argv[i + 1];
+      ++i;
     } else if (arg == "--version") {
       std::printf("pravex %s\n", PRAVEX_VERSION);
       return 0;
@@ -122,7 +143,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (install_dir.empty() || (chart_out && !chart_file && !progress_client) || (chart_file && progress_client)) {
+  if (install_dir.empty() || (chart_file && progress_client)) {
     usage(stderr);
     return 2;
   }
@@ -132,7 +153,11 @@ int main(int argc, char** argv) {
     return pravex::gui::run_preferences(std::filesystem::absolute(install_dir), definitions);
   }
 
-  if (chart_out) pravex::gui::charts::prepare_for_saving();
+  if (review_request.save) chart_out = std::filesystem::path(*review_request.save);
+  if (chart_out && (chart_file || progress_client)) pravex::gui::charts::prepare_for_saving();
+  // A page saved to a file needs no screen.
+  if (review && review_request.save && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
   if (progress_client)
@@ -148,6 +173,11 @@ int main(int argc, char** argv) {
   if (select_range) {
     const int code =
         pravex::gui::run_select_range(*root, std::filesystem::absolute(install_dir), range_file, std::cout, std::cerr);
+    delete root;
+    return code;
+  }
+  if (review) {
+    const int code = pravex::gui::run_review(*root, std::filesystem::absolute(install_dir), review_request, std::cerr);
     delete root;
     return code;
   }

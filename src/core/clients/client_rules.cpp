@@ -20,12 +20,15 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_code_char(char c) { return is_ascii_letter(c) || is_digit(c) || c == '_' || c == '-'; }
 
-// Rules 1 to 4 of the typing check, in their order.
+// The rules of the code's own shape, in the order the typing check applies them.
 CodeRule shape_rule(std::string_view text) {
   if (text.empty()) return CodeRule::empty;
   if (!is_ascii_letter(text.front())) return CodeRule::first_not_letter;
   if (text.find(' ') != std::string_view::npos) return CodeRule::has_blank;
   if (!std::all_of(text.begin(), text.end(), is_code_char)) return CodeRule::bad_character;
+  // The code names the client's folder; recordings travel between systems, so a name that
+  // would open a device on Windows is refused everywhere.
+  if (common::is_reserved_device_name(text)) return CodeRule::device_name;
   return CodeRule::ok;
 }
 
@@ -126,6 +129,8 @@ std::string code_rule_message(CodeRule rule, std::string_view code) {
       return "client code longer than " + std::to_string(kMaxCodeLength) + " characters: " + c;
     case CodeRule::exists:
       return "client exists: " + c;
+    case CodeRule::device_name:
+      return "client code is a name Windows keeps for a device: " + c;
   }
   return {};
 }
@@ -173,9 +178,7 @@ NameRule check_fullname(std::string_view latin1) {
   if (latin1.find_first_of("\r\n") != std::string_view::npos) return NameRule::line_break;
   if (std::any_of(latin1.begin(), latin1.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        // C0 (TAB included), DEL and C1 (U+0085, the next-line mark, among them): none
-        // shows as itself in a list, and some break a line where the record has none.
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        return (u < 0x20 && c != '\t') || u == 0x7F;
       }))
     return NameRule::control_character;
   // The surest test of "reads back as written" is to write it and read it back.

@@ -31,6 +31,7 @@ enum class CodeRule {
   has_blank,         // a blank inside the code
   bad_character,     // something other than an ASCII letter, a digit, "_" or "-"
   too_long,          // longer than kMaxCodeLength
+  device_name,       // a name Windows keeps for a device (CON, NUL, COM1, ...), in any case
   exists,            // the code of an existing client (compared in lower case)
 };
 
@@ -89,7 +90,7 @@ std::string date_rule_message(DateRule rule, std::string_view text);
 enum class NameRule {
   ok,
   line_break,         // CR or LF: the record holds one line per option
-  control_character,  // another control character: C0 (TAB too), DEL or C1 (0x80-0x9F)
+  control_character,  // another control byte
   not_read_back,      // the record file would give back another text (blanks at an end, "%" references, ...)
 };
 

@@ -19,27 +19,30 @@ float high_of(double v) { return std::isfinite(v) ? static_cast<float>(v) : kNoH
 }  // namespace
 
 TraceColumns::TraceColumns(std::span<const double> values) : values_(values) {
-  std::size_t n = values.size();
+  const std::size_t n = values.size();
   if (n < 2) return;
   Level first;
-  first.lo.resize((n + 1) / 2);
-  first.hi.resize((n + 1) / 2);
-  for (std::size_t i = 0; i < first.lo.size(); ++i) {
-    const double a = values[2 * i];
-    const bool pair = 2 * i + 1 < n;
-    const double b = pair ? values[2 * i + 1] : a;
-    first.lo[i] = std::min(low_of(a), low_of(b));
-    first.hi[i] = std::max(high_of(a), high_of(b));
+  const std::size_t blocks = (n + kLeaf - 1) / kLeaf;
+  first.lo.resize(blocks);
+  first.hi.resize(blocks);
+  for (std::size_t i = 0; i < blocks; ++i) {
+    float lo = kNoLow, hi = kNoHigh;
+    for (std::size_t k = i * kLeaf; k < std::min(n, (i + 1) * kLeaf); ++k) {
+      lo = std::min(lo, low_of(values[k]));
+      hi = std::max(hi, high_of(values[k]));
+    }
+    first.lo[i] = lo;
+    first.hi[i] = hi;
   }
   levels_.push_back(std::move(first));
   while (levels_.back().lo.size() > 1) {
     const Level& below = levels_.back();
-    n = below.lo.size();
+    const std::size_t m = below.lo.size();
     Level up;
-    up.lo.resize((n + 1) / 2);
-    up.hi.resize((n + 1) / 2);
+    up.lo.resize((m + 1) / 2);
+    up.hi.resize((m + 1) / 2);
     for (std::size_t i = 0; i < up.lo.size(); ++i) {
-      const std::size_t j = std::min(2 * i + 1, n - 1);
+      const std::size_t j = std::min(2 * i + 1, m - 1);
       up.lo[i] = std::min(below.lo[2 * i], below.lo[j]);
       up.hi[i] = std::max(below.hi[2 * i], below.hi[j]);
     }
@@ -56,19 +59,21 @@ void TraceColumns::min_max(std::size_t begin, std::size_t end, double& lo, doubl
     lo = std::min(lo, l);
     hi = std::max(hi, h);
   };
-  // Bottom-up: an odd end at a level is taken by itself, the even rest moves one level up.
-  std::size_t a = begin;
-  std::size_t b = end;
-  if (a & 1) {
-    const double v = values_[a++];
-    if (std::isfinite(v)) take(v, v);
+  auto scan = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (std::isfinite(values_[i])) take(values_[i], values_[i]);
+  };
+  // The samples outside whole leaf blocks are read as they are; the whole blocks between
+  // come from the levels, bottom-up: an odd end at a level is taken by itself, the even
+  // rest moves one level up.
+  std::size_t a = (begin + kLeaf - 1) / kLeaf;
+  std::size_t b = end / kLeaf;
+  if (a >= b || levels_.empty()) {
+    scan(begin, end);
+    return;
   }
-  if (b & 1 && a < b) {
-    const double v = values_[--b];
-    if (std::isfinite(v)) take(v, v);
-  }
-  a /= 2;
-  b /= 2;
+  scan(begin, a * kLeaf);
+  scan(b * kLeaf, end);
   for (const Level& level : levels_) {
     if (a >= b) break;
     if (a & 1) {

@@ -41,7 +41,10 @@ class TraceColumns {
     std::vector<float> hi;
   };
   std::span<const double> values_;
-  std::vector<Level> levels_;  // levels_[k] has blocks of 2^(k+1) samples
+  // Leaf blocks of 8 samples keep the pyramid at a quarter of the values' size; the few
+  // samples at the ends of a range are read directly.
+  static constexpr std::size_t kLeaf = 8;
+  std::vector<Level> levels_;  // levels_[k] has blocks of kLeaf * 2^k samples
 };
 
 }  // namespace pravex::review

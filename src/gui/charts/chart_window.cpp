@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtSvg/QSvgGenerator>
 #include <algorithm>
 
 #include "gui/common/qt_paths.hpp"

@@ -84,10 +84,12 @@ ListingView::Place ListingView::clamp(Place place) const {
 }
 
 void ListingView::set_selection(Place anchor, Place caret) {
+  const qsizetype row = caret_.row;
   anchor_ = clamp(anchor);
   caret_ = clamp(caret);
   goal_column_ = caret_.column;
   viewport()->update();
+  if (caret_.row != row) emit caretRowChanged(caret_.row);
 }
 
 void ListingView::select_all() { set_selection(Place{}, end_place()); }
@@ -97,9 +99,11 @@ void ListingView::copy() const {
 }
 
 void ListingView::move_caret(Place to, bool keep_anchor) {
+  const qsizetype row = caret_.row;
   caret_ = clamp(to);
   if (!keep_anchor) anchor_ = caret_;
   viewport()->update();
+  if (caret_.row != row) emit caretRowChanged(caret_.row);
 }
 
 qsizetype ListingView::first_visible_row() const { return verticalScrollBar()->value(); }

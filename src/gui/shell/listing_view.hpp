@@ -80,6 +80,10 @@ class ListingView : public QAbstractScrollArea {
   // Width the view needs to show `columns` characters without scrolling sideways.
   int width_for_columns(qsizetype columns) const;
 
+ signals:
+  // The caret moved to another row (by the user or by set_selection).
+  void caretRowChanged(qsizetype row);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

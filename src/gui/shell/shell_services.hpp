@@ -49,7 +49,7 @@ struct ShellServices {
   // The action listing of a recording, or whether it has no events or cannot be read.
   std::function<ListingReport(const std::filesystem::path& recording, int rewards)> report;
   std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
-  // `recording`: the recording the listing came from (the viewer offers its chart).
+  // The listing of `recording` in the viewer, which offers its chart and to review its EEG.
   std::function<void(QWidget* root, const std::string& listing, const QString& title,
                      const std::filesystem::path& recording)>
       show_viewer;

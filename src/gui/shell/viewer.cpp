@@ -19,6 +19,7 @@
 #include "gui/charts/chart_commands.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/review/review_entry.hpp"
 
 namespace pravex::gui {
 
@@ -67,8 +68,11 @@ std::optional<std::string> needle_bytes(const QString& needle, bool ignore_case)
 QString viewer_text(std::string_view listing) { return suite_text(actions::viewer_listing(listing).text); }
 
 ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QString& title)
+    : ViewerWindow(parent, actions::viewer_listing(listing), title) {}
+
+ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title)
     : QWidget(parent, Qt::Window),
-      listing_(actions::viewer_listing(listing)),
+      listing_(std::move(listing)),
       text_(new ListingView(this)),
       done_(new QPushButton(QStringLiteral("Done"))),
       find_(new FindBar(this)) {
@@ -115,6 +119,9 @@ ViewerWindow::ViewerWindow(QWidget* parent, std::string_view listing, const QStr
   done_->setParent(bottom);
   done_->setAutoDefault(true);  // Return on "Done" closes, as in a dialog
   connect(done_, &QPushButton::clicked, this, &QWidget::close);
+  connect(text_, &ListingView::caretRowChanged, this, [this] {
+    if (const auto line = caret_line()) emit lineChosen(*line);
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -271,7 +278,38 @@ QString ViewerWindow::current_line() const {
   return line;
 }
 
+void ViewerWindow::offer_review(std::function<void()> open) {
+  if (review_ == nullptr) {
+    review_ = new QPushButton(QStringLiteral("Review EEG"), done_->parentWidget());
+    review_->setObjectName(QStringLiteral("review_eeg"));
+    review_->setToolTip(QStringLiteral("The recording's EEG beside this listing"));
+    auto* row = static_cast<QHBoxLayout*>(done_->parentWidget()->layout());
+    row->insertWidget(row->indexOf(done_), review_);
+  }
+  review_->disconnect();
+  connect(review_, &QPushButton::clicked, this, std::move(open));
+}
+
+std::optional<std::uint32_t> ViewerWindow::caret_line() const {
+  const qsizetype row = text_->caret().row;
+  if (row < 0 || static_cast<std::size_t>(row) >= shown_lines_.size()) return std::nullopt;
+  return shown_lines_[static_cast<std::size_t>(row)];
+}
+
+void ViewerWindow::select_line(std::uint32_t line) {
+  const auto at = std::lower_bound(shown_lines_.begin(), shown_lines_.end(), line);
+  if (at == shown_lines_.end()) return;
+  const qsizetype row = at - shown_lines_.begin();
+  if (text_->caret().row != row || text_->has_selection()) text_->set_selection({row, 0}, {row, 0});
+  text_->center_row(row);
+}
+
 void ViewerWindow::keyPressEvent(QKeyEvent* event) {
+  // Inside another window, Escape is that window's to take.
+  if (event->key() == Qt::Key_Escape && !isWindow()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
   // Escape that no child took (the find bar takes its own) closes, as "Done" does.
   if (event->key() == Qt::Key_Escape) {
     close();
@@ -290,6 +328,7 @@ void show_viewer(QWidget* root, std::string_view listing, const QString& title,
                  const std::filesystem::path& recording) {
   ViewerWindow viewer(root, listing, title);
   if (!recording.empty()) viewer.offer_chart(recording);
+  if (!recording.empty()) viewer.offer_review([&viewer, recording] { show_review(&viewer, recording); });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();

@@ -19,7 +19,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,19 @@ class ViewerWindow : public QWidget {
   Q_OBJECT
  public:
   ViewerWindow(QWidget* parent, std::string_view listing, const QString& title = QString());
+  ViewerWindow(QWidget* parent, actions::ViewerListing listing, const QString& title = QString());
+
+  // Adds a "Review EEG" button beside "Done" that calls `open`.
+  void offer_review(std::function<void()> open);
+  QPushButton* review_button() const { return review_; }
+
+  // The listing and which of its lines are shown (indexes into its lines, in order).
+  const actions::ViewerListing& listing() const { return listing_; }
+  std::span<const std::uint32_t> shown_lines() const { return shown_lines_; }
+  // The listing line the caret is on, if it is on one.
+  std::optional<std::uint32_t> caret_line() const;
+  // Puts the caret on a listing line (or the next one shown) and brings it into view.
+  void select_line(std::uint32_t line);
 
   ListingView* text() const { return text_; }
   QPushButton* done_button() const { return done_; }
@@ -65,6 +80,8 @@ class ViewerWindow : public QWidget {
 
  signals:
   void closed();
+  // The caret moved onto another listing line.
+  void lineChosen(std::uint32_t line);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -85,12 +102,13 @@ class ViewerWindow : public QWidget {
   ListingView* text_;
   QPushButton* done_;
   QPushButton* chart_ = nullptr;
+  QPushButton* review_ = nullptr;
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
 
 // Opens the viewer over `root` and returns once it is closed.  With the recording the
-// listing came from, the viewer offers that recording's chart.
+// listing came from, the viewer offers that recording's chart and to review its EEG.
 void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString(),
                  const std::filesystem::path& recording = {});
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include "clients/client_index.hpp"
@@ -235,6 +236,39 @@ TEST_F(CreateClientTest, EditStartsFromTheRecordAndRebuildsTheIndex) {
     const auto lines = clients::makeClist(nullptr, edict, false);
     EXPECT_EQ(lines.at(static_cast<std::size_t>(c.row)), clients::detail::makecname(c.code, "Changed Name"));
   }
+}
+
+// The list still shows NoSex, but its folder now holds a clinician's backup copy of ABC's
+// record: the edit is refused in a message box, and neither record changes.
+TEST_F(CreateClientTest, EditOfABackupCopyIsRefusedAndWritesNothing) {
+  const std::string abc = test::read_bytes(edict.DATAPATH / "ABC" / "CLIENT");
+  test::write_bytes(edict.DATAPATH / "NoSex" / "CLIENT", abc);
+  QString refusal;
+  UiScript script;
+  script.on_window(QStringLiteral("Select client"), [&](QWidget* w) {
+    qobject_cast<ListDialog*>(w)->list()->setCurrentRow(1);
+    click_button(w, QStringLiteral("OK"));
+  });
+  script.on_window(QStringLiteral("Entering full name for client ID ABC"), [&](QWidget* w) {
+    auto* d = qobject_cast<PromptDialog*>(w);
+    d->entry()->setText(QStringLiteral("Changed Name"));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  });
+  script.on_window(QStringLiteral("Entering Client Date of Birth (MM/DD/YYYY) for ABC"),
+                   [&](QWidget* w) { click_button(w, QStringLiteral("OK")); });
+  script.on_window(QStringLiteral("Entering Client Biological Sex for ABC"),
+                   [&](QWidget* w) { click_button(w, QStringLiteral("Female")); });
+  script.on_window(QStringLiteral("Client not saved"), [&](QWidget* w) {
+    refusal = qobject_cast<QMessageBox*>(w)->text();
+    click_button(w, QStringLiteral("OK"));
+  });
+  script.start();
+  EditClient(&root, edict);
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("holds the record of client ABC but lies in the folder NoSex")))
+      << refusal.toStdString();
+  EXPECT_EQ(test::read_bytes(edict.DATAPATH / "ABC" / "CLIENT"), abc);
+  EXPECT_EQ(test::read_bytes(edict.DATAPATH / "NoSex" / "CLIENT"), abc);
 }
 
 TEST_F(CreateClientTest, PreviousClientGivesStartingDateAndSex) {

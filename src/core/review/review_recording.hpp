@@ -1,0 +1,70 @@
+#pragma once
+// Everything a review of one recording shows, read once: the channels as physical values
+// (microvolts) with their min/max pyramids and site labels, the events laid out on the
+// time axis, and the action listing as the viewer shows it.  The front end only draws it.
+//
+//   common::Checked<ReviewRecording> r = load_review(path);
+//   if (!r) show(r.outcome.message());          // names the file, the place and the cause
+//   r->channels[0].columns.points(first, last, pixels, out);
+//   sample_of_hundredths(r->timeline, r->listing.lines[k].hundredths);
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actions/viewer_listing.hpp"
+#include "common/outcome.hpp"
+#include "rawfile/control_records.hpp"
+#include "review/event_layout.hpp"
+#include "review/page_model.hpp"
+#include "review/trace_columns.hpp"
+
+namespace pravex::review {
+
+struct ReviewChannel {
+  std::string label;           // the site of the channel, or "Ch n" (from 1) when it has none
+  std::vector<double> values;  // samples times the channel's scale factor
+  TraceColumns columns;        // over `values`
+};
+
+struct ReviewRecording {
+  std::filesystem::path path;
+  std::string client_code;  // the header's texts, up to their first NUL
+  std::string client_name;
+  std::uint32_t start_of_day = 0;  // seconds after midnight at the start
+  Timeline timeline;
+  rawfile::RecordingInfo info;  // without its events: the layout holds them
+  EventLayout layout;           // in sample positions
+  // The texts of the text marks, by the marker's event index, in that order.
+  std::vector<std::pair<std::size_t, std::string>> mark_texts;
+  actions::ViewerListing listing;  // the lines of the action listing
+  // Per listing line its time in hundredths, a line without one (a reward summary) taking
+  // the time of the line before; -1 before the first timed line.
+  std::vector<std::int64_t> line_times;
+  // Channels sit behind pointers so that a pyramid's view of its values survives moves.
+  std::vector<std::unique_ptr<ReviewChannel>> channels;
+};
+
+// `rewards` as the listing takes it (nonzero: reward lines folded into summary lines).
+common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards = 1);
+
+// The text of a marker's event, or null when it carries none.
+const std::string* mark_text(const ReviewRecording& r, std::size_t event);
+
+// The event clock runs at 256 per second whatever the sample rate: its times as samples.
+double sample_of_clock(const Timeline& line, std::uint32_t time);
+double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
+
+// Every channel's microvolts per band fitted to what `page` shows (fit_span of the page's
+// lowest and highest value); `spans` is resized to the channels, a flat page keeps its span.
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans);
+
+// The listing line (index into the listing's lines) with a time nearest `sample`, among
+// `shown` (indexes into the lines, in order); lines without a time are passed over.
+// Nothing when none of them has a time.
+std::optional<std::size_t> nearest_line(const ReviewRecording& r, std::span<const std::uint32_t> shown, double sample);
+
+}  // namespace pravex::review

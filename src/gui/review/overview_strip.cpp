@@ -1,0 +1,150 @@
+#include "gui/review/overview_strip.hpp"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "rawfile/action_code.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr int kMargin = 2;
+
+}  // namespace
+
+OverviewStrip::OverviewStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("overview"));
+  setFocusPolicy(Qt::StrongFocus);
+  setFixedHeight(44);
+  setAccessibleName(QStringLiteral("Session overview"));
+}
+
+void OverviewStrip::set_recording(const review::ReviewRecording* recording) {
+  recording_ = recording;
+  resizeEvent(nullptr);
+  update_description();
+  update();
+}
+
+void OverviewStrip::set_page(review::Page page) {
+  page_ = page;
+  update_description();
+  update();
+}
+
+double OverviewStrip::x_of(double sample) const {
+  const double length = recording_ ? std::max(1.0, static_cast<double>(recording_->timeline.length)) : 1.0;
+  return kMargin + sample / length * (width() - 2 * kMargin);
+}
+
+double OverviewStrip::sample_at(double x) const {
+  const double length = recording_ ? std::max(1.0, static_cast<double>(recording_->timeline.length)) : 1.0;
+  return (x - kMargin) / std::max(1, width() - 2 * kMargin) * length;
+}
+
+QRectF OverviewStrip::frame_rect() const {
+  const double a = x_of(page_.start);
+  const double b = x_of(page_.start + page_.width);
+  return QRectF(a, 1, std::max(3.0, b - a), height() - 2);
+}
+
+void OverviewStrip::resizeEvent(QResizeEvent*) {
+  density_.clear();
+  density_peak_ = 0;
+  if (recording_ == nullptr) return;
+  density_ =
+      review::marker_density(recording_->layout, rawfile::ActionKind::reward, std::max(1, width() - 2 * kMargin));
+  for (const auto n : density_) density_peak_ = std::max(density_peak_, n);
+}
+
+void OverviewStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(248, 248, 248));
+  if (recording_ == nullptr) return;
+  const auto& layout = recording_->layout;
+  const double length = static_cast<double>(layout.length);
+  for (const review::FeedbackPeriod& period : review::periods_between(layout, 0, length)) {
+    const double a = x_of(static_cast<double>(std::min(period.start, period.end)));
+    const double b = x_of(static_cast<double>(std::max(period.start, period.end)));
+    p.fillRect(QRectF(a, 0, std::max(1.0, b - a), height()), QColor(214, 238, 214));
+  }
+  // Reward density as bars rising from the bottom.
+  if (density_peak_ > 0) {
+    p.setPen(QColor(0, 140, 60));
+    const double room = height() - 14;
+    for (std::size_t i = 0; i < density_.size(); ++i) {
+      if (density_[i] == 0) continue;
+      const double h = std::max(1.0, room * density_[i] / density_peak_);
+      const double x = kMargin + static_cast<double>(i);
+      p.drawLine(QPointF(x, height() - 1), QPointF(x, height() - 1 - h));
+    }
+  }
+  p.setPen(QPen(QColor(200, 100, 0), 1));
+  double last_x = -1;
+  for (const review::Marker& m : layout.markers) {
+    if (!rawfile::is_mark_kind(+m.kind)) continue;
+    const double x = x_of(static_cast<double>(m.time));
+    if (x - last_x < 1) continue;
+    p.drawLine(QPointF(x, 0), QPointF(x, 10));
+    last_x = x;
+  }
+  p.setPen(QPen(hasFocus() ? QColor(30, 110, 220) : QColor(40, 40, 40), hasFocus() ? 2 : 1));
+  p.setBrush(QColor(30, 110, 220, 40));
+  p.drawRect(frame_rect());
+}
+
+void OverviewStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit centreRequested(sample_at(event->position().x()));
+}
+
+void OverviewStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) emit centreRequested(sample_at(event->position().x()));
+}
+
+void OverviewStrip::keyPressEvent(QKeyEvent* event) {
+  if (recording_ == nullptr) return QWidget::keyPressEvent(event);
+  const double centre = page_.start + page_.width / 2;
+  const double length = static_cast<double>(recording_->timeline.length);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      emit centreRequested(centre - page_.width / 10);
+      break;
+    case Qt::Key_Right:
+      emit centreRequested(centre + page_.width / 10);
+      break;
+    case Qt::Key_PageUp:
+      emit centreRequested(centre - page_.width);
+      break;
+    case Qt::Key_PageDown:
+      emit centreRequested(centre + page_.width);
+      break;
+    case Qt::Key_Home:
+      emit centreRequested(0);
+      break;
+    case Qt::Key_End:
+      emit centreRequested(length);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void OverviewStrip::focusInEvent(QFocusEvent*) { update(); }
+void OverviewStrip::focusOutEvent(QFocusEvent*) { update(); }
+
+void OverviewStrip::update_description() {
+  if (recording_ == nullptr) return;
+  const auto& line = recording_->timeline;
+  setAccessibleDescription(
+      QStringLiteral("Whole session, %1 feedback periods; the page shown runs from %2 to %3")
+          .arg(recording_->layout.periods.size())
+          .arg(QString::fromStdString(review::minutes_seconds(review::seconds_of(line, page_.start))),
+               QString::fromStdString(review::minutes_seconds(review::seconds_of(line, page_.start + page_.width)))));
+}
+
+}  // namespace pravex::gui

@@ -1,0 +1,49 @@
+#pragma once
+// The whole recording in one strip under the traces: feedback periods shaded, the density
+// of rewards as bars, marks as lines, and the page shown above as a frame.  A click or a
+// drag moves the page there; Left/Right, PgUp/PgDn and Home/End move it by keyboard.
+
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "review/page_model.hpp"
+#include "review/review_recording.hpp"
+
+namespace pravex::gui {
+
+class OverviewStrip : public QWidget {
+  Q_OBJECT
+ public:
+  explicit OverviewStrip(QWidget* parent = nullptr);
+  void set_recording(const review::ReviewRecording* recording);
+  void set_page(review::Page page);
+  const review::Page& page() const { return page_; }
+  // The page frame's rectangle as drawn.
+  QRectF frame_rect() const;
+
+ signals:
+  // The page asked for, centred on a sample.
+  void centreRequested(double sample);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  double sample_at(double x) const;
+  double x_of(double sample) const;
+  void update_description();
+
+  const review::ReviewRecording* recording_ = nullptr;
+  review::Page page_;
+  std::vector<std::uint32_t> density_;  // rewards per pixel column, for the present width
+  std::uint32_t density_peak_ = 0;
+};
+
+}  // namespace pravex::gui

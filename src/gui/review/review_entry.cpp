@@ -1,0 +1,89 @@
+#include "gui/review/review_entry.hpp"
+
+#include <QEventLoop>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/paths.hpp"
+#include "gui/common/suite_text.hpp"
+#include "gui/review/review_render.hpp"
+#include "gui/review/review_window.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr double kDefaultWidthSeconds = 10;
+
+review::Page requested_page(const review::ReviewRecording& r, const ReviewRequest& request) {
+  const double rate = review::samples_per_second(r.timeline);
+  return review::clamp_page(r.timeline,
+                            {request.at.value_or(0) * rate, request.width.value_or(kDefaultWidthSeconds) * rate});
+}
+
+void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page) {
+  ReviewWindow window(parent, std::move(recording), page);
+  QEventLoop loop;
+  QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
+  window.show();
+  window.raise();
+  window.activateWindow();
+  loop.exec();
+  window.hide();
+}
+
+}  // namespace
+
+std::optional<double> parse_seconds(const char* text) {
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+void show_review(QWidget* parent, const std::filesystem::path& recording, const ReviewServices& services) {
+  auto loaded = services.load(recording);
+  if (!loaded) {
+    services.show_error(
+        parent, QStringLiteral("Review EEG"),
+        QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
+    return;
+  }
+  run_window(parent, std::move(*loaded.value), std::nullopt);
+}
+
+int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,
+               std::ostream& err, const ReviewServices& services) {
+  std::optional<std::filesystem::path> file = request.file;
+  if (file) {
+    if (const auto found = common::resolve_nocase(*file)) file = *found;
+  } else {
+    if (request.save) {
+      err << "pravex: --save needs the recording named on the command line\n";
+      return 1;
+    }
+    file = services.choose_recording(root, install_dir);
+    if (!file) return 1;
+  }
+  auto loaded = services.load(*file);
+  if (!loaded) {
+    err << "pravex: " << loaded.outcome.message() << '\n';
+    return 1;
+  }
+  const bool placed = request.at || request.width;
+  const review::Page page = requested_page(*loaded, request);
+  if (request.save) {
+    const actions::ViewerListing listing = std::move(loaded->listing);
+    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save);
+    if (!saved) {
+      err << "pravex: " << saved.message() << '\n';
+      return 1;
+    }
+    return 0;
+  }
+  run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt);
+  return 0;
+}
+
+}  // namespace pravex::gui

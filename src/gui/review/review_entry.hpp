@@ -1,0 +1,37 @@
+#pragma once
+// The ways into the review window: from the listing viewer ("Review EEG") and from the
+// command line, `pravex --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]`.
+// Without FILE the user picks a client and then one of its recordings.  With --save the
+// page at --at (seconds from the start; 0 by default) and --width (10 s by default) is
+// drawn into OUT (.png, .svg or .pdf) and no window opens.  The result is 0 when the
+// window was shown or the file written; 1 when cancelled or the recording cannot be read
+// or the file cannot be written (one line on `err` naming the file and why).
+
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "gui/common/root_window.hpp"
+#include "gui/review/review_services.hpp"
+
+namespace pravex::gui {
+
+// Opens the review of a recording over `parent` and returns once it is closed.
+void show_review(QWidget* parent, const std::filesystem::path& recording,
+                 const ReviewServices& services = default_review_services());
+
+struct ReviewRequest {
+  std::optional<std::filesystem::path> file;
+  std::optional<double> at;     // seconds
+  std::optional<double> width;  // seconds
+  std::optional<std::filesystem::path> save;
+};
+
+// A number of seconds given on the command line (not negative, finite); nothing otherwise.
+std::optional<double> parse_seconds(const char* text);
+
+int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,
+               std::ostream& err, const ReviewServices& services = default_review_services());
+
+}  // namespace pravex::gui

@@ -1,0 +1,26 @@
+#pragma once
+// A review page drawn without a window, for reports and tests: a heading (file, client,
+// time), the traces with their events, and the listing lines of that stretch beside them.
+// The format follows the file's extension: .png, .svg or .pdf.
+//
+//   common::Outcome saved = save_review_page(recording, listing, page, "page.svg");
+//   if (!saved) err << saved.message();
+
+#include <QPainter>
+#include <QRect>
+#include <filesystem>
+
+#include "actions/viewer_listing.hpp"
+#include "common/outcome.hpp"
+#include "review/page_model.hpp"
+#include "review/review_recording.hpp"
+
+namespace pravex::gui {
+
+void paint_review_page(QPainter& painter, QRect area, const review::ReviewRecording& recording,
+                       const actions::ViewerListing& listing, const review::Page& page);
+
+common::Outcome save_review_page(const review::ReviewRecording& recording, const actions::ViewerListing& listing,
+                                 const review::Page& page, const std::filesystem::path& out);
+
+}  // namespace pravex::gui

@@ -1,0 +1,28 @@
+#pragma once
+// The review's outside effects as replaceable calls: reading the recording, choosing one
+// (client, then recording, in the suite's pickers) and telling the user why a recording
+// cannot be shown.  default_review_services() wires the real ones; tests replace entries.
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "common/outcome.hpp"
+#include "gui/common/root_window.hpp"
+#include "review/review_recording.hpp"
+
+namespace pravex::gui {
+
+struct ReviewServices {
+  std::function<common::Checked<review::ReviewRecording>(const std::filesystem::path& recording)> load;
+  // A recording of a client of the installation, or nothing when the user cancels.
+  std::function<std::optional<std::filesystem::path>(RootWindow& root, const std::filesystem::path& install_dir)>
+      choose_recording;
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> show_error;
+};
+
+ReviewServices default_review_services();
+
+}  // namespace pravex::gui

@@ -1,0 +1,203 @@
+#include "gui/review/review_window.hpp"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/common/qt_paths.hpp"
+#include "gui/common/suite_text.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+constexpr double kFirstPageSeconds = 10;
+
+QString width_text(double seconds) {
+  return seconds < 60 ? QStringLiteral("%1 s").arg(seconds) : QStringLiteral("%1 min").arg(seconds / 60);
+}
+
+}  // namespace
+
+QString review_title(const review::ReviewRecording& r) {
+  QString title = to_qstring(r.path.filename());
+  const QString name = suite_text(r.client_name).trimmed();
+  const QString code = suite_text(r.client_code).trimmed();
+  if (!name.isEmpty() && !code.isEmpty()) return title + QStringLiteral(" - %1 (%2)").arg(name, code);
+  if (!name.isEmpty() || !code.isEmpty()) return title + QStringLiteral(" - ") + (name.isEmpty() ? code : name);
+  return title;
+}
+
+ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page)
+    : QWidget(parent, Qt::Window),
+      recording_(std::move(recording)),
+      traces_(new TraceView),
+      overview_(new OverviewStrip),
+      listing_(new ViewerWindow(nullptr, std::move(recording_.listing))),
+      width_(new QComboBox),
+      auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
+      where_(new QLabel) {
+  setObjectName(QStringLiteral("review"));
+  setWindowTitle(review_title(recording_));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  // The viewer lives on as a pane: its own "Done" and Escape belong to this window now.
+  listing_->setParent(this, Qt::Widget);
+  listing_->done_button()->hide();
+  listing_->setMinimumWidth(280);
+
+  width_->setObjectName(QStringLiteral("page_width"));
+  width_->setAccessibleName(QStringLiteral("Page width"));
+  for (double s : review::kPageSeconds) width_->addItem(width_text(s), s);
+  width_->addItem(QStringLiteral("Whole recording"), -1.0);
+  auto* width_label = new QLabel(QStringLiteral("Page &width:"));
+  width_label->setBuddy(width_);
+  auto_->setObjectName(QStringLiteral("auto_amplitude"));
+  auto_->setToolTip(QStringLiteral("Fit every channel's amplitude to the page (A)"));
+  where_->setObjectName(QStringLiteral("where"));
+
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 4, 4, 0);
+  bar->addWidget(width_label);
+  bar->addWidget(width_);
+  bar->addWidget(auto_);
+  bar->addStretch(1);
+  bar->addWidget(where_);
+
+  auto* left = new QWidget;
+  auto* left_layout = new QVBoxLayout(left);
+  left_layout->setContentsMargins(0, 0, 0, 0);
+  left_layout->setSpacing(2);
+  left_layout->addLayout(bar);
+  left_layout->addWidget(traces_, 1);
+  left_layout->addWidget(overview_);
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("split"));
+  split->addWidget(left);
+  split->addWidget(listing_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split);
+
+  traces_->set_recording(&recording_, &listing_->listing(),
+                         page.value_or(review::first_page(recording_.timeline, kFirstPageSeconds)));
+  overview_->set_recording(&recording_);
+  page_changed();
+
+  connect(traces_, &TraceView::pageChanged, this, [this] { page_changed(); });
+  connect(traces_, &TraceView::timeChosen, this, [this](double sample) { time_chosen(sample); });
+  connect(traces_, &TraceView::stepLine, this, [this](int lines) { step_line(lines); });
+  connect(overview_, &OverviewStrip::centreRequested, this, [this](double sample) {
+    review::Page p = traces_->page();
+    p.start = sample - p.width / 2;
+    traces_->set_page(p);
+  });
+  connect(listing_, &ViewerWindow::lineChosen, this, [this](std::uint32_t line) { line_chosen(line); });
+  connect(width_, &QComboBox::activated, this, [this](int index) {
+    const double s = width_->itemData(index).toDouble();
+    traces_->set_page(
+        review::page_of_width(recording_.timeline, traces_->page(), s > 0 ? std::optional<double>(s) : std::nullopt));
+  });
+  connect(auto_, &QPushButton::clicked, traces_, &TraceView::fit_page);
+  listing_->text()->installEventFilter(this);
+
+  setTabOrder(width_, auto_);
+  setTabOrder(auto_, traces_);
+  setTabOrder(traces_, overview_);
+  setTabOrder(overview_, listing_->text());
+  resize(1280, 760);
+  traces_->setFocus();
+}
+
+void ReviewWindow::page_changed() {
+  const review::Page& p = traces_->page();
+  overview_->set_page(p);
+  const QSignalBlocker quiet(width_);
+  const double seconds = review::seconds_of(recording_.timeline, p.width);
+  int index = width_->count() - 1;
+  for (int i = 0; i + 1 < width_->count(); ++i)
+    if (std::abs(width_->itemData(i).toDouble() - seconds) < 1e-6) index = i;
+  if (p.width >= static_cast<double>(recording_.timeline.length)) index = width_->count() - 1;
+  width_->setCurrentIndex(index);
+  const double from = review::seconds_of(recording_.timeline, p.start);
+  where_->setText(QStringLiteral("%1 - %2 of %3")
+                      .arg(QString::fromStdString(review::minutes_seconds(from)),
+                           QString::fromStdString(review::minutes_seconds(from + seconds)),
+                           QString::fromStdString(review::minutes_seconds(review::seconds_of(
+                               recording_.timeline, static_cast<double>(recording_.timeline.length))))));
+}
+
+void ReviewWindow::line_chosen(std::uint32_t line) {
+  if (following_ || line >= recording_.line_times.size() || recording_.line_times[line] < 0) return;
+  following_ = true;
+  traces_->set_cursor(review::sample_of_hundredths(recording_.timeline, recording_.line_times[line]));
+  following_ = false;
+}
+
+void ReviewWindow::time_chosen(double sample) {
+  if (following_) return;
+  const auto line = review::nearest_line(recording_, listing_->shown_lines(), sample);
+  if (!line) return;
+  following_ = true;
+  listing_->select_line(static_cast<std::uint32_t>(*line));
+  following_ = false;
+}
+
+void ReviewWindow::step_line(int steps) {
+  const auto shown = listing_->shown_lines();
+  if (shown.empty()) return;
+  // From the listing's line (it is in step with the cursor), else the line nearest the
+  // cursor or the page's start; lines without a time of their own are passed over.
+  std::optional<std::size_t> from = listing_->caret_line();
+  if (!from) from = review::nearest_line(recording_, shown, traces_->cursor().value_or(traces_->page().start));
+  if (!from) return;
+  auto it = std::lower_bound(shown.begin(), shown.end(), static_cast<std::uint32_t>(*from));
+  const auto& all = listing_->listing().lines;
+  do {
+    if (steps > 0) {
+      if (it == shown.end() || it + 1 == shown.end()) return;
+      ++it;
+    } else {
+      if (it == shown.begin()) return;
+      --it;
+    }
+  } while (*it >= all.size() || all[*it].hundredths < 0);
+  listing_->select_line(*it);  // the caret's move brings the cursor along
+}
+
+bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Return in the listing goes to the traces at that line's time.
+  if (watched == listing_->text() && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (const auto line = listing_->caret_line()) line_chosen(*line);
+      traces_->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ReviewWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ReviewWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+}  // namespace pravex::gui

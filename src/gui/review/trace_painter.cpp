@@ -1,0 +1,331 @@
+#include "gui/review/trace_painter.hpp"
+
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "actions/listing_lines.hpp"
+#include "gui/common/suite_text.hpp"
+#include "rawfile/action_code.hpp"
+#include "review/event_layout.hpp"
+#include "review/trace_columns.hpp"
+
+namespace pravex::gui {
+
+namespace {
+
+using rawfile::ActionKind;
+
+const QColor kPeriodShade(214, 238, 214);
+const QColor kTraceColour(20, 40, 110);
+const QColor kBandLine(225, 225, 225);
+const QColor kMarkColour(200, 100, 0);
+const QColor kPauseColour(90, 90, 90);
+const QColor kRewardColour(0, 140, 60);
+const QColor kKeyColour(90, 90, 200);
+const QColor kFlagColour(150, 60, 150);
+const QColor kCursorColour(220, 0, 0);
+const QColor kFocusColour(30, 110, 220);
+
+std::vector<review::TracePoint>& scratch() {
+  static thread_local std::vector<review::TracePoint> points;
+  return points;
+}
+
+QString without_time(std::string_view line) {
+  // " 12:07.50  Threshold  ..." -> "Threshold ...": the words after the time, blanks folded.
+  std::size_t at = line.find_first_not_of(' ');
+  at = at == std::string_view::npos ? line.size() : line.find(' ', at);
+  if (at == std::string_view::npos) at = line.size();
+  return suite_text(line.substr(at)).simplified();
+}
+
+// Calls draw(index) for the first of `times` (rising) in each pixel column of [first, last]
+// and no more: however many items a page holds, the work follows the width.
+template <typename TimeOf, typename Draw>
+void each_column(std::size_t count, TimeOf time_of, double first, double last, double per_pixel, Draw draw) {
+  std::size_t lo = 0, hi = count;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (time_of(mid) < first)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  std::size_t i = lo;
+  while (i < count) {
+    const double t = time_of(i);
+    if (t > last) break;
+    draw(i);
+    // Skip to the next column.
+    const double next = t + std::max(per_pixel, 1e-9);
+    std::size_t a = i + 1, b = count;
+    while (a < b) {
+      const std::size_t mid = (a + b) / 2;
+      if (time_of(mid) < next)
+        a = mid + 1;
+      else
+        b = mid;
+    }
+    i = a;
+  }
+}
+
+}  // namespace
+
+TraceGeometry trace_geometry(QRect area, const TraceScene& scene, const QFontMetrics& metrics) {
+  TraceGeometry g;
+  g.area = area;
+  g.channels = scene.recording ? static_cast<int>(scene.recording->channels.size()) : 0;
+  int widest = metrics.horizontalAdvance(QStringLiteral("Ch 16 "));
+  if (scene.recording)
+    for (const auto& ch : scene.recording->channels)
+      widest = std::max(widest, metrics.horizontalAdvance(suite_text(ch->label)) + metrics.averageCharWidth());
+  widest = std::max(widest, metrics.horizontalAdvance(QStringLiteral("5000 µV")));
+  g.label_width = widest + 14;  // room for the scale bar at the column's right edge
+  const int line = metrics.height();
+  g.events = QRect(area.left() + g.label_width, area.top(), area.width() - g.label_width, line + 8);
+  g.axis = QRect(g.events.left(), area.bottom() - line - 6, g.events.width(), line + 6);
+  g.traces = QRect(g.events.left(), g.events.bottom() + 1, g.events.width(), g.axis.top() - g.events.bottom() - 1);
+  g.band_height = g.channels > 0 ? static_cast<double>(g.traces.height()) / g.channels : 0;
+  return g;
+}
+
+double x_of_sample(const TraceGeometry& g, const review::Page& page, double sample) {
+  return g.traces.left() + (sample - page.start) / page.width * g.traces.width();
+}
+
+double sample_at_x(const TraceGeometry& g, const review::Page& page, double x) {
+  return page.start + (x - g.traces.left()) / std::max(1, g.traces.width()) * page.width;
+}
+
+int band_at(const TraceGeometry& g, double y) {
+  if (g.channels <= 0 || y < g.traces.top() || y >= g.traces.top() + g.traces.height()) return -1;
+  return std::clamp(static_cast<int>((y - g.traces.top()) / g.band_height), 0, g.channels - 1);
+}
+
+bool in_labels(const TraceGeometry& g, double x) { return x >= g.area.left() && x < g.traces.left(); }
+
+QString time_texts(const review::ReviewRecording& r, double sample) {
+  const double seconds = review::seconds_of(r.timeline, sample);
+  return QStringLiteral("%1  %2").arg(QString::fromStdString(review::minutes_seconds(seconds, true)),
+                                      QString::fromStdString(review::clock_time(r.start_of_day, seconds)));
+}
+
+void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) {
+  p.save();
+  p.fillRect(g.area, Qt::white);
+  if (scene.recording == nullptr) {
+    p.restore();
+    return;
+  }
+  const review::ReviewRecording& r = *scene.recording;
+  const review::Page& page = scene.page;
+  const double first = page.start;
+  const double last = page.start + page.width;
+  const double per_pixel = page.width / std::max(1, g.traces.width());
+  const QRect plot = g.traces.united(g.events);
+  auto x_of = [&](double s) { return x_of_sample(g, page, s); };
+
+  // Feedback periods under everything, numbered in the event strip.
+  for (const review::FeedbackPeriod& period : review::periods_between(r.layout, first, last)) {
+    const double a = std::max(x_of(static_cast<double>(std::min(period.start, period.end))), double(plot.left()));
+    const double b = std::min(x_of(static_cast<double>(std::max(period.start, period.end))), double(plot.right()));
+    p.fillRect(QRectF(a, plot.top(), std::max(1.0, b - a), plot.height()), kPeriodShade);
+  }
+
+  // Bands: a faint middle line, the label and a scale bar per channel.
+  const QFontMetrics fm = p.fontMetrics();
+  for (int c = 0; c < g.channels; ++c) {
+    const double top = g.traces.top() + c * g.band_height;
+    const double mid = top + g.band_height / 2;
+    p.setPen(kBandLine);
+    p.drawLine(QPointF(g.traces.left(), mid), QPointF(g.traces.right(), mid));
+    const bool current = c == scene.current_channel;
+    const QRectF label(g.area.left() + 4, top, g.label_width - 18, g.band_height);
+    if (current) p.fillRect(QRectF(g.area.left(), top, g.label_width - 12, g.band_height), QColor(255, 236, 160));
+    p.setPen(Qt::black);
+    QFont bold = p.font();
+    bold.setBold(current);
+    p.setFont(bold);
+    p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, suite_text(r.channels[static_cast<std::size_t>(c)]->label));
+    bold.setBold(false);
+    p.setFont(bold);
+    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
+    const double bar_uv = review::scale_bar_microvolts(span);
+    const double bar = bar_uv / span * g.band_height;
+    const double bx = g.traces.left() - 6;
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(bx, mid - bar / 2), QPointF(bx, mid + bar / 2));
+    if (g.band_height >= 2.2 * fm.height()) {
+      p.setPen(Qt::darkGray);
+      p.drawText(QRectF(g.area.left() + 4, mid + fm.height() * 0.2, g.label_width - 18, fm.height()),
+                 Qt::AlignLeft | Qt::AlignTop, QStringLiteral("%1 µV").arg(bar_uv));
+    }
+  }
+
+  // Traces, clipped to their bands.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  std::vector<review::TracePoint>& points = scratch();
+  QPolygonF line;
+  for (int c = 0; c < g.channels; ++c) {
+    const auto& ch = *r.channels[static_cast<std::size_t>(c)];
+    const double top = g.traces.top() + c * g.band_height;
+    const double mid = top + g.band_height / 2;
+    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
+    const double per_uv = g.band_height / span;
+    ch.columns.points(first, last, g.traces.width(), points);
+    p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
+    p.setPen(QPen(kTraceColour, 0));
+    line.clear();
+    for (const review::TracePoint& pt : points) {
+      if (std::isnan(pt.value)) {
+        if (line.size() > 1) p.drawPolyline(line);
+        line.clear();
+        continue;
+      }
+      const double y = std::clamp(mid - pt.value * per_uv, top - 4, top + g.band_height + 4);
+      line.append(QPointF(x_of(pt.x), y));
+    }
+    if (line.size() > 1) p.drawPolyline(line);
+    if (line.size() == 1) p.drawPoint(line.front());
+  }
+  p.setClipRect(plot.adjusted(0, 0, 1, 1));
+
+  // Events of the recording.
+  const auto& markers = r.layout.markers;
+  auto marker_time = [&](std::size_t i) { return static_cast<double>(markers[i].time); };
+  const auto in_view = review::markers_between(r.layout, first, last);
+  const std::size_t begin = static_cast<std::size_t>(in_view.data() - markers.data());
+  const std::size_t count = in_view.size();
+  double last_text_right = -1e9;
+  each_column(
+      count, [&](std::size_t i) { return marker_time(begin + i); }, first, last, per_pixel,
+      [&](std::size_t i) {
+        const review::Marker& m = markers[begin + i];
+        const double x = x_of(static_cast<double>(m.time));
+        switch (m.kind) {
+          case ActionKind::reward:
+            p.setPen(QPen(kRewardColour, 1));
+            p.drawLine(QPointF(x, g.events.top() + 2), QPointF(x, g.events.top() + 8));
+            break;
+          case ActionKind::feedback_start:
+          case ActionKind::feedback_pause:
+          case ActionKind::end:
+            p.setPen(QPen(m.kind == ActionKind::end ? Qt::black : kPauseColour, 1, Qt::DashLine));
+            p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
+            break;
+          default:
+            if (!rawfile::is_mark_kind(+m.kind)) break;
+            p.setPen(QPen(kMarkColour, 2));
+            p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
+            const std::string* text = review::mark_text(r, m.event);
+            if (text != nullptr && !text->empty() && x > last_text_right) {
+              const QString words = suite_text(*text);
+              const QRectF box(x + 3, g.traces.top() + 2, fm.horizontalAdvance(words) + 6, fm.height() + 2);
+              p.fillRect(box, QColor(255, 248, 225));
+              p.setPen(kMarkColour);
+              p.drawText(box, Qt::AlignCenter, words);
+              last_text_right = box.right();
+            }
+            break;
+        }
+      });
+
+  // Settings changes as small flags and keys as ticks, from the listing.
+  if (scene.listing != nullptr && !r.line_times.empty()) {
+    const auto& times = r.line_times;
+    auto line_sample = [&](std::size_t i) { return review::sample_of_hundredths(r.timeline, times[i]); };
+    double flag_right = -1e9;
+    each_column(times.size(), line_sample, first, last, per_pixel, [&](std::size_t i) {
+      if (i >= scene.listing->lines.size()) return;
+      const actions::ViewerLine& ln = scene.listing->lines[i];
+      const double x = x_of(line_sample(i));
+      if (ln.kind == actions::LineKind::key) {
+        p.setPen(QPen(kKeyColour, 1));
+        p.drawLine(QPointF(x, g.events.bottom() - 6), QPointF(x, g.events.bottom()));
+      } else if (ln.kind == actions::LineKind::settings) {
+        p.setPen(QPen(kFlagColour, 1));
+        p.drawLine(QPointF(x, g.events.top() + 9), QPointF(x, g.events.bottom()));
+        if (x > flag_right) {
+          const QString words = without_time(actions::line_text(*scene.listing, i)).left(22);
+          const QRectF flag(x + 1, g.events.top() + 9, fm.horizontalAdvance(words) + 6, g.events.height() - 10);
+          p.fillRect(flag, QColor(245, 230, 245));
+          p.drawText(flag, Qt::AlignCenter, words);
+          flag_right = flag.right() + 4;
+        }
+      }
+    });
+  }
+
+  // Cursor and hover line.
+  if (scene.cursor && *scene.cursor >= first && *scene.cursor <= last) {
+    p.setPen(QPen(kCursorColour, 2));
+    const double x = x_of(*scene.cursor);
+    p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
+  }
+  if (scene.hover && *scene.hover >= first && *scene.hover <= last) {
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+    const double x = x_of(*scene.hover);
+    p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
+  }
+  p.setClipping(false);
+
+  // Time axis in m:ss from the start.
+  p.setPen(Qt::black);
+  p.drawLine(g.axis.topLeft(), g.axis.topRight());
+  const double seconds = review::seconds_of(r.timeline, page.width);
+  const double step =
+      review::tick_seconds(seconds, g.axis.width(), fm.horizontalAdvance(QStringLiteral("000:00.00")) + 16);
+  const double rate = review::samples_per_second(r.timeline);
+  const double from = std::ceil(first / rate / step - 1e-9) * step;
+  for (double t = from; t * rate <= last + 1e-6; t += step) {
+    const double x = x_of(t * rate);
+    p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
+    const QString text = QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1));
+    p.drawText(QRectF(x - 60, g.axis.top() + 4, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+  }
+
+  // The hover's time and clock, top right of the bands.
+  if (scene.hover) {
+    const QString text = time_texts(r, *scene.hover);
+    const QRectF box(g.traces.right() - fm.horizontalAdvance(text) - 12, g.traces.top() + 2,
+                     fm.horizontalAdvance(text) + 10, fm.height() + 2);
+    p.fillRect(box, QColor(255, 255, 255, 220));
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignCenter, text);
+  }
+
+  if (scene.focused) {
+    p.setPen(QPen(kFocusColour, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(g.area).adjusted(1, 1, -1, -1));
+  }
+  p.restore();
+}
+
+QString item_text_near(const TraceGeometry& g, const TraceScene& scene, double x, double pixels) {
+  if (scene.recording == nullptr || scene.listing == nullptr) return {};
+  const review::ReviewRecording& r = *scene.recording;
+  const double sample = sample_at_x(g, scene.page, x);
+  const auto& times = r.line_times;
+  if (times.empty()) return {};
+  const double wanted = sample / review::samples_per_second(r.timeline) * 100.0;
+  const auto at = std::lower_bound(times.begin(), times.end(), wanted,
+                                   [](std::int64_t t, double w) { return static_cast<double>(t) < w; });
+  std::optional<std::size_t> best;
+  double best_px = pixels + 1;
+  for (auto it : {at, at == times.begin() ? at : at - 1}) {
+    if (it == times.end() || *it < 0) continue;
+    const auto line = static_cast<std::size_t>(it - times.begin());
+    const double px = std::abs(x_of_sample(g, scene.page, review::sample_of_hundredths(r.timeline, *it)) - x);
+    if (px < best_px) {
+      best_px = px;
+      best = line;
+    }
+  }
+  if (!best || best_px > pixels || *best >= scene.listing->lines.size()) return {};
+  return suite_text(actions::line_text(*scene.listing, *best)).trimmed();
+}
+
+}  // namespace pravex::gui

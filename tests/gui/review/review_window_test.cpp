@@ -1,0 +1,348 @@
+// The review window on a small recording made in the test: the listing and the traces
+// follow each other both ways, by mouse and by keyboard; the page is saved to files.
+#include "gui/review/review_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "gui/common/root_window.hpp"
+#include "gui/common/ui_script.hpp"
+#include "gui/review/review_entry.hpp"
+#include "support/review_recording.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pravex::gui {
+namespace {
+
+constexpr double kRate = 256;
+
+class ReviewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = test::put_review_recording(dir_.path() / "24032501.RAW");
+    auto loaded = review::load_review(path_);
+    ASSERT_TRUE(loaded) << loaded.outcome.message();
+    window_ = std::make_unique<ReviewWindow>(nullptr, std::move(*loaded.value));
+    window_->resize(1200, 700);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  TraceView* traces() const { return window_->traces(); }
+  ListingView* text() const { return window_->listing()->text(); }
+
+  // The shown row of the first listing line holding `words`.
+  qsizetype row_with(const QString& words) const {
+    for (qsizetype row = 0; row < text()->row_count(); ++row)
+      if (text()->row_text(row).contains(words)) return row;
+    ADD_FAILURE() << "no row with " << words.toStdString();
+    return 0;
+  }
+  QString caret_text() const { return window_->listing()->current_line(); }
+
+  void click_row(qsizetype row) {
+    text()->center_row(row);
+    const QPoint at(static_cast<int>(text()->column_x(3)), text()->row_y(row) + text()->line_height() / 2);
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, at);
+  }
+  QPoint point_at_seconds(double seconds) const {
+    const TraceGeometry g = traces()->geometry_now();
+    return QPoint(qRound(x_of_sample(g, traces()->page(), seconds * kRate)), g.traces.center().y());
+  }
+  bool in_view(double seconds) const {
+    const auto& p = traces()->page();
+    return seconds * kRate >= p.start && seconds * kRate <= p.start + p.width;
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path path_;
+  std::unique_ptr<ReviewWindow> window_;
+};
+
+using ReviewWindowTest = ReviewFixture;
+using KeyboardReview = ReviewFixture;
+using AccessibilityReview = ReviewFixture;
+
+TEST_F(ReviewWindowTest, TitleLabelsAndFirstPage) {
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("24032501.RAW - Rachel Patel (RPATEL)"));
+  EXPECT_EQ(traces()->page(), (review::Page{0, 10 * kRate}));
+  // Opened fitted: the 50 microvolt wave in a band of 100.
+  EXPECT_EQ(traces()->spans().at(0), 100);
+  EXPECT_EQ(window_->width_box()->currentText(), QStringLiteral("10 s"));
+}
+
+TEST_F(ReviewWindowTest, ListingLineMovesTracesAndCursor) {
+  ASSERT_FALSE(in_view(20));
+  click_row(row_with(QStringLiteral("eyes closed")));
+  EXPECT_TRUE(in_view(20));
+  ASSERT_TRUE(traces()->cursor());
+  EXPECT_DOUBLE_EQ(*traces()->cursor(), 20 * kRate);
+  EXPECT_TRUE(window_->overview()->page() == traces()->page());
+}
+
+TEST_F(ReviewWindowTest, TraceClickSelectsTheNearestListingLine) {
+  traces()->set_page({15 * kRate, 10 * kRate});
+  QTest::mouseClick(traces(), Qt::LeftButton, {}, point_at_seconds(20.4));
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("eyes closed"))) << caret_text().toStdString();
+  ASSERT_TRUE(traces()->cursor());
+  EXPECT_NEAR(*traces()->cursor(), 20.4 * kRate, kRate * 0.05);
+  // Nearer to the key at 0:25 than to the mark.
+  QTest::mouseClick(traces(), Qt::LeftButton, {}, point_at_seconds(24));
+  EXPECT_TRUE(caret_text().startsWith(QStringLiteral(" 0:25")) || caret_text().startsWith(QStringLiteral("0:25")))
+      << caret_text().toStdString();
+}
+
+TEST_F(ReviewWindowTest, DragPansAndDoesNotChooseATime) {
+  traces()->set_page({20 * kRate, 10 * kRate});
+  const QPoint from = point_at_seconds(25);
+  const QPoint to = from + QPoint(traces()->geometry_now().traces.width() / 10, 0);
+  QTest::mousePress(traces(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(traces(), from + QPoint(10, 0));
+  QTest::mouseMove(traces(), to);
+  QTest::mouseRelease(traces(), Qt::LeftButton, {}, to);
+  EXPECT_NEAR(traces()->page().start, 19 * kRate, 0.05 * kRate);  // dragged right: earlier times
+  EXPECT_FALSE(traces()->cursor());
+}
+
+TEST_F(ReviewWindowTest, OverviewClickMovesThePage) {
+  OverviewStrip* strip = window_->overview();
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->width() / 2, strip->height() / 2));
+  const double centre = traces()->page().start + traces()->page().width / 2;
+  EXPECT_NEAR(centre / kRate, 30, 0.5);
+  EXPECT_TRUE(strip->frame_rect().contains(QPointF(strip->width() / 2.0, strip->height() / 2.0)));
+}
+
+TEST_F(ReviewWindowTest, WheelScalesOneChannelOverItsLabelAndCtrlWheelZooms) {
+  const TraceGeometry g = traces()->geometry_now();
+  const QPointF label(g.area.left() + 10, g.traces.top() + g.band_height / 2);
+  auto wheel = [&](QPointF at, int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent event(at, traces()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(traces(), &event);
+  };
+  wheel(label, 120, Qt::NoModifier);
+  EXPECT_EQ(traces()->spans()[0], 50);   // larger traces
+  EXPECT_EQ(traces()->spans()[1], 100);  // the other channel untouched
+  wheel(point_at_seconds(5), 120, Qt::ControlModifier);
+  EXPECT_EQ(traces()->page().width, 5 * kRate);
+  wheel(point_at_seconds(5), -120, Qt::ControlModifier);
+  EXPECT_EQ(traces()->page().width, 10 * kRate);
+  EXPECT_EQ(window_->width_box()->currentText(), QStringLiteral("10 s"));
+}
+
+TEST_F(ReviewWindowTest, HoverShowsTheListingLineOfAnItem) {
+  traces()->set_page({15 * kRate, 10 * kRate});
+  QTest::mouseMove(traces(), point_at_seconds(20));
+  EXPECT_TRUE(traces()->hover_text().contains(QStringLiteral("eyes closed"))) << traces()->hover_text().toStdString();
+  QTest::mouseMove(traces(), point_at_seconds(22.5));
+  EXPECT_TRUE(traces()->hover_text().isEmpty());
+}
+
+TEST_F(ReviewWindowTest, PageWidthPresetsIncludeTheWhole) {
+  QComboBox* box = window_->width_box();
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End);  // the last entry: the whole recording
+  EXPECT_EQ(traces()->page(), (review::Page{0, 60 * kRate}));
+  QTest::keyClick(box, Qt::Key_Home);
+  EXPECT_EQ(traces()->page().width, 1 * kRate);
+}
+
+TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
+  traces()->setFocus();
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    double start_seconds;
+    double width_seconds;
+    double span0;
+  };
+  // "[" and "]" keep the page's middle where it was: from 0..20 s back to 10 s wide about 10 s.
+  const Step steps[] = {
+      {Qt::Key_PageDown, {}, 10, 10, 100},    {Qt::Key_Right, {}, 11, 10, 100},
+      {Qt::Key_PageUp, {}, 1, 10, 100},       {Qt::Key_End, {}, 50, 10, 100},
+      {Qt::Key_Home, {}, 0, 10, 100},         {Qt::Key_BracketRight, {}, 0, 20, 100},
+      {Qt::Key_BracketLeft, {}, 5, 10, 100},  {Qt::Key_Plus, {}, 5, 10, 50},
+      {Qt::Key_Minus, {}, 5, 10, 100},        {Qt::Key_Minus, {}, 5, 10, 200},
+      {Qt::Key_A, {}, 5, 10, 100},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(traces(), static_cast<Qt::Key>(s.key), s.mods);
+    EXPECT_DOUBLE_EQ(traces()->page().start / kRate, s.start_seconds) << QKeySequence(s.key).toString().toStdString();
+    EXPECT_DOUBLE_EQ(traces()->page().width / kRate, s.width_seconds) << QKeySequence(s.key).toString().toStdString();
+    EXPECT_EQ(traces()->spans()[0], s.span0) << QKeySequence(s.key).toString().toStdString();
+  }
+  // Down chooses a channel; * and / change only its amplitude.
+  QTest::keyClick(traces(), Qt::Key_Down);
+  QTest::keyClick(traces(), Qt::Key_Down);
+  EXPECT_EQ(traces()->current_channel(), 1);
+  // The flat channel kept the 200 of the last "-" through the fit.
+  ASSERT_EQ(traces()->spans()[1], 200);
+  QTest::keyClick(traces(), Qt::Key_Asterisk);
+  EXPECT_EQ(traces()->spans()[1], 100);
+  EXPECT_EQ(traces()->spans()[0], 100);
+  QTest::keyClick(traces(), Qt::Key_Slash);
+  EXPECT_EQ(traces()->spans()[1], 200);
+}
+
+TEST_F(KeyboardReview, ArrowsInTheListingCarryTheCursor) {
+  const qsizetype eyes = row_with(QStringLiteral("eyes closed"));
+  click_row(eyes);
+  QTest::keyClick(text(), Qt::Key_Down);  // the key at 0:25
+  ASSERT_TRUE(traces()->cursor());
+  EXPECT_DOUBLE_EQ(*traces()->cursor(), 25 * kRate);
+  QTest::keyClick(text(), Qt::Key_Up);
+  EXPECT_DOUBLE_EQ(*traces()->cursor(), 20 * kRate);
+  // Return goes to the traces at that line.
+  QTest::keyClick(text(), Qt::Key_Return);
+  EXPECT_TRUE(traces()->hasFocus());
+}
+
+TEST_F(KeyboardReview, CtrlArrowsInTheTracesStepTheListing) {
+  click_row(row_with(QStringLiteral("eyes closed")));
+  traces()->setFocus();
+  QTest::keyClick(traces(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("0:25"))) << caret_text().toStdString();
+  EXPECT_DOUBLE_EQ(*traces()->cursor(), 25 * kRate);
+  QTest::keyClick(traces(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("eyes closed")));
+  // Return at the cursor selects its line again.
+  QTest::keyClick(traces(), Qt::Key_Return);
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("eyes closed")));
+}
+
+TEST_F(KeyboardReview, TabReachesEveryPartAndEscapeCloses) {
+  traces()->setFocus();
+  QList<QWidget*> visited;
+  for (int i = 0; i < 40 && !visited.contains(QApplication::focusWidget()); ++i) {
+    visited << QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_TRUE(visited.contains(window_->overview()));
+  EXPECT_TRUE(visited.contains(text()));
+  EXPECT_TRUE(visited.contains(window_->width_box()));
+  // The listing's find works inside the window.
+  text()->setFocus();
+  QTest::keyClick(text(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(window_->listing()->find_bar()->field(), QStringLiteral("eyes"));
+  QTest::keyClick(window_->listing()->find_bar()->field(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(*traces()->cursor(), 20 * kRate);
+
+  QSignalSpy closed(window_.get(), &ReviewWindow::closed);
+  traces()->setFocus();
+  QTest::keyClick(traces(), Qt::Key_Escape);
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(AccessibilityReview, NamesDescriptionsAndFocus) {
+  EXPECT_EQ(traces()->accessibleName(), QStringLiteral("EEG traces"));
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("2 channels (C3, Cz)")));
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("from 0:00 to 0:10 of 1:00")));
+  EXPECT_FALSE(window_->overview()->accessibleName().isEmpty());
+  EXPECT_TRUE(window_->overview()->accessibleDescription().contains(QStringLiteral("1 feedback periods")));
+  EXPECT_FALSE(window_->width_box()->accessibleName().isEmpty());
+  EXPECT_EQ(traces()->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(window_->overview()->focusPolicy(), Qt::StrongFocus);
+
+  click_row(row_with(QStringLiteral("eyes closed")));
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("cursor at 0:20.00  10:00:20")))
+      << traces()->accessibleDescription().toStdString();
+
+  // The focus shows: the frame of the focused view differs from the unfocused one.
+  text()->setFocus();
+  const QImage without = traces()->grab().toImage();
+  traces()->setFocus();
+  const QImage with = traces()->grab().toImage();
+  EXPECT_NE(without.pixel(1, with.height() / 2), with.pixel(1, with.height() / 2));
+}
+
+TEST(ReviewSave, WritesEachFormatWithoutAWindow) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  for (const char* name : {"page.png", "page.svg", "page.pdf"}) {
+    std::ostringstream err;
+    ReviewRequest request{path, 18.0, 5.0, dir.path() / name};
+    EXPECT_EQ(run_review(root, dir.path(), request, err), 0) << err.str();
+    EXPECT_GT(std::filesystem::file_size(dir.path() / name), 1000u) << name;
+  }
+  const QImage png(QString::fromStdString((dir.path() / "page.png").string()));
+  EXPECT_EQ(png.size(), QSize(1600, 1000));
+  std::ifstream svg(dir.path() / "page.svg");
+  const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("eyes closed"), std::string::npos);  // the mark and its listing line
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->objectName() == "review");
+}
+
+TEST(ReviewSave, FailuresNameTheFileAndCause) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  struct Case {
+    ReviewRequest request;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{path, 0.0, 10.0, dir.path() / "page.bmp"}, "page.bmp: is not a .png, .svg or .pdf"},
+      {{dir.path() / "none.RAW", 0.0, 10.0, dir.path() / "page.png"}, "none.RAW"},
+      {{path, 0.0, 10.0, dir.path() / "no" / "such" / "page.png"}, "page.png: cannot be written"},
+      {{std::nullopt, 0.0, 10.0, dir.path() / "page.png"}, "--save needs the recording"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    EXPECT_EQ(run_review(root, dir.path(), c.request, err), 1) << c.says;
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+  }
+}
+
+TEST(ReviewSave, SecondsOnTheCommandLine) {
+  EXPECT_EQ(parse_seconds("12.5"), 12.5);
+  EXPECT_EQ(parse_seconds("0"), 0.0);
+  for (const char* bad : {"", "-1", "1x", "nan", "inf", "x"}) EXPECT_FALSE(parse_seconds(bad)) << bad;
+}
+
+TEST(ViewerReview, ReviewButtonOpensTheRecordingBesideItsListing) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "24032501.RAW");
+  UiScript script;
+  QString title;
+  script.on(
+      "viewer", [](QWidget* w) { return w->objectName() == QStringLiteral("viewer"); },
+      [](QWidget* w) {
+        auto* v = qobject_cast<ViewerWindow*>(w);
+        ASSERT_NE(v->review_button(), nullptr);
+        QTest::mouseClick(v->review_button(), Qt::LeftButton);
+      });
+  script.on(
+      "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
+      [&](QWidget* w) {
+        title = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+        // Back in the viewer once the review's loop has ended.
+        QTimer::singleShot(50, [] {
+          for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("viewer"))
+              click_button(top, QStringLiteral("Done"));
+        });
+      });
+  script.start();
+  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), path);
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_EQ(title, QStringLiteral("24032501.RAW - Rachel Patel (RPATEL)"));
+}
+
+}  // namespace
+}  // namespace pravex::gui
