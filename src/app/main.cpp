@@ -3,8 +3,8 @@
 // pravex --preferences [DEFINITIONS]: the preferences editor on the installation's
 // settings, or on the definitions file DEFINITIONS with its value files beside it.
 // pravex --new-client | --edit-client: only the client creation or editing dialogs.
-// pravex --diagnostics: standard output and error shown in the diagnostics window and
-// logged to "ERRORLOG.txt" in the installation folder for the whole run.
+// pravex --diagnostics (with any mode): standard output and error shown in the diagnostics
+// window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
 // pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
@@ -20,7 +20,7 @@
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
-#include "gui/debugwin/debug_win.hpp"
+#include "gui/debugwin/diagnostics_run.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/shell/select_range_command.hpp"
@@ -32,15 +32,16 @@ namespace {
 void usage(std::FILE* out) {
   std::fputs(
       "usage: pravex [--install-dir DIR] [--diagnostics]\n"
-      "       pravex [--install-dir DIR] --new-client | --edit-client\n"
-      "       pravex [--install-dir DIR] --preferences [DEFINITIONS]\n"
-      "       pravex [--install-dir DIR] --select-range [FILE]\n"
+      "       pravex [--install-dir DIR] [--diagnostics] --new-client | --edit-client\n"
+      "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
+      "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
+      "                         (with any mode; the range line of --select-range still goes to standard output)\n"
       "  --new-client           the client creation dialogs alone\n"
       "  --edit-client          the client editing dialogs alone\n"
       "  --preferences [DEFS]   the preferences editor on the suite's settings (or on the definitions DEFS)\n"
@@ -148,11 +149,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (preferences) {
-    QApplication app(argc, argv);
-    return pravex::gui::run_preferences(std::filesystem::absolute(install_dir), definitions);
-  }
-
   if (review_request.save) chart_out = std::filesystem::path(*review_request.save);
   if (chart_out && (chart_file || progress_client)) pravex::gui::charts::prepare_for_saving();
   // A page saved to a file needs no screen.
@@ -163,34 +159,24 @@ int main(int argc, char** argv) {
   if (progress_client)
     return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client, chart_out,
                                                    std::cerr);
-  // The tool's windows come and go between passes of the menu; the run ends when the
-  // menu loop returns, not when the last window closes.
+  const std::filesystem::path install = std::filesystem::absolute(install_dir);
+  // The range line is the mode's result, not a diagnostic: it goes to the real standard
+  // output even while --diagnostics has taken std::cout over.
+  std::ostream result_out(std::cout.rdbuf());
+  // The tool's windows come and go between passes of the menu (and the diagnostics window
+  // may outlive them all); the run ends when the mode returns, not when the last window
+  // closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  if (client_task != ClientTask::none) return run_client_task(client_task, std::filesystem::absolute(install_dir));
-
-  auto* root = new pravex::gui::RootWindow();
-  root->setWindowTitle(QStringLiteral("Pravex"));
-  if (select_range) {
-    const int code =
-        pravex::gui::run_select_range(*root, std::filesystem::absolute(install_dir), range_file, std::cout, std::cerr);
-    delete root;
-    return code;
-  }
-  if (review) {
-    const int code = pravex::gui::run_review(*root, std::filesystem::absolute(install_dir), review_request, std::cerr);
-    delete root;
-    return code;
-  }
-  if (diagnostics) {
-    namespace dbg = pravex::gui::debugwin;
-    dbg::Dbg_version("Pravex " PRAVEX_VERSION);
-    dbg::Dbg_errorlog(std::filesystem::absolute(install_dir) / dbg::kErrorLogName);
-    dbg::Take_all();
-  }
-  pravex::gui::pravex_main(*root, std::filesystem::absolute(install_dir), std::nullopt,
-                           pravex::gui::default_services());
-  // A diagnostics window still up stays until the user has read it and closed it.
-  if (diagnostics) pravex::gui::debugwin::Goodbye();
-  delete root;
-  return 0;
+  const auto run_mode = [&]() -> int {
+    if (preferences) return pravex::gui::run_preferences(install, definitions);
+    if (client_task != ClientTask::none) return run_client_task(client_task, install);
+    pravex::gui::RootWindow root;
+    root.setWindowTitle(QStringLiteral("Pravex"));
+    if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
+    if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
+    pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services());
+    return 0;
+  };
+  if (!diagnostics) return run_mode();
+  return pravex::gui::debugwin::run_with_diagnostics("Pravex " PRAVEX_VERSION, install, run_mode);
 }

@@ -39,6 +39,7 @@ PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString&
   setModal(true);
   auto* outer = new QVBoxLayout(this);
   entry_ = new QLineEdit(start, this);
+  entry_->setAccessibleName(title);  // the question: a screen reader says it with the entry
   entry_->setMinimumWidth(chars_wide(entry_, entry_chars));
   outer->addWidget(entry_);
   body_ = new QVBoxLayout();
@@ -53,8 +54,8 @@ PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString&
   buttons->addStretch(1);
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  ok_->setDefault(true);  // Return in the entry presses "OK"
-  cancel_->setAutoDefault(false);
+  // Return in the entry presses "OK"; on a focused button it presses that button.
+  ok_->setDefault(true);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
   buttons->addStretch(1);
@@ -106,6 +107,7 @@ CodePromptDialog::CodePromptDialog(QWidget* parent, const QString& title, const 
   // For reference only: nothing in it can be chosen.
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFocusPolicy(Qt::NoFocus);
+  list_->setAccessibleName(QStringLiteral("Existing clients"));
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   const QFontMetrics fm(list_font);
   list_->setFixedHeight(fm.lineSpacing() * kReferenceLines + 2 * list_->frameWidth() + 4);

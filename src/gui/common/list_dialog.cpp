@@ -11,6 +11,7 @@
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/return_key.hpp"
 
 namespace pravex::gui {
 
@@ -66,6 +67,7 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
 
   list_ = new CharWidthList(setup.width_chars, this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setAccessibleName(setup.title);
   list_->setUniformItemSizes(true);  // lets long lists lay out without measuring every line
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -153,12 +155,14 @@ void ListDialog::closeEvent(QCloseEvent* event) {
 void ListDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size()) {
-        buttons_[static_cast<std::size_t>(*default_button_)]->click();
-      }
+    case Qt::Key_Enter: {
+      QPushButton* fallback = nullptr;
+      if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size())
+        fallback = buttons_[static_cast<std::size_t>(*default_button_)];
+      press_for_return(this, buttons_, fallback);
       event->accept();
       return;
+    }
     case Qt::Key_Escape:
       // Escape closes the window, as the close box does.
       finish(std::nullopt);

@@ -1,14 +1,17 @@
 #include "gui/common/message_dialog.hpp"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+
+#include "gui/common/return_key.hpp"
 
 namespace pravex::gui {
 
 MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
                              ButtonSide side, int default_button)
-    : QDialog(parent) {
+    : QDialog(parent), default_index_(default_button) {
   setWindowTitle(title);
   setModal(true);
 
@@ -25,6 +28,8 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
   if (vertical_buttons) button_box->addStretch(1);
   for (int i = 0; i < buttons.size(); ++i) {
     auto* b = new QPushButton(buttons[i], this);
+    // Return is the dialog's own (keyPressEvent): Qt's auto-default would make the first
+    // button the default of a dialog that has none.
     b->setAutoDefault(false);
     if (i == default_button) b->setDefault(true);
     connect(b, &QPushButton::clicked, this, [this, i] {
@@ -49,7 +54,23 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
   }
   if (!buttons_first) outer->addLayout(button_box);
 
-  if (auto* d = buttons_.value(default_button)) d->setFocus();
+  // Without a default button no button starts with the focus either: Return then does
+  // nothing until the user has tabbed to a button.
+  if (auto* d = buttons_.value(default_button)) {
+    d->setFocus();
+  } else {
+    setFocus();
+  }
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
+  if (is_return_key(*event)) {
+    press_for_return(this, std::span<QPushButton* const>(buttons_.data(), buttons_.size()),
+                     buttons_.value(default_index_));
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 int MessageDialog::run() {

@@ -1,6 +1,7 @@
 #pragma once
 // Modal message dialogs: a titled window with an optional message and a row (or column)
-// of buttons on a chosen side, one of them the default (Return chooses it).  run() shows
+// of buttons on a chosen side, one of them the default (Return chooses it unless another
+// button has the focus).  run() shows
 // the dialog, waits, and gives the index of the pressed button, or -1 when the window was
 // closed without one.
 //
@@ -34,10 +35,15 @@ class MessageDialog : public QDialog {
   const QList<QPushButton*>& buttons() const { return buttons_; }
   QLabel* message_label() const { return label_; }
 
+ protected:
+  // Return presses the focused button, the default one otherwise (none: nothing).
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QList<QPushButton*> buttons_;
   QLabel* label_ = nullptr;
   int chosen_ = -1;
+  int default_index_ = -1;
 };
 
 enum class MessageKind { information, warning, error };

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -42,6 +43,14 @@ class DbgWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     Dbg_kill_topwin();
+  }
+  // Escape dismisses, as in a dialog.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      Dbg_dismiss();
+      return;
+    }
+    QWidget::keyPressEvent(event);
   }
 };
 
@@ -102,7 +111,9 @@ void make_window() {
   auto* bottom = new QWidget(window);
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(0, 0, 0, 0);
+  text->setAccessibleName(QStringLiteral("Diagnostic output"));
   auto* dismiss = new QPushButton(suite_text(kDismiss), bottom);
+  dismiss->setAutoDefault(true);  // Return on the focused button dismisses, as Space does
   QObject::connect(dismiss, &QPushButton::clicked, window, [] { Dbg_dismiss(); });
   row->addWidget(dismiss);
   row->addStretch(1);

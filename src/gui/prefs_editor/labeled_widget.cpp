@@ -1,5 +1,6 @@
 #include "gui/prefs_editor/labeled_widget.hpp"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <algorithm>
 
@@ -20,6 +21,25 @@ LabeledWidget::LabeledWidget(const QString& label_text, QWidget* parent) : QWidg
   interior_ = new QHBoxLayout();
   interior_->setContentsMargins(0, 0, 0, 0);
   row->addLayout(interior_, 1);
+}
+
+void LabeledWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (named_) return;
+  named_ = true;
+  const QString name = label_->text().trimmed();
+  if (name.isEmpty()) return;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w == label_ || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (w->accessibleName().isEmpty() && label_->buddy() == nullptr) label_->setBuddy(w);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    const bool says_something = iface != nullptr && !iface->text(QAccessible::Name).trimmed().isEmpty();
+    if (!says_something) {
+      w->setAccessibleName(name);
+    } else if (w->accessibleDescription().isEmpty()) {
+      w->setAccessibleDescription(name);
+    }
+  }
 }
 
 LabelWidget::LabelWidget(const QString& label_text, QWidget* parent) : LabeledWidget(label_text, parent) {

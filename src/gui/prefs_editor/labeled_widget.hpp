@@ -36,8 +36,15 @@ class LabeledWidget : public QWidget {
   // The row beside the label that holds the components.
   QHBoxLayout* interior() const { return interior_; }
 
+ protected:
+  // On the first show every control beside the label takes the label's text as its
+  // accessible name (its description when it already says something of its own), so a
+  // screen reader says which preference a control edits.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLabel* label_;
+  bool named_ = false;
   QHBoxLayout* interior_;
 };
 

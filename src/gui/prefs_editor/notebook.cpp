@@ -33,6 +33,7 @@ Notebook::Notebook(QWidget* parent) : QWidget(parent) {
   auto* bar = new AskingTabBar(this);
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setExpanding(false);
+  bar->setAccessibleName(QStringLiteral("Preference pages"));
   bar->asked = [this](int i) { selectpage(names_.value(i)); };
   bar_ = bar;
   stack_ = new QStackedWidget(this);

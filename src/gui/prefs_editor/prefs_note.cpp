@@ -102,6 +102,7 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
 
   scroll_ = new QScrollArea(page);
   scroll_->setObjectName(QStringLiteral("scrolled"));
+  scroll_->setAccessibleName(QStringLiteral("Preferences of the page"));
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   interior_ = new QWidget(scroll_);
@@ -119,7 +120,9 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
       {kStoreButton, "Save"}, {kResetButton, "Cancel"}, {kCloseButton, "Exit"}};
   for (const auto& [text, name] : buttons) {
     auto* b = new QPushButton(suite_text(text), bottom);
-    b->setAutoDefault(false);
+    // Return on a focused button presses it, as Space does (the form is no dialog, so no
+    // button is the default).
+    b->setAutoDefault(true);
     buttons_.push_back(b);
     row->addWidget(b, 1);
     const QString command_name = suite_text(name);
@@ -219,6 +222,7 @@ void PrefsNote::build_field(Field& f) {
     f.textbox = new QPlainTextEdit(row);
     f.textbox->setWordWrapMode(QTextOption::WordWrap);
     f.textbox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    f.textbox->setTabChangesFocus(true);  // a tab is no text the value can hold; Tab leaves
     const QFontMetrics metrics(f.textbox->font());
     f.textbox->setFixedWidth(20 * metrics.averageCharWidth() + 30);
     f.textbox->setFixedHeight(5 * metrics.lineSpacing() + 12);

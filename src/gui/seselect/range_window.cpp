@@ -11,9 +11,11 @@
 #include <cmath>
 #include <memory>
 
+#include "actions/action_rows.hpp"
 #include "gui/common/busy_box.hpp"
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/mark_triangle.hpp"
@@ -52,11 +54,13 @@ QSlider* make_slider(QWidget* parent, QVBoxLayout* into, const QString& name, co
   frame->setPalette(palette);
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(6, 2, 6, 2);
-  auto* label = new QLabel(name, frame);
+  auto* label = new QLabel(QLatin1Char('&') + name, frame);  // Alt+S / Alt+W reach the slider
   label->setFont(font);
   label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("Width ")));
   auto* slider = new QSlider(Qt::Horizontal, frame);
   slider->setObjectName(name);
+  slider->setAccessibleName(name);
+  label->setBuddy(slider);
   slider->setRange(0, 100);
   slider->setValue(value);
   slider->setAutoFillBackground(true);
@@ -144,15 +148,29 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { gone(1); });
+    connect(shortcut, &QShortcut::activated, this, [this] { return_pressed(); });
   }
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { gone(0); });
+  // The graph takes the keys that move the cross-hair and set the limits.
+  plot_->setFocusPolicy(Qt::StrongFocus);
+  plot_->setAccessibleName(QStringLiteral("Recording overview"));
+  plot_->setAccessibleDescription(
+      QStringLiteral("Time line of the recording with its traces, events and the selected range. Left and right "
+                     "arrows move the cross-hair, [ sets the beginning and ] the end at the cross-hair."));
+  setTabOrder(plot_, start_);
+  setTabOrder(start_, width_);
+  setTabOrder(width_, ok_);
+  setTabOrder(ok_, cancel_);
 
   selection_.ended = 0;
   selection_.modified = 0;
   ready_ = true;
+  show_limits();
   activateWindow();
   raise();
-  setFocus(Qt::OtherFocusReason);
+  plot_->setFocus(Qt::OtherFocusReason);
 }
 
 RangeWindow::~RangeWindow() = default;
@@ -283,7 +301,15 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   const QFont font(family_, kRangeTextPoints);
   start_ = make_slider(frame, sliders, QStringLiteral("Start"), kKhaki, 0, font);
   width_ = make_slider(frame, sliders, QStringLiteral("Width"), kKhaki3, 100, font);
-  static_cast<QVBoxLayout*>(frame->layout())->addLayout(sliders);
+  auto* slider_row = new QHBoxLayout();
+  slider_row->addLayout(sliders, 1);
+  // The chosen range as text: the bar alone is hard to read on a long recording.
+  limits_ = new QLabel(frame);
+  limits_->setObjectName(QStringLiteral("limits"));
+  limits_->setFont(font);
+  limits_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  slider_row->addWidget(limits_);
+  static_cast<QVBoxLayout*>(frame->layout())->addLayout(slider_row);
   connect(start_, &QSlider::valueChanged, this, [this] { set_view(); });
   connect(width_, &QSlider::valueChanged, this, [this] { set_view(); });
 
@@ -331,8 +357,12 @@ void RangeWindow::redraw_traces() {
 }
 
 void RangeWindow::mouseXX(int button, QMouseEvent* event) {
-  const double x = plot_->xAxis->pixelToCoord(event->position().x());
+  set_limit(button, plot_->xAxis->pixelToCoord(event->position().x()));
+}
+
+void RangeWindow::set_limit(int button, double x) {
   review::click(selection_, button, x);
+  show_limits();
   for (QCPItemRect* bar : bars_) {
     const double top = bar->topLeft->coords().y();
     const double bottom = bar->bottomRight->coords().y();
@@ -342,8 +372,10 @@ void RangeWindow::mouseXX(int button, QMouseEvent* event) {
   plot_->replot();
 }
 
-void RangeWindow::mouse_moved(QMouseEvent* event) {
-  const double x = plot_->xAxis->pixelToCoord(event->position().x());
+void RangeWindow::mouse_moved(QMouseEvent* event) { move_crosshair(plot_->xAxis->pixelToCoord(event->position().x())); }
+
+void RangeWindow::move_crosshair(double x) {
+  crosshair_x_ = x;
   crosshair_->start->setCoords(x, 1);
   crosshair_->end->setCoords(x, bands_.total_height - 5);
   for (const TextMark& mark : text_marks_) mark.item->setVisible(review::text_mark_visible(mark.x, x, half_width_));
@@ -363,13 +395,60 @@ void RangeWindow::gone(int flag) {
   close();
 }
 
+void RangeWindow::return_pressed() {
+  QPushButton* const buttons[] = {ok_, cancel_};
+  press_for_return(this, buttons, ok_);
+}
+
+void RangeWindow::show_limits() {
+  const auto text = [this](double x) {
+    // The limits are sample positions; the clock texts count 1/256 s, as the listing does.
+    const double per_second = review::minute_rate(rate_) / 60.0;
+    const double time = std::clamp(std::round(std::max(0.0, x) * 256.0 / per_second), 0.0, 4294967295.0);
+    return QString::fromStdString(actions::minutes_text(static_cast<std::uint32_t>(time)));
+  };
+  limits_->setText(
+      QStringLiteral("Beginning %1   End %2   Duration %3")
+          .arg(text(selection_.left), text(selection_.right), text(std::max(0.0, selection_.right - selection_.left))));
+}
+
 void RangeWindow::keyPressEvent(QKeyEvent* event) {
-  // Return reaches the window here when no shortcut took it (the window not active yet).
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    gone(1);
-    return;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Reaches the window here when no shortcut took it (the window not active yet).
+      return_pressed();
+      return;
+    case Qt::Key_Escape:
+      gone(0);
+      return;
+    case Qt::Key_BracketLeft:
+      set_limit(0, crosshair_x_);
+      return;
+    case Qt::Key_BracketRight:
+      set_limit(1, crosshair_x_);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+      // An arrow moves the cross-hair by a hundredth of what is shown (one pixel column
+      // with Shift); Home and End put it at the ends of the view.
+      const QCPRange shown = plot_->xAxis->range();
+      const double step = event->modifiers() & Qt::ShiftModifier
+                              ? shown.size() / std::max(1, plot_->axisRect()->width())
+                              : shown.size() / 100.0;
+      double x = crosshair_x_;
+      if (event->key() == Qt::Key_Left) x -= step;
+      if (event->key() == Qt::Key_Right) x += step;
+      if (event->key() == Qt::Key_Home) x = shown.lower;
+      if (event->key() == Qt::Key_End) x = shown.upper;
+      move_crosshair(std::clamp(x, std::max(0.0, shown.lower), std::min(static_cast<double>(length_), shown.upper)));
+      return;
+    }
+    default:
+      QWidget::keyPressEvent(event);
   }
-  QWidget::keyPressEvent(event);
 }
 
 void RangeWindow::closeEvent(QCloseEvent* event) {

@@ -78,6 +78,10 @@ class RangeWindow : public QWidget {
   int mark_triangles() const { return triangles_; }
   // Pixel column of sample position x in the graph's current view.
   double pixel_of(double x) const;
+  // Where the cross-hair stands (sample position); the keys [ and ] set the limits there.
+  double crosshair_position() const { return crosshair_x_; }
+  // "Beginning m:ss.cc   End m:ss.cc   Duration m:ss.cc" beside the sliders.
+  QLabel* limits_label() const { return limits_; }
 
  signals:
   void closed();
@@ -91,6 +95,11 @@ class RangeWindow : public QWidget {
   void set_view();
   void redraw_traces();
   void mouse_moved(QMouseEvent* event);
+  void move_crosshair(double x);
+  // Button 0 sets the beginning, 1 the end, at sample position x.
+  void set_limit(int button, double x);
+  void show_limits();
+  void return_pressed();
 
   review::Selection selection_;
   QString family_;
@@ -103,6 +112,8 @@ class RangeWindow : public QWidget {
 
   QLabel* heading_ = nullptr;
   QLabel* help_ = nullptr;
+  QLabel* limits_ = nullptr;
+  double crosshair_x_ = 0;
   QCustomPlot* plot_ = nullptr;
   QSlider* start_ = nullptr;
   QSlider* width_ = nullptr;

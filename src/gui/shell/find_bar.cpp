@@ -16,6 +16,7 @@ FindBar::FindBar(QWidget* parent)
   setObjectName(QStringLiteral("find_bar"));
   field_->setObjectName(QStringLiteral("find_field"));
   field_->setPlaceholderText(QStringLiteral("Find"));
+  field_->setAccessibleName(QStringLiteral("Find"));
   field_->setClearButtonEnabled(true);
   count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("0000000 of 0000000")));
   previous_->setAutoDefault(false);
@@ -23,6 +24,7 @@ FindBar::FindBar(QWidget* parent)
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("x"));
   close->setToolTip(QStringLiteral("Close the find bar (Escape)"));
+  close->setAccessibleName(QStringLiteral("Close the find bar"));
   previous_->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
   next_->setToolTip(QStringLiteral("Next match (F3, Return)"));
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <system_error>
+#include <utility>
 
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
@@ -54,6 +55,13 @@ DestinationDialog::DestinationDialog(QWidget* parent, const fs::path& start) : Q
       if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) ok_ = b;
   }
   if (ok_) ok_->installEventFilter(this);
+  // The stock chooser leaves some of its views without a name a screen reader can say.
+  const std::pair<const char*, const char*> names[] = {
+      {"lookInCombo", "Look in"}, {"sidebar", "Places"},           {"listView", "Folders"},
+      {"treeView", "Folders"},    {"fileNameEdit", "Folder name"}, {"fileTypeCombo", "Files of type"}};
+  for (const auto& [object, name] : names)
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(object)); w != nullptr && w->accessibleName().isEmpty())
+      w->setAccessibleName(QString::fromLatin1(name));
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     connect(edit, &QLineEdit::textChanged, this, [this] { refresh_ok_later(); });
 }

@@ -71,7 +71,11 @@ int run_select_range(RootWindow& root, const fs::path& install_dir, const std::o
                  pcode.empty() ? std::nullopt : std::optional<std::string>(pcode), suite_text(kSelectFileTitle),
                  /*freeze=*/0, /*entire=*/0);
   if (!result.path) return 1;
-  print(out, result);
+  // The list names the protocol folder in lower case and the client folder as the record
+  // spells it; what is printed must be a path that exists.
+  SelectFileResult on_disk = result;
+  if (auto found = common::resolve_nocase(*result.path)) on_disk.path = *found;
+  print(out, on_disk);
   return 0;
 }
 

@@ -78,6 +78,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
       find_(new FindBar(this)) {
   setObjectName(QStringLiteral("viewer"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  text_->setAccessibleName(QStringLiteral("Action listing"));
   if (!title.isEmpty()) setWindowTitle(title);
 
   qsizetype longest = 0;

@@ -1,0 +1,92 @@
+// The recording list and the whole range road by keyboard alone: typing finds a line, Tab and Return press a button,
+// and `pravex --select-range` through the pickers prints a path that exists on disk.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../common/keyboard.hpp"
+#include "demo/demo.hpp"
+#include "gui/common/list_dialog.hpp"
+#include "gui/common/root_window.hpp"
+#include "gui/common/ui_script.hpp"
+#include "gui/seselect/range_window.hpp"
+#include "gui/seselect/sel_dlg.hpp"
+#include "gui/shell/select_range_command.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pravex::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Typing the date finds the line; Tab to a button and Return press it with that line.
+TEST(KeyboardRecordings, TypedDateThenFocusedButtonByReturn) {
+  const std::vector<std::string> clist = {"smr  2024-03-24 09:00", "smr  2024-03-25 10:00", "at   2024-03-26 11:00"};
+  RootWindow root;
+  struct Case {
+    const char* button;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{kPartialFile, Qt::Key_Return}, Case{kEntireFile, Qt::Key_Return},
+                        Case{kCancel, Qt::Key_Return}, Case{kPartialFile, Qt::Key_Space}}) {
+    SCOPED_TRACE(c.button);
+    SelDlg dialog(&root, QStringLiteral("Recordings"), clist, nullptr, 0, 0);
+    UiScript script;
+    script.on_window(QStringLiteral("Recordings"), [&c](QWidget* w) {
+      test::type(w, QStringLiteral("2024-03-25"));
+      if (!test::tab_to_button(w, QString::fromLatin1(c.button))) ADD_FAILURE() << "Tab does not reach " << c.button;
+      test::press(w, c.key);
+    });
+    script.start();
+    dialog.Activate();
+    EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+    ASSERT_TRUE(dialog.button());
+    EXPECT_EQ(*dialog.button(), QString::fromLatin1(c.button));
+    EXPECT_EQ(dialog.selection(), std::vector<std::string>{"smr  2024-03-25 10:00"});
+  }
+}
+
+// Client, recording and range chosen by keys; the printed path is the file as it is on
+// disk (its folders' case included), not the list's lower-case protocol folder.
+TEST(KeyboardRecordings, SelectRangeByKeysPrintsThePathOnDisk) {
+  pravex::test::TempDir dir;
+  ASSERT_TRUE(demo::make_demo_installation(dir.path(), 1));
+  RootWindow root;
+  UiScript script(20000);
+  script.on_window(QStringLiteral("Select client"), [](QWidget* w) {
+    auto* d = qobject_cast<ListDialog*>(w);
+    // The line of RPatel's SMR protocol, reached by arrows from the top.
+    for (int i = 0; d && i < d->list()->count() && !d->list()->currentItem()->text().startsWith("SMR  RPatel"); ++i)
+      test::press(w, Qt::Key_Down);
+    test::press(w, Qt::Key_Return);
+  });
+  script.on_window(QStringLiteral("Select file to replay"), [](QWidget* w) {
+    test::type(w, QStringLiteral("2024-03-25"));
+    if (!test::tab_to_button(w, QString::fromLatin1(kPartialFile))) ADD_FAILURE() << "Tab does not reach the button";
+    test::press(w, Qt::Key_Return);
+  });
+  script.on(
+      "range window",
+      [](QWidget* w) {
+        auto* range = qobject_cast<RangeWindow*>(w);
+        return range != nullptr && range->ready();
+      },
+      [](QWidget* w) {
+        for (int i = 0; i < 10; ++i) test::press(w, Qt::Key_Right);
+        test::press(w, Qt::Key_BracketLeft);
+        test::press(w, Qt::Key_Return);
+      });
+  script.start();
+  std::ostringstream out, err;
+  const int code = run_select_range(root, dir.path(), std::nullopt, out, err);
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+  ASSERT_EQ(code, 0) << err.str();
+  const std::string line = out.str();
+  const std::string path = line.substr(0, line.find('\t'));
+  EXPECT_TRUE(fs::exists(path)) << line;
+  EXPECT_NE(path.find("24032501.RAW"), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with("\t1\n")) << line;
+}
+
+}  // namespace
+}  // namespace pravex::gui
