@@ -1,7 +1,7 @@
 # Shared by run-tests.sh and run-demo.sh: install what is missing, configure, build.
 set -euo pipefail
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libqcustomplot-dev libzip-dev uuid-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libzip-dev uuid-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool
   imagemagick fonts-dejavu-core clang libclang-rt-14-dev libedf-dev
   lintian desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file)

@@ -6,6 +6,7 @@
 // pravex --diagnostics (with any mode): standard output and error shown in the diagnostics
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
+// pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
 // pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
 // pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "config/edict.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
@@ -36,6 +38,8 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
+      "       pravex --chart FILE [--save OUT]\n"
+      "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "  --version              print the version and exit\n"
@@ -51,7 +55,11 @@ void usage(std::FILE* out) {
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
       "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n"
       "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
-      "                         options say); exit 1 with the cause when it cannot be read\n",
+      "                         options say); exit 1 with the cause when it cannot be read\n\n"
+      "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
+      "  --progress CODE        the progress chart of a client's sessions\n"
+      "  --save OUT             with --chart or --progress: write the chart to OUT (.png, .svg or .pdf)\n"
+      "                         instead of showing it; exit 0, or 1 with the cause\n",
       out);
 }
 
@@ -84,6 +92,9 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   bool diagnostics = false;
   bool select_range = false;
   std::optional<std::filesystem::path> range_file;
+  std::optional<std::filesystem::path> chart_file;
+  std::optional<std::string> progress_client;
+  std::optional<std::filesystem::path> chart_out;
   bool review = false;
   pravex::gui::ReviewRequest review_request;
   std::optional<std::filesystem::path> view_file;
@@ -109,6 +120,10 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if ((arg == "--chart" || arg == "--progress") && i + 1 < argc) {
+      const char* value = argv[++i];
+      if (arg == "--chart") chart_file = value;
+      if (arg == "--progress") progress_client = value;
     } else if (arg == "--review") {
       review = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) review_request.file = argv[++i];
@@ -141,15 +156,21 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       return 2;
     }
   }
-  if (install_dir.empty()) {
+  if (install_dir.empty() || (chart_file && progress_client)) {
     usage(stderr);
     return 2;
   }
 
+  if (review_request.save) chart_out = std::filesystem::path(*review_request.save);
+  if (chart_out && (chart_file || progress_client)) pravex::gui::charts::prepare_for_saving();
   // A page saved to a file needs no screen.
   if (review && review_request.save && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   app.emplace(argc, argv);
+  if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
+  if (progress_client)
+    return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client, chart_out,
+                                                   std::cerr);
   const std::filesystem::path install = std::filesystem::absolute(install_dir);
   // The range line is the mode's result, not a diagnostic: it goes to the real standard
   // output even while --diagnostics has taken std::cout over.

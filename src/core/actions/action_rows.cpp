@@ -6,6 +6,7 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/decoder.hpp"
+#include "actions/listing_job.hpp"
 #include "common/csv.hpp"
 #include "common/text.hpp"
 
@@ -92,16 +93,12 @@ void RowWriter::finish() {
   out_.flush();
 }
 
-ActionListing write_action_rows(const std::filesystem::path& recording, int rewards, RowFormat format,
-                                std::ostream& out, std::string_view json_line_end) {
-  std::optional<RowWriter> rows;
+ActionListing for_each_action_row(const std::filesystem::path& recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit) {
   ActionRow row;
-  auto done = for_each_action(recording, [&](const ActionRef& item) {
+  return for_each_action(recording, [&](const ActionRef& item) {
     const ActionText text = decode_item(item);
     if (text.label == kReward && rewards == 0) return;
-    // The header goes out with the first item: nothing at all is written for a recording
-    // that gives no listing.
-    if (!rows) rows.emplace(format, out, json_line_end);
     row.time = item.time;
     row.label = text.label;
     row.value = text.value;
@@ -109,6 +106,27 @@ ActionListing write_action_rows(const std::filesystem::path& recording, int rewa
     row.group = item.group;
     row.action = item.action;
     row.stream = item.stream;
+    visit(row);
+  });
+}
+
+common::Checked<std::vector<ActionRow>> action_rows(const std::filesystem::path& recording, int rewards) {
+  std::vector<ActionRow> rows;
+  ActionListing done = for_each_action_row(recording, rewards, [&](const ActionRow& row) { rows.push_back(row); });
+  if (done.status == ListingStatus::listed) return {std::move(rows), {}};
+  if (done.status == ListingStatus::no_events)
+    return {std::nullopt, common::in_file(common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText)),
+                                          recording)};
+  return {std::nullopt, std::move(done.outcome)};
+}
+
+ActionListing write_action_rows(const std::filesystem::path& recording, int rewards, RowFormat format,
+                                std::ostream& out, std::string_view json_line_end) {
+  std::optional<RowWriter> rows;
+  auto done = for_each_action_row(recording, rewards, [&](const ActionRow& row) {
+    // The header goes out with the first item: nothing at all is written for a recording
+    // that gives no listing.
+    if (!rows) rows.emplace(format, out, json_line_end);
     rows->add(row);
   });
   if (done.status != ListingStatus::listed) return done;

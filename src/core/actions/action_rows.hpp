@@ -22,11 +22,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions/action_listing.hpp"
+#include "common/outcome.hpp"
 
 namespace pravex::actions {
 
@@ -62,6 +65,16 @@ class RowWriter {
   bool first_ = true;
   std::string line_;  // reused for every row
 };
+
+// Each row of the recording's listing, handed to `visit` as it is decoded (the one reader
+// under the writers below and under every other use of the rows).  The recording is
+// checked whole before the first row.
+ActionListing for_each_action_row(const std::filesystem::path& recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit);
+
+// Every row in memory, or the located cause when the recording gives no listing (for
+// small recordings and tests; large ones go through for_each_action_row).
+common::Checked<std::vector<ActionRow>> action_rows(const std::filesystem::path& recording, int rewards);
 
 // The rows of the recording's listing, written to `out` as they are decoded.  The
 // recording is checked whole before the first row, so a recording that gives no listing

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "common/atomic_write.hpp"
+#include "common/outcome.hpp"
 
 namespace pravex::actions {
 

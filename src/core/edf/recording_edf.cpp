@@ -118,7 +118,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   }
 
   rawfile::InitialSites sites;
-  if (const auto info = rawfile::rawinfofd_checked(file))
+  if (const auto info = rawfile::rawinfofd(file))
     sites = info->sites;
   else
     part.notes.push_back("the channel sites cannot be read (" + info.outcome.message() + "); channels are numbered");

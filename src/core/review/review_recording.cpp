@@ -56,7 +56,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     return result;
   }
   const common::ByteView bytes = file->bytes();
-  auto info = rawfile::rawinfofd_checked(bytes, {}, path.string());
+  auto info = rawfile::rawinfofd(bytes, 0, path.string());
   if (!info) {
     result.outcome = common::in_file(std::move(info.outcome), path);
     return result;
@@ -102,7 +102,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     r.channels.push_back(std::move(channel));
   }
 
-  const actions::ActionListing listing = actions::action_listing_of(bytes, rewards);
+  const actions::ActionListing listing = actions::action_listing(bytes, rewards);
   if (listing.status == actions::ListingStatus::listed) r.listing = actions::viewer_listing(listing.text);
   r.line_times.reserve(r.listing.lines.size());
   std::int64_t last = -1;

@@ -65,7 +65,9 @@ ThresholdFigures figures_of(const StreamThresholds& t) {
 
 // Feedback periods, rewards and marks from the events in time order.
 void take_events(std::vector<rawfile::RecordingEvent> events, std::uint64_t samples, std::uint16_t rate, Session& s) {
-  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  const auto by_time = [](const auto& a, const auto& b) { return a.time < b.time; };
+  // Recordings are written in time order; sorting is only for those that are not.
+  if (!std::is_sorted(events.begin(), events.end(), by_time)) std::stable_sort(events.begin(), events.end(), by_time);
   const double end = static_cast<double>(samples) / rate;
   SessionFigures& f = s.figures;
   // Enough minutes for the whole recording, and more when rewards lie past its end.

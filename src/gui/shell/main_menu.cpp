@@ -9,9 +9,10 @@ namespace pravex::gui {
 
 MenuChoice run_main_menu(QWidget* root) {
   if (root == nullptr) return MenuChoice::closed;
-  MessageDialog menu(root, suite_text(kMenuTitle), QString(),
-                     {suite_text(kMenuSeeActions), suite_text(kMenuOptions), suite_text(kMenuDone)}, ButtonSide::right,
-                     0);
+  MessageDialog menu(
+      root, suite_text(kMenuTitle), QString(),
+      {suite_text(kMenuSeeActions), suite_text(kMenuOptions), suite_text(kMenuProgress), suite_text(kMenuDone)},
+      ButtonSide::right, 0);
   menu.setObjectName(QStringLiteral("main_menu"));
   hold_geometry(&menu, current_geometry_text(root));
   switch (menu.run()) {
@@ -20,6 +21,8 @@ MenuChoice run_main_menu(QWidget* root) {
     case 1:
       return MenuChoice::change_options;
     case 2:
+      return MenuChoice::client_progress;
+    case 3:
       return MenuChoice::done;
     default:
       return MenuChoice::closed;

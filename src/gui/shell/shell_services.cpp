@@ -1,6 +1,7 @@
 #include "gui/shell/shell_services.hpp"
 
 #include "actions/action_listing.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
@@ -44,6 +45,9 @@ ShellServices default_services() {
     show_viewer(root, listing, title, source);
   };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
+  s.show_progress = [](QWidget* root, const std::filesystem::path& recordings, const std::string& client) {
+    charts::show_progress_chart(root, recordings, client);
+  };
   return s;
 }
 

@@ -50,9 +50,13 @@ struct ShellServices {
   // The action listing of a recording, or whether it has no events or cannot be read.
   std::function<ListingReport(const std::filesystem::path& recording, int rewards)> report;
   std::function<void(QWidget* root, MessageKind kind, const QString& title, const QString& text)> show_message;
+  // The listing in the viewer; with the recording it came from, the viewer saves it again
+  // and offers the recording's chart and to review its EEG.
   std::function<void(QWidget* root, const std::string& listing, const QString& title, const ViewerSource& source)>
       show_viewer;
   std::function<void(QWidget* root, ShellState& state)> set_options;
+  // The progress chart of a client of the recordings folder.
+  std::function<void(QWidget* root, const std::filesystem::path& recordings, const std::string& client)> show_progress;
 };
 
 ShellServices default_services();

@@ -16,6 +16,7 @@
 #include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
+#include "gui/shell/progress_flow.hpp"
 
 namespace pravex::gui {
 
@@ -61,6 +62,9 @@ void run_menu_loop(RootWindow& root, ShellState& state, const ShellServices& ser
         break;
       case MenuChoice::change_options:
         services.set_options(&root, state);
+        break;
+      case MenuChoice::client_progress:
+        run_progress_flow(&root, state, services);
         break;
       case MenuChoice::done:
       case MenuChoice::closed:

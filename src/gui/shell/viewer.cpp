@@ -19,6 +19,7 @@
 
 #include "actions/listing_job.hpp"
 #include "config/edict.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
@@ -138,6 +139,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   });
 
   auto* bottom = new QFrame(this);
+  bottom->setObjectName(QStringLiteral("viewer_buttons"));
   auto* bottom_layout = new QHBoxLayout(bottom);
   bottom_layout->setContentsMargins(4, 4, 4, 4);
   bottom_layout->addWidget(save_);
@@ -210,6 +212,16 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   const int height = where != nullptr ? std::min(kDefaultHeight, where->availableGeometry().height()) : kDefaultHeight;
   resize(std::min(std::max(kDefaultWidth, needed), room), height);
   text_->setFocus();
+}
+
+void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
+  if (chart_ != nullptr) return;
+  auto* row = findChild<QFrame*>(QStringLiteral("viewer_buttons"));
+  chart_ = new QPushButton(QStringLiteral("Chart"), row);
+  chart_->setToolTip(QStringLiteral("Rewards, thresholds, feedback periods and marks of this session"));
+  chart_->setAutoDefault(true);
+  static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, chart_);
+  connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
 }
 
 void ViewerWindow::rebuild() {
@@ -394,6 +406,7 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 void show_viewer(QWidget* root, std::string_view listing, const QString& title, const ViewerSource& source) {
   ViewerWindow viewer(root, listing, title, source);
   const std::filesystem::path recording = source.recording;
+  if (!recording.empty()) viewer.offer_chart(recording);
   if (!recording.empty()) viewer.offer_review([&viewer, recording] { show_review(&viewer, recording); });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);

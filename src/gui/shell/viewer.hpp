@@ -72,6 +72,11 @@ class ViewerWindow : public QWidget {
   QLabel* time_note() const { return time_note_; }
   FindBar* find_bar() const { return find_; }
   QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
+  // The "Chart" button, once offer_chart has added it.
+  QPushButton* chart_button() const { return chart_; }
+
+  // Adds a "Chart" button that opens the session chart of the recording the listing came from.
+  void offer_chart(const std::filesystem::path& recording);
 
   // The find bar's search: the number of matches in the shown text, and a move to the
   // next or previous one from the cursor (wrapping round).  False when there is none.
@@ -114,6 +119,7 @@ class ViewerWindow : public QWidget {
   qsizetype match_count_ = 0;
   ListingView* text_;
   QPushButton* done_;
+  QPushButton* chart_ = nullptr;
   QPushButton* review_ = nullptr;
   QPushButton* save_;
   QPushButton* export_;
@@ -122,9 +128,9 @@ class ViewerWindow : public QWidget {
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
 
-// Opens the viewer over `root` and returns once it is closed.
-// With a recording, the viewer can save its listing again and offers to review the
-// recording's EEG beside the listing.
+// Opens the viewer over `root` and returns once it is closed.  With the recording the
+// listing came from, the viewer can save its listing again and offers that recording's
+// chart and to review its EEG.
 void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString(),
                  const ViewerSource& source = {});
 

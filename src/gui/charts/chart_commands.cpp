@@ -1,0 +1,135 @@
+#include "gui/charts/chart_commands.hpp"
+
+#include <qcustomplot.h>
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "config/installation.hpp"
+#include "config/startup.hpp"
+#include "config/user_prefs.hpp"
+#include "gui/charts/progress_chart.hpp"
+#include "gui/charts/session_chart.hpp"
+#include "gui/common/qt_paths.hpp"
+#include "gui/common/suite_text.hpp"
+#include "session/client_sessions.hpp"
+
+namespace pravex::gui::charts {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void wait_until_closed(ChartWindow& window) {
+  QEventLoop loop;
+  QObject::connect(&window, &ChartWindow::closed, &loop, &QEventLoop::quit);
+  window.show();
+  window.raise();
+  window.activateWindow();
+  window.plot()->setFocus();
+  loop.exec();
+  window.hide();
+}
+
+int save_or_show(ChartWindow& chart, const std::optional<fs::path>& save, std::ostream& err) {
+  if (!save) {
+    wait_until_closed(chart);
+    return 0;
+  }
+  if (const auto why = save_chart(chart.plot(), *save)) {
+    err << why->toStdString() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+// The recordings folder of an installation, or why there is none.
+std::optional<fs::path> recordings_of(const fs::path& install_dir, std::string& why) {
+  if (config::check_installation(install_dir) != config::InstallationState::usable) {
+    why = install_dir.string() + " is no installation of the suite (see --install-dir)";
+    return std::nullopt;
+  }
+  return config::ReadSomeEnvSettings(install_dir, config::default_saywhy()).edict.RAWPATH;
+}
+
+QString left_out_text(const session::ClientSessions& all) {
+  QStringList lines;
+  for (const auto& why : all.left_out) lines << suite_text(why.message());
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void prepare_for_saving() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int run_session_chart(const fs::path& recording, const std::optional<fs::path>& save, std::ostream& err) {
+  auto session = session::read_session(recording);
+  if (!session) {
+    err << session.outcome.message() << '\n';
+    if (!save)
+      QMessageBox::warning(
+          nullptr, QStringLiteral("Session chart"),
+          QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
+    return 1;
+  }
+  SessionChart chart(nullptr, std::move(*session));
+  return save_or_show(chart, save, err);
+}
+
+int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::optional<fs::path>& save,
+                       std::ostream& err) {
+  std::string why;
+  const auto recordings = recordings_of(install_dir, why);
+  session::ClientSessions all;
+  if (recordings) {
+    all = session::client_sessions(*recordings, client);
+    if (!all.found)
+      why = all.found.message();
+    else if (all.sessions.empty())
+      why = "client " + client + " has no readable recordings";
+  }
+  for (const auto& left : all.left_out) err << left.message() << '\n';
+  if (!why.empty()) {
+    err << why << '\n';
+    if (!save) QMessageBox::warning(nullptr, QStringLiteral("Progress chart"), suite_text(why));
+    return 1;
+  }
+  ProgressChart chart(nullptr, client, std::move(all.sessions),
+                      [](const fs::path& recording) { show_session_chart(nullptr, recording); });
+  return save_or_show(chart, save, err);
+}
+
+void show_session_chart(QWidget* parent, const fs::path& recording) {
+  auto session = session::read_session(recording);
+  if (!session) {
+    QMessageBox::warning(
+        parent, QStringLiteral("Session chart"),
+        QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
+    return;
+  }
+  SessionChart chart(parent, std::move(*session));
+  wait_until_closed(chart);
+}
+
+void show_progress_chart(QWidget* parent, const fs::path& recordings, const std::string& client) {
+  auto all = session::client_sessions(recordings, client);
+  if (!all.found || all.sessions.empty()) {
+    QString text = all.found ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
+                             : suite_text(all.found.message());
+    if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_text(all);
+    QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
+    return;
+  }
+  ProgressChart chart(parent, client, std::move(all.sessions),
+                      [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
+  wait_until_closed(chart);
+  if (!all.left_out.empty())
+    QMessageBox::information(
+        parent, QStringLiteral("Progress chart"),
+        QStringLiteral("These recordings could not be read and are not in the chart:\n%1").arg(left_out_text(all)));
+}
+
+}  // namespace pravex::gui::charts

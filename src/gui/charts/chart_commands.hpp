@@ -1,0 +1,37 @@
+#pragma once
+// The charts as the tool's own modes and as windows other windows open.
+//
+//   pravex --chart FILE [--save OUT]                         run_session_chart
+//   pravex --install-dir DIR --progress CODE [--save OUT]    run_progress_chart
+//
+// With a picture to save nothing is shown: the chart is written (PNG, SVG or PDF by the
+// extension) and the exit status is 0, or 1 with the cause on `err`.  Without, the chart
+// window is shown until it is closed (exit 0), or the cause of a failure is shown and
+// written to `err` (exit 1).
+
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pravex::gui::charts {
+
+int run_session_chart(const std::filesystem::path& recording, const std::optional<std::filesystem::path>& save,
+                      std::ostream& err);
+int run_progress_chart(const std::filesystem::path& install_dir, const std::string& client,
+                       const std::optional<std::filesystem::path>& save, std::ostream& err);
+
+// Saving needs no screen: picks the offscreen platform unless one is chosen already.
+// Call before the QApplication is made.
+void prepare_for_saving();
+
+// The session chart of a recording over `parent`, until it is closed; a message box when
+// the recording cannot be read.
+void show_session_chart(QWidget* parent, const std::filesystem::path& recording);
+// The progress chart of client `client` of the recordings folder (RAWPATH), until it is
+// closed; double-click opens a session's chart.  A message box when there is nothing to
+// show; the recordings that could not be read are named in it after the chart closes.
+void show_progress_chart(QWidget* parent, const std::filesystem::path& recordings, const std::string& client);
+
+}  // namespace pravex::gui::charts

@@ -1,0 +1,144 @@
+#include "gui/charts/chart_window.hpp"
+
+#include <qcustomplot.h>
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtSvg/QSvgGenerator>
+#include <algorithm>
+
+#include "gui/common/qt_paths.hpp"
+
+namespace pravex::gui::charts {
+
+ChartWindow::ChartWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), plot_(new QCustomPlot(this)), readout_(new QLabel(this)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  plot_->setFocusPolicy(Qt::StrongFocus);
+  plot_->setMouseTracking(true);
+  readout_->setObjectName(QStringLiteral("readout"));
+  readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  readout_->setAccessibleName(QStringLiteral("Selected value"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(plot_, 1);
+  layout->addWidget(readout_, 0);
+  resize(kPictureWidth, kPictureHeight);
+
+  connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+    const QString text = hover_text(event->position());
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(event->globalPosition().toPoint(), text, plot_);
+  });
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent* event) {
+    if (const auto index = item_at(event->position())) {
+      select(*index);
+      emit activated(*index);
+    }
+  });
+}
+
+std::optional<int> ChartWindow::item_at(QPointF) const { return std::nullopt; }
+
+void ChartWindow::finish(const QString& hint) {
+  cursor_ = new QCPItemRect(plot_);
+  cursor_->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+  cursor_->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+  cursor_->setPen(QPen(QColor(20, 20, 120), 2));
+  cursor_->setBrush(QColor(20, 20, 120, 30));
+  cursor_->setVisible(false);
+  readout_->setText(hint);
+  plot_->replot();
+}
+
+void ChartWindow::select(int index) {
+  const int count = item_count();
+  if (count == 0) return;
+  current_ = std::clamp(index, 0, count - 1);
+  const double x = item_x(current_);
+  cursor_->topLeft->setCoords(x - 0.5, 0);
+  cursor_->bottomRight->setCoords(x + 0.5, 1);
+  cursor_->setVisible(true);
+  plot_->replot();
+  announce(item_text(current_));
+}
+
+void ChartWindow::announce(const QString& text) {
+  readout_->setText(text);
+  readout_->setAccessibleDescription(text);
+  QAccessibleEvent changed(readout_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent* event) {
+  const int last = item_count() - 1;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      close();
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      select(current_ < 0 ? 0 : current_ - 1);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      select(current_ + 1);
+      break;
+    case Qt::Key_Home:
+      select(0);
+      break;
+    case Qt::Key_End:
+      select(last);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (current_ >= 0) emit activated(current_);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void ChartWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width, int height) {
+  const QString name = to_qstring(out);
+  const QString type = QString::fromStdString(out.extension().string()).toLower();
+  bool written = false;
+  if (type == QLatin1String(".png")) {
+    written = plot->savePng(name, width, height);
+  } else if (type == QLatin1String(".pdf")) {
+    written = plot->savePdf(name, width, height);
+  } else if (type == QLatin1String(".svg")) {
+    QSvgGenerator svg;
+    svg.setFileName(name);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setTitle(plot->accessibleName());
+    svg.setDescription(plot->accessibleDescription());
+    QCPPainter painter;
+    if (painter.begin(&svg)) {
+      plot->toPainter(&painter, width, height);
+      written = painter.end();
+    }
+    written = written && QFile::exists(name);
+  } else {
+    return QStringLiteral("%1: cannot tell the picture type from the name (use .png, .svg or .pdf)").arg(name);
+  }
+  if (!written) return QStringLiteral("%1: the picture cannot be written there").arg(name);
+  return std::nullopt;
+}
+
+}  // namespace pravex::gui::charts

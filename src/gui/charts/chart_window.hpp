@@ -1,0 +1,74 @@
+#pragma once
+// The frame both charts share: a QCustomPlot over a read-out line, hover tooltips, a
+// keyboard cursor and saving as a picture.
+//
+// People who do not use the mouse move the cursor with the arrow keys (Home and End for
+// the first and last item); the item's values are shown in the read-out line and told to
+// assistive technology.  Return (or a double click on an item) activates it; Escape closes.
+//
+//   class MyChart : public ChartWindow { ... item_count(), item_text(i), item_x(i), ... };
+//   if (auto why = save_chart(chart.plot(), "out.svg")) std::cerr << why->toStdString();
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+
+class QCustomPlot;
+class QCPItemRect;
+class QMouseEvent;
+
+namespace pravex::gui::charts {
+
+// Size of a saved picture when none is given, and of a chart window.
+inline constexpr int kPictureWidth = 1200;
+inline constexpr int kPictureHeight = 700;
+
+class ChartWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChartWindow(QWidget* parent);
+
+  QCustomPlot* plot() const { return plot_; }
+  QLabel* readout() const { return readout_; }
+  // The item under the keyboard cursor, or -1 before the first key.
+  int current() const { return current_; }
+  // Puts the cursor on item `index` (clamped), shows and announces its values.
+  void select(int index);
+  // The tooltip for a place on the plot (empty where there is nothing to tell).
+  virtual QString hover_text(QPointF pixel) const = 0;
+
+ signals:
+  void activated(int index);
+  void closed();
+
+ protected:
+  virtual int item_count() const = 0;
+  virtual QString item_text(int index) const = 0;
+  // The item's middle on the x axis (plot coordinates); the cursor spans ±0.5 around it.
+  virtual double item_x(int index) const = 0;
+  // The item at a place on the plot, for double clicks.
+  virtual std::optional<int> item_at(QPointF pixel) const;
+
+  // Call once the plot is filled: draws the cursor layer and the first read-out.
+  void finish(const QString& hint);
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void announce(const QString& text);
+
+  QCustomPlot* plot_;
+  QLabel* readout_;
+  QCPItemRect* cursor_ = nullptr;
+  int current_ = -1;
+};
+
+// Writes the plot as PNG, SVG or PDF, by the file's extension (any case).  Nothing when it
+// was written; otherwise why not, naming the file.
+std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width = kPictureWidth,
+                                  int height = kPictureHeight);
+
+}  // namespace pravex::gui::charts

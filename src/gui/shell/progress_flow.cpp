@@ -1,0 +1,17 @@
+#include "gui/shell/progress_flow.hpp"
+
+#include "common/paths.hpp"
+
+namespace pravex::gui {
+
+bool run_progress_flow(QWidget* root, ShellState& state, const ShellServices& services) {
+  const auto client = services.select_client(root, state);
+  if (!client) return false;
+  const std::string clientid = client->value_or("client.clientid", "");
+  // As in the listing flow: a code that would lead out of its own folder has no recordings.
+  if (!common::is_plain_name(clientid)) return false;
+  services.show_progress(root, state.edict.RAWPATH, clientid);
+  return true;
+}
+
+}  // namespace pravex::gui
