@@ -10,12 +10,14 @@
 // pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
 // pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/edict.hpp"
 #include "gui/charts/chart_commands.hpp"
@@ -34,7 +36,7 @@ namespace {
 
 void usage(std::FILE* out) {
   std::fputs(
-      "usage: pravex [--install-dir DIR] [--diagnostics]\n"
+      "usage: pravex [--install-dir DIR] [--diagnostics] [FILE]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --new-client | --edit-client\n"
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
@@ -42,6 +44,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
+      "  FILE                   a recording: opens its session review (as --review FILE)\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
@@ -55,12 +58,21 @@ void usage(std::FILE* out) {
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
       "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n"
       "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
-      "                         options say); exit 1 with the cause when it cannot be read\n\n"
+      "                         options say); exit 1 with the cause when it cannot be read\n"
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
       "  --progress CODE        the progress chart of a client's sessions\n"
-      "  --save OUT             with --chart or --progress: write the chart to OUT (.png, .svg or .pdf)\n"
-      "                         instead of showing it; exit 0, or 1 with the cause\n",
+      "  --save OUT             with --review, --chart or --progress: write the page or chart to OUT\n"
+      "                         (.png, .svg or .pdf) instead of showing it; exit 0, or 1 with the cause\n",
       out);
+}
+
+// Qt's own command-line options that take a value (-platform offscreen, -style fusion, ...):
+// the value is not a recording.
+bool takes_qt_value(std::string_view arg) {
+  static constexpr std::string_view kWithValue[] = {
+      "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
+      "-geometry", "-qwindowicon", "-qwindowtitle", "-title", "-display", "-style", "-stylesheet", "-session"};
+  return std::find(std::begin(kWithValue), std::end(kWithValue), arg) != std::end(kWithValue);
 }
 
 enum class ClientTask { none, create, edit };
@@ -154,6 +166,12 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       std::fprintf(stderr, "pravex: unknown option %s\n", arg.c_str());
       usage(stderr);
       return 2;
+    } else if (takes_qt_value(arg)) {
+      ++i;  // Qt's own option and its value, read by QApplication
+    } else if (arg[0] != '-' && !review_request.file) {
+      // A recording given as it stands, as a file manager opens one: its session review.
+      review = true;
+      review_request.file = arg;
     }
   }
   if (install_dir.empty() || (chart_file && progress_client)) {
