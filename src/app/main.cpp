@@ -45,6 +45,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "  FILE                   a recording: opens its session review (as --review FILE)\n"
+      "  -h, --help             print this help and exit\n"
       "  --version              print the version and exit\n"
       "  --install-dir DIR      the suite's installation folder (default: C:\\Vantor on Windows, ~/Vantor elsewhere)\n"
       "  --diagnostics          show standard output and error in the diagnostics window; log to ERRORLOG.txt\n"
