@@ -270,7 +270,7 @@ TEST(ChartEntry, ViewerOffersTheChartOfItsRecording) {
         QTest::keyClick(qobject_cast<SessionChart*>(w)->plot(), Qt::Key_Escape);
       });
   script.start();
-  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{dir / "three.RAW"});
+  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{dir / "three.RAW", 0, {}});
   EXPECT_TRUE(script.wait()) << script.failure().toStdString();
   EXPECT_TRUE(title.endsWith("three.RAW")) << title.toStdString();
 }

@@ -339,7 +339,7 @@ TEST(ViewerReview, ReviewButtonOpensTheRecordingBesideItsListing) {
         });
       });
   script.start();
-  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{path});
+  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{path, 0, {}});
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(title, QStringLiteral("24032501.RAW - Rachel Patel (RPATEL)"));
 }
