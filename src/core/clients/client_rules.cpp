@@ -178,7 +178,9 @@ NameRule check_fullname(std::string_view latin1) {
   if (latin1.find_first_of("\r\n") != std::string_view::npos) return NameRule::line_break;
   if (std::any_of(latin1.begin(), latin1.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return (u < 0x20 && c != '\t') || u == 0x7F;
+        // C0 (TAB included), DEL and C1 (U+0085, the next-line mark, among them): none
+        // shows as itself in a list, and some break a line where the record has none.
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F);
       }))
     return NameRule::control_character;
   // The surest test of "reads back as written" is to write it and read it back.
