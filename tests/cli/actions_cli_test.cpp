@@ -83,7 +83,6 @@ TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
       {{}, 0},
       {{"--rewards"}, 1},
       {{"--options", "--install-dir", path("inst")}, 1},
-      {{"--options", "--install-dir", path("no-such-install")}, 0},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(dir / "out");
@@ -98,6 +97,11 @@ TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
               common::with_crlf(*actions::report_actions(dir / "good.raw", c.rewards, true, nullptr, nullptr)))
         << c.rewards;
   }
+  // The options of an installation that is not there are not quietly taken as the defaults.
+  const auto missing = run_cli({"actions", "--options", "--install-dir", path("no-such-install"), "--save",
+                                path("out"), path("good.raw")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("no-such-install"), std::string::npos) << missing.err;
 }
 
 TEST_F(RecordingCli, ActionsSaveCreatesAMissingFolderAsExportDoes) {

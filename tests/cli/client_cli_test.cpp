@@ -32,6 +32,10 @@ class ClientCli : public ::testing::Test {
 TEST_F(ClientCli, CodeTable) {
   for (const auto& c : kCodeCases) {
     const auto r = add(std::string(c.typed));
+    if (c.typed.empty()) {  // an empty argument is a usage error on the command line
+      EXPECT_EQ(r.exit_code, 2) << r.err;
+      continue;
+    }
     EXPECT_EQ(r.exit_code, c.accepted ? 0 : 1) << c.typed << ": " << r.err;
     EXPECT_EQ(r.err, c.accepted ? std::string() : std::string(c.message) + "\n") << c.typed;
     EXPECT_EQ(r.out.empty(), !c.accepted) << c.typed;

@@ -213,7 +213,7 @@ TEST(ReliabilityCli, RecordsAndRowsAreStreamedInFlatMemory) {
     SCOPED_TRACE(args.back() == raw.string() ? args[0] + " " + args[args.size() - 2] : args[0]);
     const auto r = run_limited(args, kChildLimit);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_GT(r.out.size(), 40'000'000u);
+    EXPECT_GT(r.out.size(), 30'000'000u);  // a document about twice the recording's size
   }
   // The streamed forms are the documents they were: a sample of each.
   const auto records = run_limited({"records", raw.string()}, kChildLimit);
@@ -248,10 +248,10 @@ TEST(ReliabilityCli, IniExpansionBombsAreRefusedInBoundedMemory) {
     const char* name;
     std::string text;
   };
-  const Case cases[] = {{"216 KB", default_bomb(200, 20000)}, {"370 KB", default_bomb(200, 30000)}};
+  const Case cases[] = {{"216 KB", default_bomb(200, 20000)}, {"460 KB", default_bomb(200, 30000)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_LT(c.text.size(), 400'000u);
+    ASSERT_LT(c.text.size(), 500'000u);
     test::write_bytes(dir / "bomb.ini", c.text);
     const auto r = run_limited({"ini", (dir / "bomb.ini").string()}, kChildLimit);
     EXPECT_EQ(r.exit_code, 1) << r.err;
