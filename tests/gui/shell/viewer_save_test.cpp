@@ -94,9 +94,14 @@ TEST_F(Saving, ExportWritesTheRowsAsTheCommandLineGivesThem) {
     const char* file;
     std::string expected;
   };
-  const auto rows = *actions::action_rows(recording, 1);
-  const Case cases[] = {{"CSV", "S1_acts.csv", actions::rows_csv(rows)},
-                        {"JSON", "S1_acts.json", common::with_crlf(actions::rows_json(rows))}};
+  // What `pravex-cli actions --rewards --format csv|json` prints.
+  const auto printed = [&](actions::RowFormat format) {
+    std::ostringstream out;
+    actions::write_action_rows(recording, 1, format, out);
+    return std::move(out).str();
+  };
+  const Case cases[] = {{"CSV", "S1_acts.csv", printed(actions::RowFormat::csv)},
+                        {"JSON", "S1_acts.json", common::with_crlf(printed(actions::RowFormat::json))}};
   for (const Case& c : cases) {
     auto viewer = open();
     QString said;
