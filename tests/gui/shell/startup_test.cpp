@@ -123,7 +123,9 @@ TEST_F(Startup, UnreadableValueFileIsReportedOnceWithFileAndLine) {
   EXPECT_EQ(title, QString::fromLatin1(kSettingsProblemTitle));
   EXPECT_TRUE(text.contains(QString::fromStdString(file.string() + ": line ")));
   EXPECT_TRUE(text.contains(QStringLiteral(": no '=' in 'garbage line'"))) << text.toStdString();
-  EXPECT_TRUE(state.edict.SETTINGS.empty()) << "start-up goes on with the empty settings";
+  // Start-up goes on without the failing set (its folders take their defaults); the sets
+  // read fine are kept.
+  EXPECT_FALSE(state.edict.SETTINGS.empty());
   EXPECT_EQ(state.edict.DATAPATH, dir.path() / "CLIENTS");
 }
 

@@ -26,7 +26,9 @@ TEST(UnexpectedFailure, OneLineAndABoxThenStatusOne) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "pravex: out of memory\n");
+  // One line of ours (the platform plugin may add lines of its own).
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "pravex: out of memory\n");
+  EXPECT_EQ(err.find("pravex:", 1), std::string::npos) << err;
   EXPECT_EQ(text, QStringLiteral("Pravex has to stop: out of memory."));
 }
 
