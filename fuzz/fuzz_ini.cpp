@@ -1,7 +1,7 @@
 // The INI reader and writer on untrusted text.  The first byte chooses the shape: the
 // bytes as the whole text, patches of them spliced into a well-formed file (sections,
 // DEFAULT, references, continuation lines) so that mutations reach the expansion and the
-// writer, or (rarely) the bytes as the DEFAULT section over up to 65535 empty sections,
+// writer, or (rarely) the bytes as the DEFAULT section over up to 4095 empty sections,
 // the shape of an expansion bomb.  Whatever reads must stay within the reader's bound on
 // the dictionary, and write and read again without failing.
 #include <cstddef>
@@ -31,7 +31,9 @@ std::string spliced(std::string_view data) {
 // Every section takes the DEFAULT options it lacks: a few bytes become many entries.
 std::string defaults_over_sections(std::string_view data) {
   if (data.size() < 2) return std::string(data);
-  const unsigned sections = static_cast<unsigned char>(data[0]) | (static_cast<unsigned char>(data[1]) << 8);
+  // Up to 4095 sections: with an input of up to 1 MiB that reaches the reader's bound, and
+  // each run stays quick enough for many runs.
+  const unsigned sections = static_cast<unsigned char>(data[0]) | ((static_cast<unsigned char>(data[1]) & 0x0Fu) << 8);
   std::string text = "[DEFAULT]\n";
   text.append(data.substr(2));
   text += '\n';
