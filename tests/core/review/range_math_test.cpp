@@ -113,24 +113,24 @@ TEST(RangeMath, WholeSamplesTruncateTowardZero) {
 }
 
 using K = rawfile::ActionKind;
-rawfile::RecordingEvent ev(K kind, std::uint32_t time) { return {+kind, time, std::nullopt}; }
+rawfile::RecordingEvent kind_at(K kind, std::uint32_t time) { return {+kind, time, std::nullopt}; }
 
 TEST(RangeMath, PeriodNumbering) {
-  const std::vector<rawfile::RecordingEvent> events = {ev(K::feedback_start, 1000), ev(K::reward, 1500),
-                                                       ev(K::feedback_pause, 3000), ev(K::feedback_start, 5000),
-                                                       ev(K::mark, 6000),           ev(K::feedback_pause, 9000)};
+  const std::vector<rawfile::RecordingEvent> events = {kind_at(K::feedback_start, 1000), kind_at(K::reward, 1500),
+                                                       kind_at(K::feedback_pause, 3000), kind_at(K::feedback_start, 5000),
+                                                       kind_at(K::mark, 6000),           kind_at(K::feedback_pause, 9000)};
   EXPECT_EQ(period_labels(events), (std::vector<PeriodLabel>{{1, 2000}, {2, 7000}}));
 
   // A pause without a start draws only its line; a start at 0 opens a period like any.
-  const std::vector<rawfile::RecordingEvent> odd = {ev(K::feedback_pause, 500), ev(K::feedback_start, 0),
-                                                    ev(K::feedback_pause, 301), ev(K::feedback_pause, 900),
-                                                    ev(K::feedback_start, 1000)};
+  const std::vector<rawfile::RecordingEvent> odd = {kind_at(K::feedback_pause, 500), kind_at(K::feedback_start, 0),
+                                                    kind_at(K::feedback_pause, 301), kind_at(K::feedback_pause, 900),
+                                                    kind_at(K::feedback_start, 1000)};
   EXPECT_EQ(period_labels(odd), (std::vector<PeriodLabel>{{1, 150}}));
 
   // A second start moves the open one; a pause logged before its start still lands between.
-  const std::vector<rawfile::RecordingEvent> restarted = {ev(K::feedback_start, 100), ev(K::feedback_start, 400),
-                                                          ev(K::feedback_pause, 500), ev(K::feedback_start, 900),
-                                                          ev(K::feedback_pause, 895)};
+  const std::vector<rawfile::RecordingEvent> restarted = {kind_at(K::feedback_start, 100), kind_at(K::feedback_start, 400),
+                                                          kind_at(K::feedback_pause, 500), kind_at(K::feedback_start, 900),
+                                                          kind_at(K::feedback_pause, 895)};
   EXPECT_EQ(period_labels(restarted), (std::vector<PeriodLabel>{{1, 450}, {2, 897}}));
 }
 
