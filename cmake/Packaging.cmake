@@ -18,7 +18,7 @@ if(TARGET pravex)
           RENAME pravex.png)
 endif()
 install(FILES ${_pkg}/completions/pravex-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${_pkg}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_pkg}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pravex)
 
 # Debian wants the changelog and man pages compressed reproducibly (no name, no time stamp
 # in the gzip header).
@@ -35,7 +35,7 @@ foreach(_src changelog man/pravex.1 man/pravex-cli.1)
   list(APPEND _gz_files ${_gz})
 endforeach()
 add_custom_target(pravex_package_files ALL DEPENDS ${_gz_files})
-install(FILES ${_gz_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_gz_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pravex)
 install(FILES ${_gz_dir}/pravex-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET pravex)
   install(FILES ${_gz_dir}/pravex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
