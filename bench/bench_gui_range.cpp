@@ -16,6 +16,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_raw_range.hpp"
+#include "eeg_channels.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_builder.hpp"
@@ -36,21 +37,7 @@ const fs::path& recording() {
     const fs::path p = fs::temp_directory_path() / "pravex-bench-range-60min.RAW";
     rawfile::RecordingBuilder b(110);
     b.rate(256).date(2024, 3, 1).time_of_day(36000);
-    std::vector<std::int16_t> samples(kSamples);
-    std::uint64_t noise = 12345;
-    for (std::size_t k = 0; k < kChannels; ++k) {
-      auto header = rawfile::RecordingBuilder::default_channel();
-      header.SCALEFACTOR = 0.06904;
-      const auto ch = b.add_channel(header);
-      for (std::size_t i = 0; i < kSamples; ++i) {
-        noise = noise * 6364136223846793005ull + 1442695040888963407ull;
-        const double t = static_cast<double>(i) / 256.0;
-        const double v = 30 * std::sin(2 * M_PI * (10 + k) * t) + 12 * std::sin(2 * M_PI * 5.5 * t + k) +
-                         static_cast<double>(static_cast<int>((noise >> 33) % 200) - 100) * 0.1;
-        samples[i] = static_cast<std::int16_t>(std::lround(v / 0.06904));
-      }
-      b.channel_samples(ch, samples, 256);
-    }
+    bench::add_eeg_channels(b, kChannels, kSamples, [](std::size_t k) { return 10.0 + static_cast<double>(k); });
     b.records_per_block(48);
     for (std::uint32_t minute = 1; minute + 3 < 60; minute += 4) {
       const std::uint32_t at = minute * 60 * 256;

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "gui/review/review_window.hpp"
+#include "eeg_channels.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
@@ -41,22 +42,7 @@ const fs::path& recording() {
     if (fs::exists(p) && fs::file_size(p) > kChannels * kSamples * 2) return p;
     rawfile::RecordingBuilder b(110);
     b.rate(256).date(2024, 3, 1).time_of_day(36000).client("BENCH", "Bench Client");
-    std::vector<std::int16_t> samples(kSamples);
-    std::uint64_t noise = 12345;
-    for (std::size_t k = 0; k < kChannels; ++k) {
-      auto header = rawfile::RecordingBuilder::default_channel();
-      header.SCALEFACTOR = 0.06904;
-      const auto ch = b.add_channel(header);
-      for (std::size_t i = 0; i < kSamples; ++i) {
-        noise = noise * 6364136223846793005ull + 1442695040888963407ull;
-        const double t = static_cast<double>(i) / 256.0;
-        const double v = 30 * std::sin(2 * std::numbers::pi * (8 + k % 6) * t) +
-                         12 * std::sin(2 * std::numbers::pi * 5.5 * t + static_cast<double>(k)) +
-                         static_cast<double>(static_cast<int>((noise >> 33) % 200) - 100) * 0.1;
-        samples[i] = static_cast<std::int16_t>(std::lround(v / 0.06904));
-      }
-      b.channel_samples(ch, samples, 256);
-    }
+    bench::add_eeg_channels(b, kChannels, kSamples, [](std::size_t k) { return 8.0 + static_cast<double>(k % 6); });
     b.records_per_block(64);
     b.reserve_records(kRecords);
     std::size_t written = 0;
