@@ -42,6 +42,14 @@ fs::path stored_spelling(const fs::path& existing);
 // name turned back into ISO 8859-1 (a character beyond it becomes '?').
 std::string name_text(const fs::path& path);
 
+// The suite's 8-bit text and UTF-16: ISO 8859-1 on POSIX systems, the ANSI code page on
+// Windows.  The encoder leaves whatever the code page substitutes for a character it has
+// no byte for; common/code_page.hpp finds and refuses those.
+std::u16string decode_code_page(std::string_view bytes);
+std::string encode_code_page(std::u16string_view text);
+// "ISO 8859-1 characters", or "the characters of code page 1252".
+std::string code_page_characters();
+
 // True for an entry the system hides: the hidden or system attribute on Windows, a
 // leading dot elsewhere.
 bool is_hidden_entry(const fs::path& entry);

@@ -81,6 +81,21 @@ fs::path stored_spelling(const fs::path& existing) { return existing; }
 
 std::string name_text(const fs::path& path) { return path.string(); }
 
+std::u16string decode_code_page(std::string_view bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  return out;
+}
+
+std::string encode_code_page(std::u16string_view text) {
+  std::string out(text.size(), '?');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] < 0x100) out[i] = static_cast<char>(text[i]);
+  return out;
+}
+
+std::string code_page_characters() { return "ISO 8859-1 characters"; }
+
 bool is_hidden_entry(const fs::path& entry) {
   const auto name = entry.filename().string();
   return !name.empty() && name.front() == '.';

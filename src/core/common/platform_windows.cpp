@@ -111,6 +111,31 @@ std::string name_text(const fs::path& path) {
   return out;
 }
 
+std::u16string decode_code_page(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+  return std::u16string(wide.begin(), wide.end());
+}
+
+std::string encode_code_page(std::u16string_view text) {
+  if (text.empty()) return {};
+  const std::wstring wide(text.begin(), text.end());
+  const int size = static_cast<int>(wide.size());
+  // No "best fit" look-alikes where the code page allows turning them off (UTF-8 does not).
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), size, out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+std::string code_page_characters() { return "the characters of code page " + std::to_string(GetACP()); }
+
 bool is_hidden_entry(const fs::path& entry) {
   const DWORD attributes = GetFileAttributesW(entry.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;

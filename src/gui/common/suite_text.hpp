@@ -1,9 +1,7 @@
 #pragma once
 // The one crossing between the suite's 8-bit text (file contents, settings, messages of
-// core) and QString, the same code page both ways: ISO 8859-1 here, the system's ANSI code
-// page on Windows, where the suite's files were written in it.  A text going back to the
-// suite that holds a character the code page has no byte for is refused, never stored
-// with "?" in its place.
+// core) and QString.  The code page rule itself (the same both ways, refusal of what it
+// cannot hold) lives in core's common/code_page.hpp, where the Windows build tests it.
 //
 //   label->setText(suite_text(record.value_or("client.name", "")));
 //   const SuiteBytes name = suite_bytes(entry->text());

@@ -15,15 +15,16 @@
 
 #include "../clients/modal_answer.hpp"
 #include "gui/seselect/range_window.hpp"
+#include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui::test {
 
 struct RangeEventPlan {
-  unsigned kind;
+  rawfile::ActionKind kind;
   std::uint32_t time;
-  std::string text;  // kinds 0 and 19
+  std::string text;  // text marks only
 };
 
 struct RangeRecordingPlan {
@@ -48,8 +49,8 @@ inline rawfile::BuiltRecording range_recording(const RangeRecordingPlan& plan) {
   }
   b.text_record(0x4000, 0, "C3-A1");
   for (const RangeEventPlan& e : plan.events) {
-    const auto code = static_cast<std::uint16_t>((15u << 12) | (e.kind << 4));
-    if (e.kind == 0 || e.kind == 19) {
+    const auto code = rawfile::make_code(rawfile::ActionGroup::event, e.kind, 0);
+    if (rawfile::is_text_event_kind(+e.kind)) {
       b.text_record(code, e.time, e.text);
     } else {
       b.number_record(code, e.time, 0);

@@ -161,8 +161,15 @@ TEST_F(RangeWindowTest, EachWindowStartsWithAFreshSelection) {
 TEST_F(RangeWindowTest, DetailedModeDrawsTracesEventsAndACrossHair) {
   RangeRecordingPlan plan;
   plan.lengths = {30720, 30720, 30720};
-  plan.events = {{16, 1000, ""},     {18, 1500, ""}, {17, 3000, ""}, {16, 5000, ""}, {19, 6000, "eyes closed"},
-                 {0, 12000, "note"}, {17, 9000, ""}, {17, 20000, ""}};
+  using rawfile::ActionKind;
+  plan.events = {{ActionKind::feedback_start, 1000, ""},
+                 {ActionKind::mark, 1500, ""},
+                 {ActionKind::feedback_pause, 3000, ""},
+                 {ActionKind::feedback_start, 5000, ""},
+                 {ActionKind::text_mark, 6000, "eyes closed"},
+                 {rawfile::plain_text_mark, 12000, "note"},
+                 {ActionKind::feedback_pause, 9000, ""},
+                 {ActionKind::feedback_pause, 20000, ""}};
   const fs::path path = put(plan);
   test::ShownWindows shown;
   std::size_t traces = 0, bars = 0, first_trace_points = 0;
@@ -326,7 +333,7 @@ TEST_F(RangeWindowTest, OddRecordingsStillOpen) {
   no_channels.lengths = {};
   RangeRecordingPlan one_sample;
   one_sample.lengths = {1};
-  one_sample.events = {{18, 0, ""}, {19, 5, "x"}};
+  one_sample.events = {{rawfile::ActionKind::mark, 0, ""}, {rawfile::ActionKind::text_mark, 5, "x"}};
   const std::vector<Case> cases = {
       {"channels without blocks", empty_channel, 0, 0},
       {"huge values", huge, 23040, 1},
