@@ -1,6 +1,8 @@
 // EDF+ export: a 60-minute 4-channel recording at 256 Hz, and a recording with 1,000,000
 // control records, each written by Pravex's writer and, from the same samples and
 // annotation texts, by libedf's own writer in the same run.  Goal: no slower than libedf.
+// The libedf rows count only writing content already in memory; the "writer" rows count
+// the same for Pravex, the plain rows the whole export (reading, decoding, writing).
 // Then the batch export of 200 recordings with 1 and with 2 workers (goal: 2 workers at
 // least 1.7x faster).
 #include <benchmark/benchmark.h>
@@ -15,6 +17,9 @@
 #include "actions/action_rows.hpp"
 #include "actions/batch_export.hpp"
 #include "actions/edf_export.hpp"
+#include "common/atomic_write.hpp"
+#include "edf/edf_writer.hpp"
+#include "edf/recording_edf.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "rawfile/recording_file.hpp"
@@ -127,15 +132,37 @@ void run_libedf(benchmark::State& state, const fs::path& recording) {
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
 }
 
+// Pravex's writer alone, on the same content libedf gets: samples and annotation texts
+// already in memory, the file made and written (atomically, as the export does).
+void run_pravex_writer(benchmark::State& state, const fs::path& recording) {
+  const auto file = rawfile::open_recording(recording);
+  auto part = edf::recording_edf(file->bytes(), {});
+  actions::for_each_action_row(file->bytes(), 1, [&](const actions::ActionRow& row) {
+    edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
+  });
+  const fs::path out = bench_dir() / "pravex-writer.edf";
+  for (auto _ : state) {
+    const auto bytes = edf::edf_bytes(part->content);
+    if (!bytes || !common::replace_file_atomically(out, *bytes)) state.SkipWithError("not written");
+  }
+  state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+}
+
 // Pravex: the whole export (read the recording, decode the actions, write atomically).
 void BM_pravex_60min_4ch(benchmark::State& state) { run_pravex(state, make_recording("long.RAW", 60)); }
 // libedf: writing samples and texts already in memory (reading and decoding not counted).
 void BM_libedf_60min_4ch(benchmark::State& state) { run_libedf(state, make_recording("long.RAW", 60)); }
 void BM_pravex_1M_records(benchmark::State& state) { run_pravex(state, make_recording("dense.RAW", 60, 1000000)); }
 void BM_libedf_1M_records(benchmark::State& state) { run_libedf(state, make_recording("dense.RAW", 60, 1000000)); }
+void BM_pravex_writer_60min_4ch(benchmark::State& state) { run_pravex_writer(state, make_recording("long.RAW", 60)); }
+void BM_pravex_writer_1M_records(benchmark::State& state) {
+  run_pravex_writer(state, make_recording("dense.RAW", 60, 1000000));
+}
 BENCHMARK(BM_pravex_60min_4ch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pravex_writer_60min_4ch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libedf_60min_4ch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pravex_1M_records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pravex_writer_1M_records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libedf_1M_records)->Unit(benchmark::kMillisecond);
 
 // 200 recordings of 5 minutes under 20 clients.

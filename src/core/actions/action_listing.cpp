@@ -127,18 +127,25 @@ common::Checked<Prepared> prepare(common::ByteView file) {
   return result;
 }
 
-// The one reader behind every door: opens and checks the recording, then hands its bytes
-// and the scan to `use` (only when it is readable and holds records).
+// The one reader behind every door: checks the recording (the path form opens it first
+// and names it in a failure), then hands its bytes and the scan to `use` (only when it
+// is readable and holds records).
+template <typename Use>
+ActionListing read_listing(common::ByteView file, Use&& use) {
+  auto prepared = prepare(file);
+  if (!prepared) return ActionListing{ListingStatus::unreadable, {}, std::move(prepared.outcome)};
+  if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}};
+  ActionListing result;
+  use(file, *prepared, result);
+  return result;
+}
+
 template <typename Use>
 ActionListing read_listing(const std::filesystem::path& path, Use&& use) {
   const auto file = rawfile::open_recording(path);
   if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
-  auto prepared = prepare(file->bytes());
-  if (!prepared)
-    return ActionListing{ListingStatus::unreadable, {}, common::in_file(std::move(prepared.outcome), path)};
-  if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}};
-  ActionListing result;
-  use(file->bytes(), *prepared, result);
+  ActionListing result = read_listing(file->bytes(), std::forward<Use>(use));
+  if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);
   return result;
 }
 
@@ -243,19 +250,9 @@ std::string summary_line(std::uint64_t more) {
 }
 
 ActionListing action_listing(common::ByteView file, int rewards) {
-  ActionListing result;
-  auto prepared = prepare(file);
-  if (!prepared) {
-    result.status = ListingStatus::unreadable;
-    result.outcome = std::move(prepared.outcome);
-    return result;
-  }
-  if (prepared->scan.records == 0) {
-    result.status = ListingStatus::no_events;
-    return result;
-  }
-  result.text = *write_listing(file, *prepared, rewards != 0, nullptr);
-  return result;
+  return read_listing(file, [&](common::ByteView bytes, const Prepared& p, ActionListing& result) {
+    result.text = *write_listing(bytes, p, rewards != 0, nullptr);
+  });
 }
 
 ActionListing action_listing(const std::filesystem::path& path, int rewards) {
@@ -264,11 +261,23 @@ ActionListing action_listing(const std::filesystem::path& path, int rewards) {
   });
 }
 
+namespace {
+void visit_in_time_order(common::ByteView file, const Prepared& p, const ActionVisit& visit) {
+  for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+    visit(ref_of(time, code, payload));
+  });
+}
+}  // namespace
+
 ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit) {
   return read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
-    for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
-      visit(ref_of(time, code, payload));
-    });
+    visit_in_time_order(file, p, visit);
+  });
+}
+
+ActionListing for_each_action(common::ByteView file, const ActionVisit& visit) {
+  return read_listing(file, [&](common::ByteView bytes, const Prepared& p, ActionListing&) {
+    visit_in_time_order(bytes, p, visit);
   });
 }
 

@@ -7,7 +7,7 @@
 //   action_listing(path | bytes, rewards)  the listing text, or why there is none: the
 //       recording logs no records (no_events) or cannot be read (unreadable, with the
 //       cause and place in `outcome`; the path form names the file)
-//   for_each_action(path, visit)  each action item in time order (equal times in file
+//   for_each_action(path | bytes, visit)  each action item in time order (equal times in file
 //       order), for callers that stream rows instead of holding the listing; the same
 //       statuses, and visit is called only for a readable recording
 //   report_actions(path, rewards, ret, dest, console)  the tool's form: listing text, or
@@ -52,6 +52,7 @@ ActionListing action_listing(common::ByteView file, int rewards);
 
 using ActionVisit = std::function<void(const ActionRef& item)>;
 ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit);
+ActionListing for_each_action(common::ByteView file, const ActionVisit& visit);
 
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret = true,
                                           std::ostream* dest = nullptr, std::ostream* console = &std::cout);

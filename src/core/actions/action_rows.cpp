@@ -93,10 +93,10 @@ void RowWriter::finish() {
   out_.flush();
 }
 
-ActionListing for_each_action_row(const std::filesystem::path& recording, int rewards,
-                                  const std::function<void(const ActionRow&)>& visit) {
-  ActionRow row;
-  return for_each_action(recording, [&](const ActionRef& item) {
+namespace {
+// The visit of one item as a row; the row's strings are reused from item to item.
+ActionVisit row_visit(int rewards, const std::function<void(const ActionRow&)>& visit, ActionRow& row) {
+  return [&row, &visit, rewards](const ActionRef& item) {
     const ActionText text = decode_item(item);
     if (text.label == kReward && rewards == 0) return;
     row.time = item.time;
@@ -107,7 +107,20 @@ ActionListing for_each_action_row(const std::filesystem::path& recording, int re
     row.action = item.action;
     row.stream = item.stream;
     visit(row);
-  });
+  };
+}
+}  // namespace
+
+ActionListing for_each_action_row(const std::filesystem::path& recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit) {
+  ActionRow row;
+  return for_each_action(recording, row_visit(rewards, visit, row));
+}
+
+ActionListing for_each_action_row(common::ByteView recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit) {
+  ActionRow row;
+  return for_each_action(recording, row_visit(rewards, visit, row));
 }
 
 common::Checked<std::vector<ActionRow>> action_rows(const std::filesystem::path& recording, int rewards) {

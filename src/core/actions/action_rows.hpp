@@ -71,6 +71,9 @@ class RowWriter {
 // checked whole before the first row.
 ActionListing for_each_action_row(const std::filesystem::path& recording, int rewards,
                                   const std::function<void(const ActionRow&)>& visit);
+// The same over the bytes of a recording the caller holds open.
+ActionListing for_each_action_row(common::ByteView recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit);
 
 // Every row in memory, or the located cause when the recording gives no listing (for
 // small recordings and tests; large ones go through for_each_action_row).

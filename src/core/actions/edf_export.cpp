@@ -17,12 +17,11 @@ common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recordi
   auto part = edf::recording_edf(file->bytes(), options);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
-  // A recording that logs no action still has its samples to give.
-  if (const auto rows = action_rows(recording, options.rewards ? 1 : 0)) {
-    part->content.annotations.reserve(rows->size());
-    for (const ActionRow& row : *rows)
-      edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
-  }
+  // A recording that logs no action still has its samples to give.  The rows go straight
+  // into annotations: a million rewards are never held twice.
+  for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
+    edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
+  });
   auto bytes = edf::edf_bytes(part->content);
   if (!bytes) return fail(bytes.outcome);
   return bytes;

@@ -16,6 +16,7 @@
 // starts is marked by an annotation naming the signal.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct EdfAnnotation {
 struct EdfContent {
   std::uint32_t clock_rate = 1;  // nonzero
   std::vector<EdfSignal> channels;  // one signal per channel with samples
-  std::vector<EdfAnnotation> annotations;
+  std::deque<EdfAnnotation> annotations;  // a deque: a million items grow without being moved
   std::string patient = "X X X X";
   StartFields start;
 };

@@ -32,6 +32,7 @@ std::string channel_cause(rawfile::ChannelReadStatus status) {
 
 std::vector<std::int16_t> joined_samples(const std::vector<std::string>& pieces, std::size_t first, std::size_t end) {
   std::vector<std::int16_t> samples;
+  samples.reserve(end > first ? end - first : 0);
   std::size_t at = 0;  // sample index of the piece's start
   for (const std::string& piece : pieces) {
     const std::size_t count = piece.size() / 2;
@@ -118,10 +119,10 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   }
 
   rawfile::InitialSites sites;
-  if (const auto info = rawfile::rawinfofd(file))
-    sites = info->sites;
+  if (auto found = rawfile::initial_sites(file))
+    sites = std::move(*found);
   else
-    part.notes.push_back("the channel sites cannot be read (" + info.outcome.message() + "); channels are numbered");
+    part.notes.push_back("the channel sites cannot be read (" + found.outcome.message() + "); channels are numbered");
 
   std::vector<Channel> channels;
   for (std::size_t k = 0; k < header->NUMBERCHANNELS; ++k) {

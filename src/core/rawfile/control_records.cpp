@@ -60,7 +60,7 @@ RawcbResult read_records(ByteView file, const common::Trace& trace, common::Page
 }
 
 common::Checked<detail::EventWalk> walk_events(ByteView fd, std::uint32_t base, const common::Trace& trace,
-                                               common::PageReleaser* pages) {
+                                               common::PageReleaser* pages, bool keep_events = true) {
   common::Checked<detail::EventWalk> result;
   detail::EventWalk walk;
   std::array<std::string, 16> sites;
@@ -77,7 +77,7 @@ common::Checked<detail::EventWalk> walk_events(ByteView fd, std::uint32_t base, 
               trace("site of channel " + std::to_string(channel) + ": " + sites[channel] + " at " +
                     std::to_string(r.time));
           }
-        } else if (is_event_code(r.code)) {
+        } else if (keep_events && is_event_code(r.code)) {
           const unsigned kind = action_of(r.code);
           RecordingEvent event{kind, r.time, std::nullopt};
           if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
@@ -116,6 +116,14 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
   RawcbResult result = read_records(file->bytes(), trace, &pages);
   if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
   return result;
+}
+
+common::Checked<InitialSites> initial_sites(ByteView file) {
+  const auto header = read_recording_header(file);
+  if (!header) return {std::nullopt, recording_header_outcome(file)};
+  auto walk = walk_events(file, header->CONTROLOFFSET, {}, nullptr, false);
+  if (!walk) return {std::nullopt, std::move(walk.outcome)};
+  return {std::move(walk->sites), {}};
 }
 
 namespace detail {

@@ -126,6 +126,10 @@ common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& vi
 RawcbResult rawcb(const std::filesystem::path& pathname, int why = 0);
 RawcbResult rawcb(ByteView file, int why = 0, common::PageReleaser* pages = nullptr);
 
+// The initial sites alone, without collecting the events: one walk that keeps nothing
+// per record, for readers that need only the channels' names.
+common::Checked<InitialSites> initial_sites(ByteView file);
+
 // The summary, or nothing with the cause and place (the (nothing, 256) failure).
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
