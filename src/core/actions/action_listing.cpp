@@ -270,15 +270,13 @@ void visit_in_time_order(common::ByteView file, const Prepared& p, const ActionV
 }  // namespace
 
 ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit) {
-  return read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
-    visit_in_time_order(file, p, visit);
-  });
+  return read_listing(
+      path, [&](common::ByteView file, const Prepared& p, ActionListing&) { visit_in_time_order(file, p, visit); });
 }
 
 ActionListing for_each_action(common::ByteView file, const ActionVisit& visit) {
-  return read_listing(file, [&](common::ByteView bytes, const Prepared& p, ActionListing&) {
-    visit_in_time_order(bytes, p, visit);
-  });
+  return read_listing(
+      file, [&](common::ByteView bytes, const Prepared& p, ActionListing&) { visit_in_time_order(bytes, p, visit); });
 }
 
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,

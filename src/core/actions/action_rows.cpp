@@ -128,8 +128,8 @@ common::Checked<std::vector<ActionRow>> action_rows(const std::filesystem::path&
   ActionListing done = for_each_action_row(recording, rewards, [&](const ActionRow& row) { rows.push_back(row); });
   if (done.status == ListingStatus::listed) return {std::move(rows), {}};
   if (done.status == ListingStatus::no_events)
-    return {std::nullopt, common::in_file(common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText)),
-                                          recording)};
+    return {std::nullopt,
+            common::in_file(common::failed(common::ReadStatus::wrong_shape, std::string(kNoEventsText)), recording)};
   return {std::nullopt, std::move(done.outcome)};
 }
 

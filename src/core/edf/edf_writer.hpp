@@ -44,8 +44,8 @@ struct EdfAnnotation {
 };
 
 struct EdfContent {
-  std::uint32_t clock_rate = 1;  // nonzero
-  std::vector<EdfSignal> channels;  // one signal per channel with samples
+  std::uint32_t clock_rate = 1;           // nonzero
+  std::vector<EdfSignal> channels;        // one signal per channel with samples
   std::deque<EdfAnnotation> annotations;  // a deque: a million items grow without being moved
   std::string patient = "X X X X";
   StartFields start;

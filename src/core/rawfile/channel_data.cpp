@@ -170,20 +170,20 @@ RawChannelData rawread(ByteView file, int channel) {
   return data;
 }
 
-ChannelValues rawreadvalues(ByteView file, int channel) {
+ChannelSamples rawreadsamples(ByteView file, int channel) {
   // The failures come in rawread's order, so both give the same pair for the same file.
   const auto setup = setup_channel(file, channel);
-  if (setup.status != ChannelReadStatus::ok) return {{}, setup.status};
+  if (setup.status != ChannelReadStatus::ok) return {{}, 0.0, setup.status};
 
-  // Count first so the values land in one allocation.
+  // Count first so the samples land in one allocation.
   std::size_t total = 0;
   std::size_t blocks = 0;
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     total += block_sample_count(file, offset, length);
     ++blocks;
   });
-  if (end == detail::ChainEnd::beyond_end) return {{}, ChannelReadStatus::read_failed};
-  if (blocks == 0) return {{}, ChannelReadStatus::no_data};
+  if (end == detail::ChainEnd::beyond_end) return {{}, 0.0, ChannelReadStatus::read_failed};
+  if (blocks == 0) return {{}, 0.0, ChannelReadStatus::no_data};
 
   // The channel's own header, which setup_channel found in the file, holds its scale
   // factor; the headers of the other channels need not be there.
@@ -191,21 +191,28 @@ ChannelValues rawreadvalues(ByteView file, int channel) {
   const auto scale_at =
       channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR;
   const auto read_scale = common::read_f64(file, scale_at);
-  if (!read_scale) return {{}, ChannelReadStatus::read_failed};
-  const double scale = *read_scale;
+  if (!read_scale) return {{}, 0.0, ChannelReadStatus::read_failed};
 
-  ChannelValues out;
-  out.values.resize(total);
-  double* dst = out.values.data();
+  ChannelSamples out;
+  out.scale = *read_scale;
+  out.samples.resize(total);
+  std::int16_t* dst = out.samples.data();
   const int shift = setup.rescale ? 3 : 0;
   detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     const auto n = block_sample_count(file, offset, length);
     const std::byte* src = file.data() + offset + kBlockHeaderSize;
-    for (std::size_t i = 0; i < n; ++i) {
-      dst[i] = static_cast<double>(static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift)) * scale;
-    }
+    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift);
     dst += n;
   });
+  return out;
+}
+
+ChannelValues rawreadvalues(ByteView file, int channel) {
+  const ChannelSamples read = rawreadsamples(file, channel);
+  if (!read.ok()) return {{}, read.status};
+  ChannelValues out;
+  out.values.resize(read.samples.size());
+  for (std::size_t i = 0; i < read.samples.size(); ++i) out.values[i] = read.value(i);
   return out;
 }
 

@@ -49,6 +49,18 @@ struct RawChannelData {
 };
 RawChannelData rawread(common::ByteView file, int channel);
 
+// Every sample of the channel as stored (the rescale rule applied) and its SCALEFACTOR:
+// a quarter of the memory of the values, for readers that hold whole recordings.
+// `samples` is empty unless ok.
+struct ChannelSamples {
+  std::vector<std::int16_t> samples;
+  double scale = 0.0;
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  bool ok() const { return status == ChannelReadStatus::ok; }
+  double value(std::size_t i) const { return static_cast<double>(samples[i]) * scale; }
+};
+ChannelSamples rawreadsamples(common::ByteView file, int channel);
+
 // Every sample of the channel times its SCALEFACTOR.  `values` is empty unless ok.
 struct ChannelValues {
   std::vector<double> values;

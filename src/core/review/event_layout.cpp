@@ -19,7 +19,7 @@ EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::u
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto& e = events[i];
     const auto time = static_cast<std::int64_t>(e.time);
-    layout.markers.push_back({time, static_cast<ActionKind>(e.kind), i});
+    layout.markers.push_back({time, static_cast<ActionKind>(e.kind), static_cast<std::uint32_t>(i)});
     if (e.kind == +ActionKind::feedback_start) {
       open = true;
       start = time;

@@ -31,10 +31,11 @@ struct FeedbackPeriod {
 };
 
 // One event placed on the axis; `event` is its index in the events given, for its text.
+// Sixteen bytes: a session of a million rewards holds a million of them.
 struct Marker {
   std::int64_t time = 0;
   rawfile::ActionKind kind = rawfile::ActionKind::mark;
-  std::size_t event = 0;
+  std::uint32_t event = 0;
   friend bool operator==(const Marker&, const Marker&) = default;
 };
 

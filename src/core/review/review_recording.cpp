@@ -85,7 +85,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   const auto params = rawfile::rawparams(bytes);
   const int count = params ? params->channel_count : 0;
   for (int ch = 0; ch < count; ++ch) {
-    rawfile::ChannelValues values = rawfile::rawreadvalues(bytes, ch);
+    rawfile::ChannelSamples values = rawfile::rawreadsamples(bytes, ch);
     if (!values.ok()) {
       result.outcome =
           common::in_file(common::failed(common::ReadStatus::malformed,
@@ -97,8 +97,9 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     const auto k = static_cast<std::size_t>(ch);
     channel->label = k < r.info.sites.sites.size() && !r.info.sites.sites[k].empty() ? r.info.sites.sites[k]
                                                                                      : "Ch " + std::to_string(ch + 1);
-    channel->values = std::move(values.values);
-    channel->columns = TraceColumns(channel->values);
+    channel->samples = std::move(values.samples);
+    channel->scale = values.scale;
+    channel->columns = TraceColumns(channel->samples, channel->scale);
     r.channels.push_back(std::move(channel));
   }
 

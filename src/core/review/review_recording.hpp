@@ -25,9 +25,12 @@
 namespace pravex::review {
 
 struct ReviewChannel {
-  std::string label;           // the site of the channel, or "Ch n" (from 1) when it has none
-  std::vector<double> values;  // samples times the channel's scale factor
-  TraceColumns columns;        // over `values`
+  std::string label;                  // the site of the channel, or "Ch n" (from 1) when it has none
+  std::vector<std::int16_t> samples;  // as stored; a value is sample * scale
+  double scale = 1.0;                 // the channel's scale factor (microvolts per step)
+  TraceColumns columns;               // over samples * scale
+  std::size_t size() const { return samples.size(); }
+  double value(std::size_t i) const { return static_cast<double>(samples[i]) * scale; }
 };
 
 struct ReviewRecording {
@@ -44,7 +47,7 @@ struct ReviewRecording {
   // Per listing line its time in hundredths, a line without one (a reward summary) taking
   // the time of the line before; -1 before the first timed line.
   std::vector<std::int64_t> line_times;
-  // Channels sit behind pointers so that a pyramid's view of its values survives moves.
+  // Channels sit behind pointers so that a pyramid's view of its samples survives moves.
   std::vector<std::unique_ptr<ReviewChannel>> channels;
 };
 

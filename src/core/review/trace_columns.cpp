@@ -18,8 +18,14 @@ float high_of(double v) { return std::isfinite(v) ? static_cast<float>(v) : kNoH
 
 }  // namespace
 
-TraceColumns::TraceColumns(std::span<const double> values) : values_(values) {
-  const std::size_t n = values.size();
+TraceColumns::TraceColumns(std::span<const double> values) : doubles_(values) { build(); }
+
+TraceColumns::TraceColumns(std::span<const std::int16_t> samples, double scale) : samples_(samples), scale_(scale) {
+  build();
+}
+
+void TraceColumns::build() {
+  const std::size_t n = size();
   if (n < 2) return;
   Level first;
   const std::size_t blocks = (n + kLeaf - 1) / kLeaf;
@@ -28,8 +34,9 @@ TraceColumns::TraceColumns(std::span<const double> values) : values_(values) {
   for (std::size_t i = 0; i < blocks; ++i) {
     float lo = kNoLow, hi = kNoHigh;
     for (std::size_t k = i * kLeaf; k < std::min(n, (i + 1) * kLeaf); ++k) {
-      lo = std::min(lo, low_of(values[k]));
-      hi = std::max(hi, high_of(values[k]));
+      const double v = value(k);
+      lo = std::min(lo, low_of(v));
+      hi = std::max(hi, high_of(v));
     }
     first.lo[i] = lo;
     first.hi[i] = hi;
@@ -53,15 +60,17 @@ TraceColumns::TraceColumns(std::span<const double> values) : values_(values) {
 void TraceColumns::min_max(std::size_t begin, std::size_t end, double& lo, double& hi) const {
   lo = std::numeric_limits<double>::infinity();
   hi = -std::numeric_limits<double>::infinity();
-  end = std::min(end, values_.size());
+  end = std::min(end, size());
   if (begin >= end) return;
   auto take = [&](double l, double h) {
     lo = std::min(lo, l);
     hi = std::max(hi, h);
   };
   auto scan = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      if (std::isfinite(values_[i])) take(values_[i], values_[i]);
+    for (std::size_t i = from; i < to; ++i) {
+      const double v = value(i);
+      if (std::isfinite(v)) take(v, v);
+    }
   };
   // The samples outside whole leaf blocks are read as they are; the whole blocks between
   // come from the levels, bottom-up: an odd end at a level is taken by itself, the even
@@ -91,7 +100,7 @@ void TraceColumns::min_max(std::size_t begin, std::size_t end, double& lo, doubl
 
 void TraceColumns::points(double first, double last, int pixels, std::vector<TracePoint>& out) const {
   out.clear();
-  const std::size_t n = values_.size();
+  const std::size_t n = size();
   if (n == 0 || !(last >= first) || !std::isfinite(first) || !std::isfinite(last)) return;
   if (pixels < 1) pixels = 1;
   const double per_column = (last - first) / pixels;
@@ -104,7 +113,7 @@ void TraceColumns::points(double first, double last, int pixels, std::vector<Tra
     const auto b = static_cast<std::size_t>(to);
     out.reserve(b - a + 1);
     for (std::size_t i = a; i <= b; ++i) {
-      const double v = values_[i];
+      const double v = value(i);
       out.push_back({static_cast<double>(i), std::isfinite(v) ? v : nan});
     }
     return;

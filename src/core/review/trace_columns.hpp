@@ -5,10 +5,14 @@
 // width of the graph, not the length of the recording.  A pyramid of block minima and
 // maxima (each level halving the one below) answers a column in O(log n).
 //
-//   TraceColumns columns(values);                  // once per trace
+//   TraceColumns columns(values);                  // once per trace (physical values)
+//   TraceColumns columns(samples, scale);          // or stored samples and their scale
 //   columns.points(first, last, pixels, out);      // per view change
+//
+// The values or samples are viewed, not copied: they must outlive the columns.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -23,8 +27,14 @@ class TraceColumns {
  public:
   TraceColumns() = default;
   explicit TraceColumns(std::span<const double> values);
+  // Values are sample * scale, computed where they are read: a whole recording is held as
+  // its 16-bit samples, a quarter of the size of its values.
+  TraceColumns(std::span<const std::int16_t> samples, double scale);
 
-  std::size_t size() const { return values_.size(); }
+  std::size_t size() const { return doubles_.empty() ? samples_.size() : doubles_.size(); }
+  double value(std::size_t i) const {
+    return doubles_.empty() ? static_cast<double>(samples_[i]) * scale_ : doubles_[i];
+  }
 
   // Points for the view [first, last] drawn over `pixels` columns, in x order.  When a
   // column holds fewer than three samples, the samples themselves (with one more on each
@@ -40,10 +50,15 @@ class TraceColumns {
     std::vector<float> lo;
     std::vector<float> hi;
   };
-  std::span<const double> values_;
-  // Leaf blocks of 8 samples keep the pyramid at a quarter of the values' size; the few
-  // samples at the ends of a range are read directly.
-  static constexpr std::size_t kLeaf = 8;
+  void build();
+
+  std::span<const double> doubles_;
+  std::span<const std::int16_t> samples_;
+  double scale_ = 1.0;
+  // Leaf blocks of 16 samples keep the pyramid (two floats a block, halving upwards) at
+  // half the size of the stored samples; the few samples at the ends of a range are read
+  // directly.
+  static constexpr std::size_t kLeaf = 16;
   std::vector<Level> levels_;  // levels_[k] has blocks of kLeaf * 2^k samples
 };
 

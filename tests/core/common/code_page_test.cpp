@@ -38,11 +38,11 @@ TEST(CodePage, CharactersRoundTripOrAreRefusedWhole) {
   if (!is_code_page(28591) && !is_code_page(1252)) GTEST_SKIP() << "no expectations for this code page";
   const std::vector<Character> cases = {
       {u"A", "A", "A"},
-      {u"\u00E9", "\xE9", "\xE9"},                           // é: in both
-      {u"\u20AC", std::nullopt, "\x80"},                     // €: only in 1252
-      {u"\u0141", std::nullopt, std::nullopt},               // Ł: a best-fit "L" would be a silent change
-      {u"\u0080", "\x80", std::nullopt},                     // a C1 control: only in ISO 8859-1
-      {u"\U0001F600", std::nullopt, std::nullopt},           // beyond the BMP: refused as one character
+      {u"\u00E9", "\xE9", "\xE9"},                  // é: in both
+      {u"\u20AC", std::nullopt, "\x80"},            // €: only in 1252
+      {u"\u0141", std::nullopt, std::nullopt},      // Ł: a best-fit "L" would be a silent change
+      {u"\u0080", "\x80", std::nullopt},            // a C1 control: only in ISO 8859-1
+      {u"\U0001F600", std::nullopt, std::nullopt},  // beyond the BMP: refused as one character
   };
   for (const Character& c : cases) {
     const auto expected = expected_bytes(c);

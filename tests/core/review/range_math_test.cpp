@@ -116,9 +116,9 @@ using K = rawfile::ActionKind;
 rawfile::RecordingEvent kind_at(K kind, std::uint32_t time) { return {+kind, time, std::nullopt}; }
 
 TEST(RangeMath, PeriodNumbering) {
-  const std::vector<rawfile::RecordingEvent> events = {kind_at(K::feedback_start, 1000), kind_at(K::reward, 1500),
-                                                       kind_at(K::feedback_pause, 3000), kind_at(K::feedback_start, 5000),
-                                                       kind_at(K::mark, 6000),           kind_at(K::feedback_pause, 9000)};
+  const std::vector<rawfile::RecordingEvent> events = {
+      kind_at(K::feedback_start, 1000), kind_at(K::reward, 1500), kind_at(K::feedback_pause, 3000),
+      kind_at(K::feedback_start, 5000), kind_at(K::mark, 6000),   kind_at(K::feedback_pause, 9000)};
   EXPECT_EQ(period_labels(events), (std::vector<PeriodLabel>{{1, 2000}, {2, 7000}}));
 
   // A pause without a start draws only its line; a start at 0 opens a period like any.
@@ -128,9 +128,9 @@ TEST(RangeMath, PeriodNumbering) {
   EXPECT_EQ(period_labels(odd), (std::vector<PeriodLabel>{{1, 150}}));
 
   // A second start moves the open one; a pause logged before its start still lands between.
-  const std::vector<rawfile::RecordingEvent> restarted = {kind_at(K::feedback_start, 100), kind_at(K::feedback_start, 400),
-                                                          kind_at(K::feedback_pause, 500), kind_at(K::feedback_start, 900),
-                                                          kind_at(K::feedback_pause, 895)};
+  const std::vector<rawfile::RecordingEvent> restarted = {
+      kind_at(K::feedback_start, 100), kind_at(K::feedback_start, 400), kind_at(K::feedback_pause, 500),
+      kind_at(K::feedback_start, 900), kind_at(K::feedback_pause, 895)};
   EXPECT_EQ(period_labels(restarted), (std::vector<PeriodLabel>{{1, 450}, {2, 897}}));
 }
 
@@ -164,6 +164,37 @@ TEST(TraceColumns, MinMaxMatchesAPlainScan) {
       EXPECT_FLOAT_EQ(static_cast<float>(lo), static_cast<float>(want_lo));
       EXPECT_FLOAT_EQ(static_cast<float>(hi), static_cast<float>(want_hi));
     }
+  }
+}
+
+// Stored samples and their scale answer as their values would, whatever the scale's sign
+// (a negative scale turns the samples' minimum into the values' maximum).
+TEST(TraceColumns, SamplesWithAScaleAnswerAsTheirValues) {
+  std::vector<std::int16_t> samples(1037);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(std::sin(static_cast<double>(i) * 0.37) * 3000.0 * (i % 7));
+  samples[300] = -32768;
+  samples[301] = 32767;
+  for (const double scale : {0.0732421875, -0.5, 0.0}) {
+    std::vector<double> values(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) values[i] = samples[i] * scale;
+    const TraceColumns from_samples(samples, scale);
+    const TraceColumns from_values(values);
+    ASSERT_EQ(from_samples.size(), values.size());
+    for (const auto& [a, b] :
+         {std::pair<std::size_t, std::size_t>{0, 1037}, {3, 290}, {299, 302}, {17, 18}, {40, 1000}}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << a << ".." << b);
+      double lo = 0, hi = 0, want_lo = 0, want_hi = 0;
+      from_samples.min_max(a, b, lo, hi);
+      from_values.min_max(a, b, want_lo, want_hi);
+      EXPECT_EQ(lo, want_lo);
+      EXPECT_EQ(hi, want_hi);
+    }
+    std::vector<TracePoint> got, want;
+    from_samples.points(0, 1037, 100, got);
+    from_values.points(0, 1037, 100, want);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].value, want[i].value) << i;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "rawfile/channel_data.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,11 +32,21 @@ TEST(ReviewRecording, ReadsChannelsEventsAndListing) {
   ASSERT_EQ(r->channels.size(), 2u);
   EXPECT_EQ(r->channels[0]->label, "C3");
   EXPECT_EQ(r->channels[1]->label, "Cz");
-  ASSERT_EQ(r->channels[0]->values.size(), 60u * 256);
-  // Samples times the scale factor: the wave's peak is 50 microvolts.
-  const auto [lo, hi] = std::minmax_element(r->channels[0]->values.begin(), r->channels[0]->values.end());
-  EXPECT_NEAR(*hi, test::kReviewMicrovolts, 0.1);
-  EXPECT_NEAR(*lo, -test::kReviewMicrovolts, 0.1);
+  const ReviewChannel& first = *r->channels[0];
+  ASSERT_EQ(first.size(), 60u * 256);
+  // Samples times the scale factor: the wave's peak is 50 microvolts, and the channel
+  // gives the same values as the channel-value reader.
+  const auto [lo, hi] = std::minmax_element(first.samples.begin(), first.samples.end());
+  EXPECT_NEAR(*hi * first.scale, test::kReviewMicrovolts, 0.1);
+  EXPECT_NEAR(*lo * first.scale, -test::kReviewMicrovolts, 0.1);
+  const auto values = rawfile::rawreadvalues(path, 0);
+  ASSERT_TRUE(values.ok());
+  ASSERT_EQ(values.values.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); i += 97) ASSERT_EQ(first.value(i), values.values[i]) << i;
+  double page_lo = 0, page_hi = 0;
+  first.columns.min_max(0, first.size(), page_lo, page_hi);
+  EXPECT_NEAR(page_hi, *hi * first.scale, 1e-4);
+  EXPECT_NEAR(page_lo, *lo * first.scale, 1e-4);
 
   ASSERT_EQ(r->layout.periods.size(), 1u);
   EXPECT_EQ(r->layout.periods[0], (FeedbackPeriod{1, 5 * 256, 40 * 256, true}));
