@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <exception>
 #include <fstream>
-#include <system_error>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 #if !defined(_WIN32)
@@ -27,16 +27,14 @@ namespace {
 // PageReleaser gives back what a walk has touched.
 constexpr off_t kReadWholeLimit = off_t{64} << 20;
 
-bool read_exactly(int fd, std::string& out, std::size_t size) {
-  out.resize(size);
+bool read_exactly(int fd, std::byte* out, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd, out.data() + got, size - got);
+    ssize_t n = ::read(fd, out + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  out.resize(got);
   return got == size;
 }
 }  // namespace
@@ -50,7 +48,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   mapping_ = std::exchange(other.mapping_, nullptr);
   size_ = std::exchange(other.size_, 0);
   fallback_ = std::move(other.fallback_);
-  data_ = mapping_ ? static_cast<const std::byte*>(mapping_) : reinterpret_cast<const std::byte*>(fallback_.data());
+  whole_ = std::move(other.whole_);
+  data_ = mapping_ ? static_cast<const std::byte*>(mapping_)
+          : whole_ ? whole_.get()
+                   : reinterpret_cast<const std::byte*>(fallback_.data());
   other.data_ = nullptr;
   return *this;
 }
@@ -65,6 +66,7 @@ void MappedFile::release() noexcept {
   data_ = nullptr;
   size_ = 0;
   fallback_.clear();
+  whole_.reset();
 }
 
 #if !defined(_WIN32)
@@ -170,11 +172,13 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
   const int fd = open_regular(path, st);
   if (fd < 0) return std::nullopt;
   if (st.st_size > 0 && st.st_size <= kReadWholeLimit) {
-    const bool whole = read_exactly(fd, file.fallback_, static_cast<std::size_t>(st.st_size));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    file.whole_ = std::make_unique_for_overwrite<std::byte[]>(size);
+    const bool whole = read_exactly(fd, file.whole_.get(), size);
     ::close(fd);
     if (!whole) return std::nullopt;
-    file.size_ = file.fallback_.size();
-    file.data_ = reinterpret_cast<const std::byte*>(file.fallback_.data());
+    file.size_ = size;
+    file.data_ = file.whole_.get();
     return file;
   }
   if (st.st_size > 0) {

@@ -42,8 +42,11 @@ class MappedFile {
 
   const std::byte* data_ = nullptr;
   std::size_t size_ = 0;
-  void* mapping_ = nullptr;       // start of the mapping, when mapped
-  std::string fallback_;          // the file's bytes, when read instead of mapped
+  void* mapping_ = nullptr;  // start of the mapping, when mapped
+  std::string fallback_;     // the file's bytes, when read by the portable reader
+  // The file's bytes, when read whole with one read(): left uninitialised until read, so
+  // each page is written once, by the read.
+  std::unique_ptr<std::byte[]> whole_;
 };
 
 // Keeps the memory of a long walk over a mapped file bounded.  Each page of a mapping

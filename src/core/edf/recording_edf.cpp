@@ -30,25 +30,6 @@ std::string channel_cause(rawfile::ChannelReadStatus status) {
   return "a header or data block cannot be read";
 }
 
-std::vector<std::int16_t> joined_samples(const std::vector<std::string>& pieces, std::size_t first, std::size_t end) {
-  std::vector<std::int16_t> samples;
-  samples.reserve(end > first ? end - first : 0);
-  std::size_t at = 0;  // sample index of the piece's start
-  for (const std::string& piece : pieces) {
-    const std::size_t count = piece.size() / 2;
-    const std::size_t from = std::max(first, at), to = std::min(end, at + count);
-    for (std::size_t i = from; i < to; ++i) {
-      const std::size_t b = 2 * (i - at);
-      samples.push_back(
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(piece[b])) |
-                                    static_cast<std::uint16_t>(static_cast<unsigned char>(piece[b + 1])) << 8));
-    }
-    at += count;
-    if (at >= end) break;
-  }
-  return samples;
-}
-
 void replace_all_nocase(std::string& text, std::string_view hidden) {
   if (hidden.empty()) return;
   const std::string lowered = common::lower_ascii(hidden);
@@ -63,8 +44,7 @@ struct Channel {
   std::size_t index;
   double scale;
   std::uint32_t divisor;
-  std::vector<std::string> pieces;
-  std::size_t count;
+  std::vector<std::int16_t> samples;
 };
 
 }  // namespace
@@ -137,19 +117,17 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
       part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label + ") left out: its rate divisor is 0");
       continue;
     }
-    rawfile::RawChannelData data = rawfile::rawread(file, static_cast<int>(k));
+    rawfile::ChannelSamples data = rawfile::rawreadsamples(file, static_cast<int>(k));
     if (!data.ok()) {
       part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label +
                            ") left out: " + channel_cause(data.status));
       continue;
     }
-    std::size_t count = 0;
-    for (const auto& piece : data.pieces) count += piece.size() / 2;
-    if (count == 0) {
+    if (data.samples.empty()) {
       part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label + ") left out: it has no samples");
       continue;
     }
-    channels.push_back({k, channel->SCALEFACTOR, channel->RATEDIVISOR, std::move(data.pieces), count});
+    channels.push_back({k, channel->SCALEFACTOR, channel->RATEDIVISOR, std::move(data.samples)});
   }
 
   // The range starts on a clock tick where every channel has a sample.
@@ -162,7 +140,8 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   }
   part.end_seconds = options.to;
   std::int64_t end_ticks = 0;
-  for (const Channel& c : channels) end_ticks = std::max<std::int64_t>(end_ticks, c.count * c.divisor);
+  for (const Channel& c : channels)
+    end_ticks = std::max<std::int64_t>(end_ticks, static_cast<std::int64_t>(c.samples.size()) * c.divisor);
   if (options.from && !channels.empty() && part.start_ticks >= end_ticks)
     return {std::nullopt, common::failed(ReadStatus::wrong_shape,
                                          "the range starts at " + decimal_text(part.start_ticks, header->CLOCKRATE) +
@@ -171,14 +150,17 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
 
   for (Channel& c : channels) {
     const auto first = static_cast<std::size_t>(part.start_ticks / c.divisor);
-    std::size_t end = c.count;
+    std::size_t end = c.samples.size();
     if (options.to) end = std::min(end, static_cast<std::size_t>(std::ceil(*options.to * clock / c.divisor - 1e-9)));
+    end = std::max(std::min(first, c.samples.size()), end);
     EdfSignal signal;
     signal.label = signal_label(c.index, c.index < sites.sites.size() ? std::string_view(sites.sites[c.index]) : "");
     signal.scale = c.scale;
     signal.divisor = c.divisor;
-    signal.samples = joined_samples(c.pieces, first, std::max(first, end));
-    std::vector<std::string>().swap(c.pieces);
+    // The whole channel moves; a range keeps only its own stretch.
+    c.samples.erase(c.samples.begin() + static_cast<std::ptrdiff_t>(end), c.samples.end());
+    c.samples.erase(c.samples.begin(), c.samples.begin() + static_cast<std::ptrdiff_t>(std::min(first, end)));
+    signal.samples = std::move(c.samples);
     content.channels.push_back(std::move(signal));
   }
   content.start = start_fields(header->DATECODE, header->TIMECODE,
