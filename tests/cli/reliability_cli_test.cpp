@@ -244,13 +244,13 @@ std::string default_bomb(int options, int sections) {
 }
 
 // The DEFAULT options are looked up, not copied, and the object is printed as it is read:
-// 120 KB whose 300 MB of JSON would not fit the child's 256 MiB print in full.
+// 80 KB whose 150 MB of JSON would not fit the child's 96 MiB print in full.
 TEST(ReliabilityCli, IniExpansionBombsPrintInBoundedMemory) {
   test::TempDir dir;
-  const std::string text = default_bomb(100, 3000);
-  ASSERT_LT(text.size(), 130'000u);
+  const std::string text = default_bomb(50, 3000);
+  ASSERT_LT(text.size(), 90'000u);
   test::write_bytes(dir / "bomb.ini", text);
-  const auto r = run_limited({"ini", (dir / "bomb.ini").string()}, kChildLimit, true);
+  const auto r = run_limited({"ini", (dir / "bomb.ini").string()}, 96 * kMiB, true);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // The same shape at a sane size, every section with its DEFAULT options.
