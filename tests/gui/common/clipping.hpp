@@ -102,14 +102,16 @@ inline std::optional<QString> button_clipped(const QAbstractButton* b) {
 inline std::optional<QString> label_clipped(const QLabel* l) {
   if (l->text().isEmpty()) return std::nullopt;
   // Code that cuts a text to its room marks the cut with an ellipsis.
-  if (l->textFormat() != Qt::RichText && l->text().contains(QChar(0x2026)))
-    return QStringLiteral("text is elided");
+  if (l->textFormat() != Qt::RichText && l->text().contains(QChar(0x2026))) return QStringLiteral("text is elided");
   if (l->wordWrap()) {
     const QSize least = l->minimumSizeHint();
     const int tall = l->heightForWidth(l->width());
     if (l->width() < least.width()) return QStringLiteral("is %1 wide, needs %2").arg(l->width()).arg(least.width());
     if (tall > 0 && l->height() < tall)
-      return QStringLiteral("wrapped text needs %1 high at width %2, has %3").arg(tall).arg(l->width()).arg(l->height());
+      return QStringLiteral("wrapped text needs %1 high at width %2, has %3")
+          .arg(tall)
+          .arg(l->width())
+          .arg(l->height());
     return std::nullopt;
   }
   const QSize hint = l->sizeHint();
@@ -133,7 +135,8 @@ inline std::optional<QString> combo_clipped(const QComboBox* c) {
   opt.editable = c->isEditable();
   opt.currentText = c->currentText();
   const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-  const QSize need = QFontMetrics(c->font()).size(Qt::TextSingleLine, c->currentText());
+  QSize need = QFontMetrics(c->font()).size(Qt::TextSingleLine, c->currentText());
+  if (!c->itemIcon(c->currentIndex()).isNull()) need.rwidth() += c->iconSize().width() + 4;
   if (room.width() < need.width() || room.height() < need.height())
     return QStringLiteral("shown item needs %1, has %2").arg(size_text(need), size_text(room.size()));
   return std::nullopt;
@@ -218,9 +221,8 @@ inline QStringList clipped_controls(QWidget* window) {
       continue;
     }
     // The entry field of a combo box or a spin box is that control's own part.
-    if (qobject_cast<QLineEdit*>(w) != nullptr &&
-        (qobject_cast<QComboBox*>(w->parentWidget()) != nullptr ||
-         qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr))
+    if (qobject_cast<QLineEdit*>(w) != nullptr && (qobject_cast<QComboBox*>(w->parentWidget()) != nullptr ||
+                                                   qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr))
       continue;
     if (!why) why = outside_view(w, window);
     if (why) out << name_of(w, text) + QStringLiteral(": ") + *why;
