@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTreeView>
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -70,6 +72,13 @@ DestinationDialog::DestinationDialog(QWidget* parent, const fs::path& start) : Q
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     connect(edit, &QLineEdit::textChanged, this, [this] { refresh_ok_later(); });
   connect(this, &QFileDialog::directoryEntered, this, [this] { widen_for_path(); });
+  // The size, type and date columns as wide as what they hold, so no date is cut short.
+  if (auto* model = findChild<QFileSystemModel*>()) {
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+      if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")); tree != nullptr && tree->model() != nullptr)
+        for (int column = 1; column < tree->model()->columnCount(); ++column) tree->resizeColumnToContents(column);
+    });
+  }
 }
 
 void DestinationDialog::showEvent(QShowEvent* event) {
