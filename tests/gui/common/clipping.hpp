@@ -39,6 +39,12 @@ struct TabBarAccess : QTabBar {
 
 inline QString size_text(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
+// "<what> needs WxH, has WxH" when `has` falls short of `need` in either direction.
+inline std::optional<QString> short_of(QSize has, QSize need, const QString& what) {
+  if (has.width() >= need.width() && has.height() >= need.height()) return std::nullopt;
+  return QStringLiteral("%1 needs %2, has %3").arg(what, size_text(need), size_text(has));
+}
+
 inline QString name_of(const QWidget* w, const QString& text) {
   QString shown = text;
   shown.remove(QLatin1Char('&'));
@@ -87,16 +93,8 @@ inline std::optional<QRect> caption_room(const QAbstractButton* b) {
 
 inline std::optional<QString> button_clipped(const QAbstractButton* b) {
   if (b->text().isEmpty()) return std::nullopt;
-  const QSize need = caption_size(b);
-  if (const auto room = caption_room(b)) {
-    if (room->width() < need.width() || room->height() < need.height())
-      return QStringLiteral("caption needs %1, has %2").arg(size_text(need), size_text(room->size()));
-    return std::nullopt;
-  }
-  const QSize hint = b->sizeHint();
-  if (b->width() < hint.width() || b->height() < hint.height())
-    return QStringLiteral("is %1, needs %2").arg(size_text(b->size()), size_text(hint));
-  return std::nullopt;
+  if (const auto room = caption_room(b)) return short_of(room->size(), caption_size(b), QStringLiteral("caption"));
+  return short_of(b->size(), b->sizeHint(), QStringLiteral("button"));
 }
 
 inline std::optional<QString> label_clipped(const QLabel* l) {
@@ -114,10 +112,7 @@ inline std::optional<QString> label_clipped(const QLabel* l) {
           .arg(l->height());
     return std::nullopt;
   }
-  const QSize hint = l->sizeHint();
-  if (l->width() < hint.width() || l->height() < hint.height())
-    return QStringLiteral("is %1, text needs %2").arg(size_text(l->size()), size_text(hint));
-  return std::nullopt;
+  return short_of(l->size(), l->sizeHint(), QStringLiteral("text"));
 }
 
 inline std::optional<QString> line_edit_clipped(const QLineEdit* e) {
@@ -137,9 +132,7 @@ inline std::optional<QString> combo_clipped(const QComboBox* c) {
   const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
   QSize need = QFontMetrics(c->font()).size(Qt::TextSingleLine, c->currentText());
   if (!c->itemIcon(c->currentIndex()).isNull()) need.rwidth() += c->iconSize().width() + 4;
-  if (room.width() < need.width() || room.height() < need.height())
-    return QStringLiteral("shown item needs %1, has %2").arg(size_text(need), size_text(room.size()));
-  return std::nullopt;
+  return short_of(room.size(), need, QStringLiteral("shown item"));
 }
 
 // "tab N ..." for each tab of the bar that is cut or pushed out of the bar.
@@ -153,8 +146,8 @@ inline QStringList tabs_clipped(QTabBar* bar) {
     const QString name = name_of(bar, bar->tabText(i));
     if (!bar->rect().contains(r))
       out << name + QStringLiteral(": tab lies outside the bar");
-    else if (r.width() < need.width() || r.height() < need.height())
-      out << name + QStringLiteral(": tab is %1, needs %2").arg(size_text(r.size()), size_text(need));
+    else if (const auto why = short_of(r.size(), need, QStringLiteral("tab")))
+      out << name + QStringLiteral(": ") + *why;
   }
   return out;
 }

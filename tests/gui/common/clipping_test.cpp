@@ -68,7 +68,7 @@ TEST(ScalingCheck, FindsEachKindOfClippingAndPassesALaidOutWindow) {
          l->setFixedWidth(30);
          layout->addWidget(l);
        },
-       QStringLiteral("QLabel \"Close preferences window\": is 30x")},
+       QStringLiteral("QLabel \"Close preferences window\": text needs")},
       {"wrapped label too low for its lines",
        [&](QWidget& w) {
          auto* l = new QLabel(long_text + " " + long_text, &w);
