@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <iostream>
@@ -14,18 +15,21 @@
 #include "../prefs_editor/editor_fixture.hpp"
 #include "clients/environment.hpp"
 #include "common/bytes.hpp"
+#include "demo/demo.hpp"
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
 #include "gui/clients/client_prompts.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/clients/protocol_dialogs.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/busy_box.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/prefs_editor/prefs_note.hpp"
+#include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
@@ -124,6 +128,11 @@ TEST_F(ScalingWindows, ShellWindows) {
        [&root, &edict] { (void)SelectDestination(&root, edict); }},
       {"viewer", titled(QStringLiteral("Listing")),
        [&root, &listing] { show_viewer(&root, listing, QStringLiteral("Listing")); }},
+      {"busy window", titled(QStringLiteral("Busy...")),
+       [&root] {
+         BusyBox busy(&root, QStringLiteral("Busy examining client files..."));
+         wait_until([&busy] { return !busy.isVisible(); }, 10000);
+       }},
       {"message box", titled(QStringLiteral("File contents")),
        [&root] {
          show_message(&root, MessageKind::error, QStringLiteral("File contents"),
@@ -220,46 +229,39 @@ TEST_F(ScalingWindows, ReviewChartsAndDiagnostics) {
   debugwin::Dbg_errorlog(saved_log);
 }
 
-class ScalingPreferences : public test::EditorTest {
- protected:
-  LargeFont font_;
-};
-
-TEST_F(ScalingPreferences, EveryPageAndTheFontChooser) {
-  using config::bytes_value;
-  using config::StreamValue;
-  using test::PrefEntry;
-  const std::vector<PrefEntry> all_types = {
-      {"Owner", "string", bytes_value("Dr. Example"), "Owner of this installation"},
-      {"Secret", "password", bytes_value("x"), "Secret"},
-      {"Notes", "text", bytes_value("first line"), "Notes"},
-      {"Count", "integer", StreamValue(3), "Number of screens"},
-      {"Port", "hex", bytes_value("0x378"), "Port"},
-      {"Gain", "float", StreamValue(1.0), "Gain"},
-      {"Verbose", "boolean", StreamValue(1), "Write a line for every block read from the amplifier"},
-      {"Mode", "enum", bytes_value("Alpha"), "Mode"},
-      {"Trace", "color", bytes_value("black"), "Trace colour"},
-      {"Paper", "hexcolor", bytes_value("0xFFFFFF"), "Paper"},
-      {"Title font", "font", bytes_value("('Courier', 10)"), "Title font"},
-      {"Folder", "path", bytes_value("/tmp"), "Folder for exported sessions"}};
-  write_definitions({{"01All", "all.nin", "All types", all_types, {{"Mode", {"Alpha", "Beta"}}}},
-                     {"02Display", "display.nin", "Display", {all_types[0], all_types[6]}, {}},
-                     {"03Devices", "devices.nin", "Devices", {all_types[3], all_types[4]}, {}}});
-  write_values("all.nin", {});
-  write_values("display.nin", {});
-  write_values("devices.nin", {});
+// The editor on the demo installation's settings: its pages hold every kind of option
+// widget.  Leaving a page with a changed value shows "Data STORED".
+TEST_F(ScalingWindows, EveryPreferencesPageDataStoredAndTheFontChooser) {
+  auto made = demo::make_demo_installation(dir_.path(), 1);
+  ASSERT_TRUE(made) << made.error;
+  const PreferencesRun prefs = preferences_run(dir_.path(), std::nullopt);
+  PrefSetupOptions options;
+  options.basepath = prefs.basepath;
+  options.deffilebase = prefs.deffilebase;
+  options.allowextra = 1;
   std::vector<std::pair<QString, QStringList>> pages;
-  run([&](QWidget& root, Notebook& nb) {
+  QStringList stored;
+  bool stored_shown = false;
+  test::EditorTest::run_on(prefs.deffile, options, [&](QWidget& root, Notebook& nb) {
     for (const QString& page : nb.pagenames()) {
       nb.selectpage(page);
       QApplication::processEvents();
       pages.emplace_back(page, test::clipped_controls(&root));
+    }
+    // A changed value, then another page: the value is stored and the note shown.
+    if (auto* entry = test::EditorTest::form(root)->findChild<QLineEdit*>()) entry->setText(entry->text() + "x");
+    nb.selectpage(0);
+    if (QWidget* note = test::EditorTest::data_stored_window()) {
+      stored_shown = true;
+      stored = test::clipped_controls(note);
     }
     close_all_windows();
   });
   ASSERT_EQ(pages.size(), 3U);
   for (const auto& [page, clipped] : pages)
     EXPECT_TRUE(clipped.isEmpty()) << page.toStdString() << ":\n  " << joined(clipped).toStdString();
+  EXPECT_TRUE(stored_shown);
+  EXPECT_TRUE(stored.isEmpty()) << "Data STORED:\n  " << joined(stored).toStdString();
 
   check_modal({"font chooser", titled(QStringLiteral("Font Chooser")), [] {
                  FontChooserDialog chooser;
