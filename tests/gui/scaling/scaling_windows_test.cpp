@@ -11,6 +11,7 @@
 #include <QTest>
 #include <iostream>
 
+#include "../clients/existing_client.hpp"
 #include "../common/clipping.hpp"
 #include "../prefs_editor/editor_fixture.hpp"
 #include "clients/environment.hpp"
@@ -144,10 +145,7 @@ TEST_F(ScalingWindows, ShellWindows) {
 
 TEST_F(ScalingWindows, ClientWindows) {
   const config::Edict edict = config::default_edict(dir_.path());
-  config::ConfigDict d;
-  d.set("client.clientid", "ABC");
-  d.set("client.fullname", "Existing Person");
-  pravex::test::write_bytes(edict.DATAPATH / "ABC" / "CLIENT", config::ConfigText(d));
+  test::put_existing_client(edict);
   RootWindow root;
   show_root(root);
   const std::vector<ModalCase> cases = {
