@@ -24,6 +24,7 @@
 #include "gui/clients/protocol_dialogs.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/common/busy_box.hpp"
+#include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
@@ -141,6 +142,13 @@ TEST_F(ScalingWindows, ShellWindows) {
        }},
   };
   for (const auto& c : cases) check_modal(c);
+}
+
+TEST_F(ScalingWindows, FixedFontsGrowWithTheApplicationFont) {
+  // 10 points at the usual 9 point font; 16 / 9 of that here.
+  EXPECT_EQ(fixed_font().pointSize(), 18);
+  EXPECT_EQ(fixed_font(QStringLiteral("No Such Family Zz"), 8).pointSize(), 14);
+  EXPECT_TRUE(has_equal_advances(fixed_font()));
 }
 
 TEST_F(ScalingWindows, ClientWindows) {
