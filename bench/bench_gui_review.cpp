@@ -108,8 +108,7 @@ gui::ReviewWindow& open_window() {
   return *window;
 }
 
-// Resident memory the open review adds, against the samples as stored (2 bytes each) and
-// as the channel values (8 bytes each).
+// Resident memory the open review adds, against the samples as stored (2 bytes each).
 void BM_ReviewMemory(benchmark::State& state) {
   recording();
   for (auto _ : state) {
@@ -120,7 +119,6 @@ void BM_ReviewMemory(benchmark::State& state) {
     const double stored = static_cast<double>(kChannels * kSamples * 2);
     state.counters["added_MB"] = added / 1e6;
     state.counters["x_stored_samples"] = added / stored;
-    state.counters["x_channel_values"] = added / (stored * 4);
     benchmark::DoNotOptimize(loaded);
   }
 }
