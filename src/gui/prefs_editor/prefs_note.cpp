@@ -93,6 +93,9 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
   scroll_->setAccessibleName(QStringLiteral("Preferences of the page"));
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes from field to field (the area scrolls to the one focused); the frame around
+  // them is no stop of its own.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   interior_ = new QWidget(scroll_);
   interior_->setObjectName(QStringLiteral("interior"));
   auto* rows = new QVBoxLayout(interior_);
@@ -140,6 +143,17 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
   }
   rows->addStretch(1);
   alignlabels(labelled);
+  set_tab_order();
+}
+
+void PrefsNote::set_tab_order() {
+  // The buttons stand below the fields but were made first: Tab goes down the page.
+  QList<QWidget*> order;
+  for (const auto& f : fields_)
+    for (QWidget* w : f.row->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && w->window() == page_->window()) order << w;
+  for (QPushButton* b : buttons_) order << b;
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void PrefsNote::build_field(Field& f) {
@@ -407,7 +421,6 @@ void PrefsNote::show_stored() {
   window->setObjectName(QStringLiteral("data-stored"));
   window->setWindowTitle(suite_text(kDataStored));
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* column = new QVBoxLayout(window);
   auto* message = new QLabel(suite_text(kDataStored), window);
   message->setObjectName(QStringLiteral("message"));
@@ -420,7 +433,12 @@ void PrefsNote::show_stored() {
   const QSize needed = column->sizeHint();
   window->setFixedSize(std::max(200, needed.width()), std::max(150, needed.height()));
   window->move(200, 200);
+  // Some platforms activate every window shown; the editor keeps the keyboard all the same.
+  QPointer<QWidget> owner = page_ ? page_->window() : nullptr;
+  const bool owner_active = owner && owner->isActiveWindow();
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
   window->show();
+  if (owner_active) owner->activateWindow();
   QTimer::singleShot(kDataStoredMs, window, [window] { window->close(); });
 }
 

@@ -104,6 +104,7 @@ class PrefsNote : public QObject {
   };
 
   void build_field(Field& field);
+  void set_tab_order();
   // The text a field holds, as the widget shows it.
   QString field_text(const Field& field) const;
   config::PrefsOutcome<config::StreamValue> take(const Field& field, const std::string& text) const;
