@@ -6,8 +6,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
@@ -51,6 +54,37 @@ QString after_first_word(const QString& line) {
 
 namespace {
 
+// Every line as wide as the widest.  With uniform item sizes the view takes one line's
+// size for all of them (Qt samples one, not the longest), which cut the longer lines with
+// "..." and left nothing to scroll to; with this the list scrolls sideways instead.
+class WholeLineDelegate : public QStyledItemDelegate {
+ public:
+  WholeLineDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), width_(width) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    hint.setWidth(std::max(hint.width(), width_));
+    return hint;
+  }
+
+ private:
+  int width_;
+};
+
+void show_whole_lines(QListWidget* list) {
+  list->setTextElideMode(Qt::ElideNone);
+  if (list->count() == 0) return;
+  const QFontMetrics metrics(list->font());
+  int widest = 0;
+  for (int row = 0; row < list->count(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  // The margins the style puts around a line's text, as measured on the first line.
+  const QModelIndex first = list->model()->index(0, 0);
+  const int margins =
+      std::max(0, list->sizeHintForIndex(first).width() - metrics.horizontalAdvance(list->item(0)->text()));
+  list->setItemDelegate(new WholeLineDelegate(widest + margins, list));
+}
+
 QString button_style(const QString& background) {
   return QStringLiteral("QPushButton { background-color: %1; padding: 4px 12px; }").arg(background);
 }
@@ -73,6 +107,7 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
+  show_whole_lines(list_);
   if (setup.search_key) list_->setSearchKey(setup.search_key);
   if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   layout->addWidget(list_, 1);
@@ -110,12 +145,26 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setFocus();
 
   if (!geometry_.isEmpty()) {
+    const QString placed = widened_for_font(geometry_);
     if (setup.freeze) {
-      hold_geometry(this, geometry_);
+      hold_geometry(this, placed);
     } else {
-      apply_geometry(this, geometry_);
+      apply_geometry(this, placed);
     }
   }
+}
+
+QString ListDialog::widened_for_font(const QString& text) const {
+  auto g = parse_geometry(text);
+  if (!g || !g->has_size) return text;
+  // The width is given in pixels for the suite's own font; a larger font widens the window
+  // to the list's width in characters and the row of buttons rather than cutting them,
+  // up to the width of the screen.
+  int needed = sizeHint().width();
+  if (const QScreen* shown_on = screen()) needed = std::min(needed, shown_on->availableGeometry().width());
+  if (needed <= g->width) return text;
+  g->width = needed;
+  return geometry_text(*g);
 }
 
 void ListDialog::preselect(int row) {
