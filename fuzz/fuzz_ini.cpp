@@ -2,8 +2,8 @@
 // bytes as the whole text, patches of them spliced into a well-formed file (sections,
 // DEFAULT, references, continuation lines) so that mutations reach the expansion and the
 // writer, or (rarely) the bytes as the DEFAULT section over up to 4095 empty sections,
-// the shape of an expansion bomb.  Whatever reads must stay within the reader's bound on
-// the dictionary, and write and read again without failing.
+// the shape of an expansion bomb.  Whatever reads must find every key it iterates, and
+// write and read again without failing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,9 +48,20 @@ void exercise(std::string_view text) {
     if (loaded.error.size() > 4096) __builtin_trap();  // messages quote excerpts only
     return;
   }
-  std::size_t bytes = 0;
-  for (const auto& [key, value] : *loaded) bytes += key.size() + value.size();
-  if (bytes > (std::size_t{64} << 20)) __builtin_trap();
+  // [DEFAULT] options are looked up, not copied: the dictionary may read far larger than it
+  // is.  Only one that would be written within the reader's file bound is written again.
+  if (!config::fits_in_file(*loaded)) {
+    std::size_t looked_up = 0;
+    for (auto it = loaded->begin(); it != loaded->end() && looked_up < 1000; ++it, ++looked_up)
+      if (!loaded->contains(it->first)) __builtin_trap();
+    return;
+  }
+  std::size_t entries = 0;
+  for (const auto& [key, value] : *loaded) {
+    if (loaded->value_or(key, value + "?") != value) __builtin_trap();
+    ++entries;
+  }
+  if (entries != loaded->size()) __builtin_trap();
   (void)config::MakesXdict(*loaded);
   int misnamed = -1;
   for (const char* sort : {"", "n", "s"}) {

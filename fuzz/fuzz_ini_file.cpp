@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* sort : {"", "n"}) {
     std::ostringstream merged;
     const int misnamed = config::WriteConfigFD(merged, &*loaded, 0, sort, true);
-    if (misnamed != 0) std::abort();  // every key read has a dot
+    if (misnamed == config::kWriteTooLarge && !config::fits_in_file(*loaded)) return 0;  // refused whole
+    if (misnamed != 0) std::abort();                                                     // every key read has a dot
     (void)config::LoadConfigString(merged.str());
   }
   return 0;

@@ -1,11 +1,15 @@
-// pravex-screenshots INSTALL_DIR OUT_DIR: runs the tool on an installation and walks the
+// pravex-screenshots INSTALL_DIR OUT_DIR [SUFFIX]: runs the tool on an installation and walks the
 // main road by itself, saving a PNG of each window on the way (main menu, client list,
 // recording list, viewer, viewer with its find bar, options dialog, and the message for a
 // recording damaged after it was listed), then the client creation dialogs (cancelled),
 // then starts once on a folder that is no installation and saves the warning that names
 // it, then opens the preferences editor on the installation's settings and saves its
 // "Display" and "Devices" pages, then the detailed range window on the demo's long
-// recording.  tools/screenshots.sh runs it under xvfb-run.
+// recording, then the newer windows (screenshot_windows.cpp).  Each file is named
+// <window><SUFFIX>.png ("-scale2" for the run at QT_SCALE_FACTOR=2).  tools/screenshots.sh
+// runs it under xvfb-run.
+#include "screenshots.hpp"
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -42,14 +46,17 @@
 
 namespace {
 
-using namespace pravex::gui;
-
 QString out_dir;
+QString suffix;
 int saved = 0;
+
+}  // namespace
+
+namespace pravex::screenshots {
 
 void save(QWidget* w, const char* name) {
   QApplication::processEvents();
-  const QString file = QDir(out_dir).filePath(suite_text(name) + QStringLiteral(".png"));
+  const QString file = QDir(out_dir).filePath(gui::suite_text(name) + suffix + QStringLiteral(".png"));
   if (w->grab().save(file)) {
     ++saved;
     std::printf("%s\n", file.toLocal8Bit().constData());
@@ -57,6 +64,13 @@ void save(QWidget* w, const char* name) {
     std::fprintf(stderr, "could not save %s\n", file.toLocal8Bit().constData());
   }
 }
+
+}  // namespace pravex::screenshots
+
+namespace {
+
+using namespace pravex::gui;
+using pravex::screenshots::save;
 
 // Selects the first line starting with `prefix` (or the first line).
 void select_line(ListDialog* d, const QString& prefix) {
@@ -118,14 +132,15 @@ std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: pravex-screenshots INSTALL_DIR OUT_DIR\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: pravex-screenshots INSTALL_DIR OUT_DIR [SUFFIX]\n", stderr);
     return 2;
   }
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   out_dir = QString::fromLocal8Bit(argv[2]);
+  if (argc == 4) suffix = QString::fromLocal8Bit(argv[3]);
   QDir().mkpath(out_dir);
 
   const QString menu = suite_text(kMenuTitle);
@@ -210,10 +225,12 @@ int main(int argc, char** argv) {
   });
   creation.on_window(QStringLiteral("Entering full name for client ID newbie"), [](QWidget* w) {
     if (auto* d = qobject_cast<PromptDialog*>(w)) d->entry()->setText(QStringLiteral("Nora Newbie"));
+    save(w, "client-name");
     click_button(w, QStringLiteral("OK"));
   });
   creation.on_window(QStringLiteral("Entering Client Date of Birth (MM/DD/YYYY) for newbie"), [](QWidget* w) {
     if (auto* d = qobject_cast<PromptDialog*>(w)) d->entry()->setText(QStringLiteral("4/12/1985"));
+    save(w, "client-date");
     click_button(w, QStringLiteral("OK"));
   });
   creation.on_window(QStringLiteral("Entering Client Biological Sex for newbie"), [](QWidget* w) {
@@ -274,10 +291,12 @@ int main(int argc, char** argv) {
   range_script.start();
   auto* range_root = new RootWindow();
   SelectRawRange(range_root, install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW", kRangeWithTraces);
-  delete range_root;
   if (!range_script.finished()) {
     std::fprintf(stderr, "screenshots: %s\n", range_script.failure().toLocal8Bit().constData());
+    delete range_root;
     return 1;
   }
-  return saved == 13 ? 0 : 1;
+  const bool newer = pravex::screenshots::newer_windows(install, range_root);
+  delete range_root;
+  return newer && saved == 22 ? 0 : 1;
 }

@@ -34,9 +34,10 @@ void add_ini_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    JsonObjectText out;
+    JsonObjectStream out(std::cout);
     for (const auto& [key, value] : *loaded) out.add_string(common::latin1_to_utf8(key), common::latin1_to_utf8(value));
-    std::cout << std::move(out).finish() << '\n';
+    out.finish();
+    std::cout << '\n';
     ctx.exit_code = 0;
   });
 }

@@ -30,13 +30,14 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 // pravex-cli in a child whose address space is limited to `limit` bytes (setrlimit), so
 // that an input that needs more memory than that fails inside the child.  The exit code
-// is -1 when the child died of a signal (an abort).
-test::CommandResult run_limited(const std::vector<std::string>& args, std::size_t limit) {
+// is -1 when the child died of a signal (an abort).  With `discard_out` its standard
+// output goes nowhere (an output far larger than the test needs to keep).
+test::CommandResult run_limited(const std::vector<std::string>& args, std::size_t limit, bool discard_out = false) {
   test::TempDir scratch;
   const auto out = scratch / "out", err = scratch / "err";
   const pid_t pid = fork();
   if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int o = discard_out ? ::open("/dev/null", O_WRONLY) : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
@@ -52,7 +53,7 @@ test::CommandResult run_limited(const std::vector<std::string>& args, std::size_
   waitpid(pid, &status, 0);
   test::CommandResult r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = test::read_bytes(out);
+  if (!discard_out) r.out = test::read_bytes(out);
   r.err = test::read_bytes(err);
   return r;
 }
@@ -242,28 +243,23 @@ std::string default_bomb(int options, int sections) {
   return ini;
 }
 
-TEST(ReliabilityCli, IniExpansionBombsAreRefusedInBoundedMemory) {
+// The DEFAULT options are looked up, not copied, and the object is printed as it is read:
+// 80 KB whose 150 MB of JSON would not fit the child's 96 MiB print in full.
+TEST(ReliabilityCli, IniExpansionBombsPrintInBoundedMemory) {
   test::TempDir dir;
-  struct Case {
-    const char* name;
-    std::string text;
-  };
-  const Case cases[] = {{"216 KB", default_bomb(200, 20000)}, {"460 KB", default_bomb(200, 30000)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_LT(c.text.size(), 500'000u);
-    test::write_bytes(dir / "bomb.ini", c.text);
-    const auto r = run_limited({"ini", (dir / "bomb.ini").string()}, kChildLimit);
-    EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("would fill more than 64 MiB"), std::string::npos) << r.err;
-    EXPECT_EQ(lines_of(r.err), 1u);
-    EXPECT_EQ(r.out, "");
-  }
-  // The same shape at a sane size still reads, every section with its DEFAULT options.
+  const std::string text = default_bomb(50, 3000);
+  ASSERT_LT(text.size(), 90'000u);
+  test::write_bytes(dir / "bomb.ini", text);
+  const auto r = run_limited({"ini", (dir / "bomb.ini").string()}, 96 * kMiB, true);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // The same shape at a sane size, every section with its DEFAULT options.
   test::write_bytes(dir / "fine.ini", default_bomb(3, 20));
   const auto fine = run_cli({"ini", (dir / "fine.ini").string()});
   ASSERT_EQ(fine.exit_code, 0) << fine.err;
   EXPECT_NE(fine.out.find("\"s19.o2\":\"" + std::string(1000, 'x') + "\""), std::string::npos);
+  EXPECT_EQ(fine.out.rfind("{\"s0.o0\":", 0), 0u) << fine.out.substr(0, 100);
+  EXPECT_EQ(fine.out.substr(fine.out.size() - 3), "\"}\n");
 }
 
 TEST(ReliabilityCli, HugeIniFilesAreRefusedBeforeTheyAreRead) {
@@ -328,13 +324,25 @@ TEST(ReliabilityCli, UnusableClientRecordsAreLeftOutWithTheirCause) {
   const auto r = run_limited({"clients", "--install-dir", dir.path().string()}, kChildLimit);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("GOOD"), std::string::npos) << r.out;
-  EXPECT_EQ(lines_of(r.out), 1u) << r.out;
+  // A record of many sections under a large DEFAULT is read in bounded memory and listed.
+  EXPECT_NE(r.out.find("BOMB"), std::string::npos) << r.out;
+  EXPECT_EQ(lines_of(r.out), 2u) << r.out;
   const std::vector<std::string> causes{
       "clients: left out: " + (env.DATAPATH / "FOLDER" / "CLIENT").string() + ": is a folder, not a regular file",
       "clients: left out: " + (env.DATAPATH / "FIFO" / "CLIENT").string() + ": is a FIFO, not a regular file",
-      "BOMB/CLIENT: the file's 20001 sections, each with the 200 options of [DEFAULT] it lacks, would fill more",
       "clients: left out: " + (env.DATAPATH / "HUGE" / "CLIENT").string() + ": holds 5368709120 bytes, more than"};
   for (const auto& cause : causes) EXPECT_NE(r.err.find(cause), std::string::npos) << cause << "\n" << r.err;
+  EXPECT_EQ(r.err.find("BOMB"), std::string::npos) << r.err;
+
+  // A client added beside it: the index rebuilt over every record, no abort.
+  const auto added = run_limited({"client", "add", "NEW1", "--name", "New One", "--dob", "1/2/2000", "--sex", "F",
+                                  "--install-dir", dir.path().string()},
+                                 kChildLimit);
+  EXPECT_EQ(added.exit_code, 0) << added.err;
+  const auto listed = run_limited({"clients", "--install-dir", dir.path().string()}, kChildLimit);
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_NE(listed.out.find("NEW1"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("BOMB"), std::string::npos) << listed.out;
 }
 
 // ---- names from the disk on a terminal

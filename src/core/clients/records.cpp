@@ -61,6 +61,11 @@ std::string record_text(config::ConfigDict dict) {
 common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict, const fs::path& root = {}) {
   const auto out = common::resolve_nocase_for_write(path);
   if (!out) return {false, "no folder for " + path.string()};
+  // A record read from a small file can still write out large: its [DEFAULT] options go
+  // into every section.  One the reader would refuse is not written at all.
+  if (!config::fits_in_file(dict))
+    return {false, "the record would hold more than the " + std::to_string(config::kMaxIniFileBytes >> 20) +
+                       " MiB a record may hold (its [DEFAULT] options written out in each of its sections)"};
   return common::replace_file_atomically(*out, record_text(dict), common::NewFileMode::owner_only, root);
 }
 

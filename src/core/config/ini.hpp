@@ -58,8 +58,9 @@ struct ConfigLoad {
 
 // Reads the file at `path` (found without regard to case).  The result holds `start`,
 // overridden by the file's keys, and "__filename" set to the path that was read.  A file
-// of more than kMaxIniFileBytes is refused, as is one whose sections, with the DEFAULT
-// options each takes, would fill more than 64 MiB.
+// of more than kMaxIniFileBytes is refused, as is one whose dictionary would store more
+// than 64 MiB.  [DEFAULT] options are stored once: every section that takes them looks
+// them up (see InheritedOptions), so many sections under a large [DEFAULT] stay small.
 ConfigLoad LoadConfig(const std::filesystem::path& path, const ConfigDict& start = {});
 
 // The same for a text in memory; no "__filename".
@@ -88,13 +89,21 @@ int WriteConfigFD(std::ostream& out, const ConfigDict* dict, int force = 0, std:
                   bool merge_previous = true);
 
 // The append-phase text of the dictionary alone (what WriteConfig writes), for callers
-// that store the bytes themselves (atomic replacement of client files).
+// that store the bytes themselves (atomic replacement of client files).  For a dictionary
+// read from a file, ask fits_in_file first: the text can be far larger than the file.
 std::string ConfigText(const ConfigDict& dict, std::string_view sort = {}, int* misnamed = nullptr);
 
 // WriteConfig results besides the misnamed count.
 inline constexpr int kWriteNowhere = -1;       // no "__filename" and no target
 inline constexpr int kWriteCannotOpen = -3;    // the output could not be written
 inline constexpr int kWriteRenameFailed = -4;  // "<file>$$" could not take the file's place
+inline constexpr int kWriteTooLarge = -5;      // the text would pass kMaxIniFileBytes; nothing written
+
+// Whether the text written for `dict` stays within kMaxIniFileBytes, the most the reader
+// takes back.  A dictionary read from a small file can pass it: its [DEFAULT] options are
+// held once but written out in every section that takes them.  WriteConfig and
+// WriteConfigFD refuse such a dictionary with kWriteTooLarge.
+bool fits_in_file(const ConfigDict& dict);
 
 // Writes the dictionary (without "__filename") to `target`, replacing it atomically, or,
 // without a target, to "<file>$$" next to "__filename" and swaps it in ("<file>X" holds

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <deque>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,10 +33,11 @@ constexpr int kMaxExpansionRounds = 10;
 constexpr std::size_t kMaxExpandedValue = std::size_t{1} << 20;  // one value: 1 MiB
 constexpr std::size_t kMaxExpandedFile = std::size_t{16} << 20;  // all expanded values of a file: 16 MiB
 
-// Every section takes the DEFAULT options it lacks, so a small file of many empty
-// sections under a large DEFAULT would fill gigabytes.  The dictionary a file gives is
-// bounded instead: its keys and values, and a fixed cost per entry for the dictionary's
-// own bookkeeping, at most 64 MiB.  The suite's files give a few kilobytes.
+// Every section takes the DEFAULT options it lacks.  They are held once and looked up
+// (see OrderedDict's inherited options), so a small file of many empty sections under a
+// large DEFAULT stays small.  What is really stored is bounded all the same: keys and
+// values, and a fixed cost per entry for the dictionary's own bookkeeping, at most 64 MiB.
+// The suite's files give a few kilobytes.
 constexpr std::size_t kMaxResultBytes = std::size_t{64} << 20;
 constexpr std::size_t kEntryCost = 64;
 
@@ -169,23 +172,65 @@ ConfigLoad failure(std::string message, common::Outcome outcome) {
 
 std::string quoted(std::string_view line) { return "'" + excerpt(line) + "'"; }
 
-// The bytes the dictionary of these sections would hold (see kMaxResultBytes), counted
-// only until it passes the bound.
-bool result_within_bound(const ConfigDict& start, const std::deque<Section>& sections, const Section* defaults) {
+// How each section takes the DEFAULT options it lacks.  A section inherits them (looked
+// up, never copied) when its keys name it alone: keys split at their first dot, so a
+// section whose name holds a dot, or that differs only in case from another (both give the
+// same keys, and the later one's options replace the earlier one's), takes copies as it
+// always did.  A dotted DEFAULT option name beside a dotted section name could make one key
+// mean two things; then every section takes copies.
+struct DefaultsPlan {
+  bool layered = false;
+  std::vector<bool> inherits;  // per section
+};
+
+DefaultsPlan plan_defaults(const ConfigDict& start, const std::deque<Section>& sections, const Section* defaults) {
+  DefaultsPlan plan;
+  plan.inherits.assign(sections.size(), false);
+  if (!defaults || defaults->options.empty() || start.has_inherited()) return plan;
+  std::unordered_map<std::string, int> spellings;
+  bool dotted_section = false;
+  for (const Section& section : sections) {
+    ++spellings[lower_ascii(section.name)];
+    dotted_section = dotted_section || section.name.find('.') != std::string::npos;
+  }
+  bool dotted_option = false;
+  for (const auto& [option, raw] : defaults->options)
+    dotted_option = dotted_option || option.find('.') != std::string::npos;
+  if (dotted_section && dotted_option) return plan;
+  plan.layered = true;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const std::string lower = lower_ascii(sections[i].name);
+    plan.inherits[i] = lower.find('.') == std::string::npos && spellings[lower] == 1;
+  }
+  return plan;
+}
+
+bool has_reference(std::string_view raw) { return raw.find("%(") != std::string_view::npos; }
+
+// The bytes the dictionary of these sections would store (see kMaxResultBytes), counted
+// only until it passes the bound.  An inheriting section stores its own options, its
+// values of DEFAULT options with references, and a little bookkeeping of its own.
+bool result_within_bound(const ConfigDict& start, const std::deque<Section>& sections, const Section* defaults,
+                         const DefaultsPlan& plan) {
   std::size_t bytes = 0;
   for (const auto& [key, value] : start) bytes += key.size() + value.size() + kEntryCost;
-  for (const Section& section : sections) {
+  if (plan.layered)
+    for (const auto& [option, raw] : defaults->options) bytes += option.size() + raw.size() + kEntryCost;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const Section& section = sections[i];
     const std::size_t prefix = section.name.size() + 1;
     for (const auto& [option, raw] : section.options) bytes += prefix + option.size() + raw.size() + kEntryCost;
     if (bytes > kMaxResultBytes) return false;
     if (!defaults) continue;
+    if (plan.inherits[i]) bytes += 2 * (prefix + kEntryCost);
     for (const auto& [option, raw] : defaults->options) {
+      if (plan.inherits[i] && !has_reference(raw)) continue;
       if (section.options.contains(option)) continue;
       bytes += prefix + option.size() + raw.size() + kEntryCost;
       if (bytes > kMaxResultBytes) return false;
     }
   }
-  return true;
+  return bytes <= kMaxResultBytes;
 }
 
 std::string bad_line_reason(std::string_view line, bool option_read) {
@@ -300,33 +345,49 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
   }
 
   const Section* dflt = have_defaults ? &defaults : nullptr;
-  if (!result_within_bound(start, sections, dflt)) {
+  const DefaultsPlan plan = plan_defaults(start, sections, dflt);
+  if (!result_within_bound(start, sections, dflt, plan)) {
     std::string sentence = "the file's " + std::to_string(sections.size()) + " sections";
-    if (dflt) sentence += ", each with the " + std::to_string(dflt->options.size()) + " options of [DEFAULT] it lacks,";
+    if (dflt) sentence += ", with the " + std::to_string(dflt->options.size()) + " options of [DEFAULT],";
     sentence += " would fill more than " + std::to_string(kMaxResultBytes >> 20) + " MiB";
     return failure("File expands beyond the size limit", common::failed(common::ReadStatus::unsupported, sentence));
   }
   ConfigDict out = start;
   std::size_t total = start.size();
-  for (const Section& section : sections)
-    total += section.options.size() + (have_defaults ? defaults.options.size() : 0);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    total += sections[i].options.size() + (dflt && !plan.inherits[i] ? dflt->options.size() : 0);
   out.reserve(total);
+
+  // The inherited block: DEFAULT values as stored; those with references are expanded per
+  // section below.
+  std::vector<const ConfigDict::Entry*> referencing;  // DEFAULT options with references
+  if (plan.layered) {
+    auto layer = std::make_shared<ConfigDict::Layer>();
+    for (const auto& entry : dflt->options) {
+      const bool varies = has_reference(entry.second);
+      if (varies) referencing.push_back(&entry);
+      layer->add(entry.first, varies ? std::string() : std::string(trim(entry.second)), varies);
+    }
+    out.inherit(std::move(layer));
+  }
+  // Keys of `start` by the section they name: a file's DEFAULT value replaces them as the
+  // file's own values do.
+  std::unordered_map<std::string, std::vector<std::string_view>> start_keys;
+  if (plan.layered)
+    for (const auto& [key, value] : start)
+      if (const std::size_t dot = key.find('.'); dot != std::string::npos)
+        start_keys[key.substr(0, dot + 1)].push_back(key);
+
   std::string expanded;
   std::string error;
   ExpansionBudget budget;
-  for (const Section& section : sections) {
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const Section& section = sections[i];
     const std::string prefix = lower_ascii(section.name) + ".";
-    auto take = [&](const std::string& option, const std::string& raw) {
-      std::string_view value = raw;
-      if (raw.find("%(") != std::string::npos) {
-        if (!expand(raw, section, dflt, budget, expanded, error)) return false;
-        value = expanded;
-      }
-      std::string key;
-      key.reserve(prefix.size() + option.size());
-      key.append(prefix).append(option);
-      out.set(std::move(key), std::string(trim(value)));
-      return true;
+    auto value_of = [&](const std::string& raw) -> std::optional<std::string> {
+      if (!has_reference(raw)) return std::string(trim(raw));
+      if (!expand(raw, section, dflt, budget, expanded, error)) return std::nullopt;
+      return std::string(trim(expanded));
     };
     auto reference_failure = [&](const Section& owner, const std::string& option) {
       const auto at = owner.lines.find(option);
@@ -334,13 +395,42 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
       return failure(error, common::failed_at_line(common::ReadStatus::malformed, static_cast<std::uint64_t>(line),
                                                    "line " + std::to_string(line) + ": " + error));
     };
-    for (const auto& [option, raw] : section.options)
-      if (!take(option, raw)) return reference_failure(section, option);
-    if (dflt) {
-      for (const auto& [option, raw] : dflt->options)
-        if (!section.options.contains(option) && !take(option, raw)) return reference_failure(*dflt, option);
+    for (const auto& [option, raw] : section.options) {
+      auto value = value_of(raw);
+      if (!value) return reference_failure(section, option);
+      out.set(prefix + option, std::move(*value));
     }
+    if (!dflt) continue;
+    if (!plan.inherits[i]) {
+      for (const auto& [option, raw] : dflt->options) {
+        if (section.options.contains(option)) continue;
+        auto value = value_of(raw);
+        if (!value) return reference_failure(*dflt, option);
+        out.set(prefix + option, std::move(*value));
+      }
+      continue;
+    }
+    for (const ConfigDict::Entry* entry : referencing) {
+      const auto& [option, raw] = *entry;
+      if (section.options.contains(option)) continue;
+      auto value = value_of(raw);
+      if (!value) return reference_failure(*dflt, option);
+      std::string key = prefix + option;
+      if (start.contains(key))
+        out.set(std::move(key), std::move(*value));
+      else
+        out.set_per_section(std::move(key), std::move(*value));
+    }
+    if (const auto keys = start_keys.find(prefix); keys != start_keys.end()) {
+      for (const std::string_view key : keys->second) {
+        const std::string_view option = key.substr(prefix.size());
+        const std::string* raw = dflt->options.find(option);
+        if (raw && !has_reference(*raw) && !section.options.contains(option)) out.set(key, std::string(trim(*raw)));
+      }
+    }
+    out.add_heir(prefix);
   }
+  out.seal_inheritance();
   ConfigLoad result;
   result.config = std::move(out);
   return result;

@@ -71,7 +71,7 @@ void put_option(std::string& out, std::string_view name, std::string_view value)
 // before their first dot.
 class WorkSet {
  public:
-  explicit WorkSet(const ConfigDict& dict) : entries_(dict.entries()), removed_(entries_.size(), false) {
+  explicit WorkSet(const ConfigDict& dict) : entries_(dict.begin(), dict.end()), removed_(entries_.size(), false) {
     index_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       index_.emplace(entries_[i].first, i);
@@ -245,9 +245,21 @@ std::string write_text(const ConfigDict& dict, std::string_view sort, bool merge
 
 }  // namespace
 
+bool fits_in_file(const ConfigDict& dict) {
+  // Each option is written as "name=value" and a line end, under its section's header; the
+  // key's section prefix stands in for the header's share.
+  std::size_t bytes = 0;
+  for (const auto& [key, value] : dict) {
+    bytes += key.size() + value.size() + kEol.size() + 1;
+    if (bytes > kMaxIniFileBytes) return false;
+  }
+  return true;
+}
+
 int WriteConfigFD(std::ostream& out, const ConfigDict* dict, int /*force*/, std::string_view sort,
                   bool merge_previous_file) {
   if (!dict) return 0;
+  if (!fits_in_file(*dict)) return kWriteTooLarge;
   int misnamed = 0;
   const std::string text = write_text(*dict, sort, merge_previous_file, misnamed);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -266,6 +278,7 @@ int WriteConfig(const ConfigDict& dict, int /*force*/, const std::optional<std::
   namespace fs = std::filesystem;
   const std::string* file = dict.find(kFilenameKey);
   if (!file && !target) return kWriteNowhere;
+  if (!fits_in_file(dict)) return kWriteTooLarge;
   ConfigDict content = dict;
   content.erase(kFilenameKey);
   int misnamed = 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,11 +28,32 @@ struct TextEqual {
 };
 }  // namespace detail
 
+// Options that several sections share without a copy each: an INI file's [DEFAULT] options
+// count as options of every section that lacks one of the same name, and a file of many
+// sections under a large [DEFAULT] would otherwise hold it thousands of times.  The block is
+// shared by the dictionaries copied from one another and never changes; a dictionary that
+// changes an inherited key first takes its section's inherited entries in as its own.
+template <typename V>
+struct InheritedOptions {
+  std::vector<std::pair<std::string, V>> options;  // option name (the key after its section's dot), value
+  // Options whose value differs by section (an INI value with references): each section's
+  // value is held by the dictionary, the value here is not used.
+  std::vector<bool> per_section;
+  std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> index;
+
+  void add(std::string name, V value, bool varies_by_section = false) {
+    index.emplace(name, options.size());
+    options.emplace_back(std::move(name), std::move(value));
+    per_section.push_back(varies_by_section);
+  }
+};
+
 template <typename V>
 class OrderedDict {
  public:
   using Entry = std::pair<std::string, V>;
-  using const_iterator = typename std::vector<Entry>::const_iterator;
+  using Layer = InheritedOptions<V>;
+  class const_iterator;
 
   OrderedDict() = default;
   OrderedDict(std::initializer_list<Entry> entries) {
@@ -39,13 +62,17 @@ class OrderedDict {
 
   const V* find(std::string_view key) const {
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    if (it != index_.end()) return &entries_[it->second].second;
+    return inherited(key);
   }
+  // A key that is only inherited becomes the dictionary's own first: the caller may change it.
   V* find(std::string_view key) {
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    if (it != index_.end()) return &entries_[it->second].second;
+    if (!adopt_heir_of(key)) return nullptr;
+    return &entries_[index_.find(key)->second].second;
   }
-  bool contains(std::string_view key) const { return index_.find(key) != index_.end(); }
+  bool contains(std::string_view key) const { return index_.find(key) != index_.end() || inherited(key); }
 
   // The value of `key`, or `fallback` when the key is absent.
   V value_or(std::string_view key, V fallback) const {
@@ -55,9 +82,8 @@ class OrderedDict {
 
   // A key set again keeps its first position.
   void set(std::string_view key, V value) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-      entries_[it->second].second = std::move(value);
+    if (V* own = find(key)) {
+      *own = std::move(value);
       return;
     }
     index_.emplace(std::string(key), entries_.size());
@@ -65,9 +91,8 @@ class OrderedDict {
   }
 
   void set(std::string&& key, V value) {
-    auto it = index_.find(std::string_view(key));
-    if (it != index_.end()) {
-      entries_[it->second].second = std::move(value);
+    if (V* own = find(std::string_view(key))) {
+      *own = std::move(value);
       return;
     }
     index_.emplace(key, entries_.size());
@@ -76,14 +101,16 @@ class OrderedDict {
   void set(const char* key, V value) { set(std::string_view(key), std::move(value)); }
 
   V& operator[](std::string_view key) {
-    auto it = index_.find(key);
-    if (it != index_.end()) return entries_[it->second].second;
+    if (V* own = find(key)) return *own;
     index_.emplace(std::string(key), entries_.size());
     entries_.emplace_back(std::string(key), V{});
     return entries_.back().second;
   }
 
   bool erase(std::string_view key) {
+    // The section's inherited entries become its own first, so that an own entry that
+    // overrides an inherited one does not uncover it, and an inherited one can go.
+    adopt_heir_of(key);
     auto it = index_.find(key);
     if (it == index_.end()) return false;
     const std::size_t pos = it->second;
@@ -91,35 +118,210 @@ class OrderedDict {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
     for (auto& slot : index_)
       if (slot.second > pos) --slot.second;
+    for (Heir& heir : heirs_)
+      if (heir.at > pos) --heir.at;
     return true;
   }
 
   void clear() {
     entries_.clear();
     index_.clear();
+    layer_.reset();
+    heirs_.clear();
+    heir_index_.clear();
+    per_section_.clear();
+    inherited_count_ = 0;
   }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
-  const std::vector<Entry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size() + inherited_count_; }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, entries_.size(), heirs_.size()); }
   void reserve(std::size_t n) {
     entries_.reserve(n);
     index_.reserve(n);
   }
 
+  // Building a dictionary with inherited options (the INI reader): `inherit` once, then
+  // `add_heir` for each section as its own entries are complete (its inherited entries
+  // follow them), `set_per_section` for the values that differ by section, and
+  // `seal_inheritance` at the end.  Keys split at their first dot into the section
+  // ("name.", the prefix) and the option.
+  void inherit(std::shared_ptr<const Layer> layer) { layer_ = std::move(layer); }
+  bool has_inherited() const { return layer_ != nullptr; }
+  void add_heir(std::string prefix) {
+    heir_index_.emplace(prefix, heirs_.size());
+    heirs_.push_back(Heir{std::move(prefix), entries_.size(), 0, true});
+  }
+  void set_per_section(std::string key, V value) { per_section_.insert_or_assign(std::move(key), std::move(value)); }
+  void seal_inheritance() {
+    if (!layer_) return;
+    for (Heir& heir : heirs_) heir.inherited = layer_->options.size();
+    for (const Entry& e : entries_)
+      if (const auto found = split(e.first); found.heir != kNone && found.option != kNone)
+        --heirs_[found.heir].inherited;
+    inherited_count_ = 0;
+    for (const Heir& heir : heirs_) inherited_count_ += heir.inherited;
+  }
+
   // Dictionaries compare by content; the order of entries carries no meaning here.
   friend bool operator==(const OrderedDict& a, const OrderedDict& b) {
     if (a.size() != b.size()) return false;
-    return std::all_of(a.entries_.begin(), a.entries_.end(), [&](const Entry& e) {
+    return std::all_of(a.begin(), a.end(), [&](const Entry& e) {
       const V* other = b.find(e.first);
       return other && *other == e.second;
     });
   }
 
+  // Own entries in order, each section's inherited ones right after its own (in the order
+  // of the shared block).  An inherited entry is made in the iterator: a reference to it
+  // lasts until the iterator moves.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Entry*;
+    using reference = const Entry&;
+
+    const_iterator() = default;
+    reference operator*() const { return in_block_ ? made_ : dict_->entries_[pos_]; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      if (in_block_)
+        ++option_;
+      else
+        ++pos_;
+      settle();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.pos_ == b.pos_ && a.heir_ == b.heir_ && a.option_ == b.option_;
+    }
+
+   private:
+    friend class OrderedDict;
+    const_iterator(const OrderedDict* dict, std::size_t pos) : dict_(dict), pos_(pos) { settle(); }
+    const_iterator(const OrderedDict* dict, std::size_t pos, std::size_t heir) : dict_(dict), pos_(pos), heir_(heir) {}
+
+    // Moves to the next entry to yield: an inherited one of a section whose block stands
+    // before the own entry at `pos_`, else that own entry.
+    void settle() {
+      in_block_ = false;
+      const auto& heirs = dict_->heirs_;
+      while (heir_ < heirs.size() && heirs[heir_].at == pos_) {
+        const Heir& heir = heirs[heir_];
+        if (heir.active) {
+          const auto& options = dict_->layer_->options;
+          for (; option_ < options.size(); ++option_) {
+            made_.first.assign(heir.prefix).append(options[option_].first);
+            if (dict_->index_.find(made_.first) != dict_->index_.end()) continue;
+            const V* value = dict_->inherited_value(made_.first, option_);
+            if (!value) continue;
+            made_.second = *value;
+            in_block_ = true;
+            return;
+          }
+        }
+        ++heir_;
+        option_ = 0;
+      }
+    }
+
+    const OrderedDict* dict_ = nullptr;
+    std::size_t pos_ = 0;
+    std::size_t heir_ = 0;
+    std::size_t option_ = 0;
+    bool in_block_ = false;
+    Entry made_;
+  };
+
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  struct Heir {
+    std::string prefix;         // "section." as its keys begin
+    std::size_t at = 0;         // its inherited entries stand before the own entry at `at`
+    std::size_t inherited = 0;  // options of the block it has no own entry for
+    bool active = true;         // false once its inherited entries became its own
+  };
+  struct Split {
+    std::size_t heir = kNone;
+    std::size_t option = kNone;
+  };
+
+  // The heir and the block option a key names, each kNone when it names none.
+  Split split(std::string_view key) const {
+    Split out;
+    if (!layer_) return out;
+    const std::size_t dot = key.find('.');
+    if (dot == std::string_view::npos) return out;
+    const auto heir = heir_index_.find(key.substr(0, dot + 1));
+    if (heir == heir_index_.end() || !heirs_[heir->second].active) return out;
+    out.heir = heir->second;
+    const auto option = layer_->index.find(key.substr(dot + 1));
+    if (option != layer_->index.end()) out.option = option->second;
+    return out;
+  }
+
+  const V* inherited_value(std::string_view key, std::size_t option) const {
+    if (!layer_->per_section[option]) return &layer_->options[option].second;
+    const auto it = per_section_.find(key);
+    return it == per_section_.end() ? nullptr : &it->second;
+  }
+
+  // The value of a key that is inherited and not overridden, or nothing.
+  const V* inherited(std::string_view key) const {
+    const Split found = split(key);
+    if (found.option == kNone) return nullptr;
+    return inherited_value(key, found.option);
+  }
+
+  // Makes the inherited entries of the key's section its own, where they stood; false when
+  // the key is not inherited by the section.
+  bool adopt_heir_of(std::string_view key) {
+    const Split found = split(key);
+    if (found.option == kNone) return false;
+    Heir& heir = heirs_[found.heir];
+    std::vector<Entry> adopted;
+    adopted.reserve(heir.inherited);
+    for (std::size_t i = 0; i < layer_->options.size(); ++i) {
+      std::string full = heir.prefix + layer_->options[i].first;
+      if (index_.find(full) != index_.end()) continue;
+      V value{};
+      if (!layer_->per_section[i]) {
+        value = layer_->options[i].second;
+      } else if (auto it = per_section_.find(full); it != per_section_.end()) {
+        value = std::move(it->second);
+        per_section_.erase(it);
+      }
+      adopted.emplace_back(std::move(full), std::move(value));
+    }
+    const std::size_t at = heir.at;
+    const std::size_t count = adopted.size();
+    for (auto& slot : index_)
+      if (slot.second >= at) slot.second += count;
+    for (std::size_t i = 0; i < count; ++i) index_.emplace(adopted[i].first, at + i);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(adopted.begin()),
+                    std::make_move_iterator(adopted.end()));
+    for (std::size_t h = found.heir + 1; h < heirs_.size(); ++h) heirs_[h].at += count;
+    heir.active = false;
+    inherited_count_ -= heir.inherited;
+    heir.inherited = 0;
+    return true;
+  }
+
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> index_;
+  std::shared_ptr<const Layer> layer_;
+  std::vector<Heir> heirs_;  // in the order of their blocks
+  std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> heir_index_;
+  std::unordered_map<std::string, V, detail::TextHash, detail::TextEqual> per_section_;
+  std::size_t inherited_count_ = 0;
 };
 
 }  // namespace pravex::config

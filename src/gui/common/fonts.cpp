@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
+#include "gui/common/geometry.hpp"
+
 namespace pravex::gui {
 
 namespace {
@@ -50,7 +52,8 @@ QFont fixed_font(const QString& family, int point_size) {
     font = family_font(fallback_family());
   }
   font.setFixedPitch(true);
-  if (point_size > 0) font.setPointSize(point_size);
+  // The suite's point sizes are for its usual font; a larger desktop font enlarges them alike.
+  if (point_size > 0) font.setPointSize(font_scaled(nullptr, point_size));
   return font;
 }
 

@@ -1,6 +1,11 @@
 #include "gui/common/geometry.hpp"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "gui/common/root_window.hpp"
 
@@ -101,8 +106,25 @@ bool matches_geometry(const QWidget* window, const WindowGeometry& g) {
   return true;
 }
 
+double font_scale(const QWidget* widget) {
+  const QFontInfo info(widget != nullptr ? widget->font() : QApplication::font());
+  return std::max(1.0, info.pointSizeF() / kReferencePointSize);
+}
+
+int font_scaled(const QWidget* widget, int pixels) {
+  return static_cast<int>(std::lround(pixels * font_scale(widget)));
+}
+
+QSize font_scaled_area(const QWidget* widget, QSize pixels) {
+  QSize scaled(font_scaled(widget, pixels.width()), font_scaled(widget, pixels.height()));
+  const QScreen* screen = widget != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) scaled = scaled.boundedTo(screen->availableGeometry().size());
+  return scaled.expandedTo(pixels);
+}
+
 QString selection_geometry_text(const QWidget* root, int top) {
-  return QString::asprintf("%dx%d+0+%d", root_maxw(root), root_maxh(root) - 90, top);
+  const QSize area = font_scaled_area(root, QSize(root_maxw(root), root_maxh(root) - 90));
+  return QString::asprintf("%dx%d+0+%d", area.width(), area.height(), top);
 }
 
 }  // namespace pravex::gui

@@ -3,6 +3,7 @@
 // placed: the size is the size of the window's content, the position that of its outer
 // top-left corner.  Either part may be left out ("800x600", "+0+25").
 
+#include <QSize>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -40,7 +41,19 @@ bool apply_geometry(QWidget* window, QStringView text);
 // True when the window stands where the geometry puts it (missing parts match anything).
 bool matches_geometry(const QWidget* window, const WindowGeometry& geometry);
 
-// "%dx%d+0+%d" for a selection window under the root: maxw by maxh - 90 at `top`.
+// The suite's fixed sizes are pixels at Qt's usual 9 point font.  At a larger font they
+// grow in proportion (never shrink), so a fixed size holds the larger text instead of
+// cutting it: 600 pixels at 16 points are 1067.
+inline constexpr double kReferencePointSize = 9.0;
+// The widget's font size over the reference, at least 1 (the application font for null).
+double font_scale(const QWidget* widget);
+int font_scaled(const QWidget* widget, int pixels);
+// A fixed window size grown with the font but kept within the available area of the
+// widget's screen, and never below the size as given.
+QSize font_scaled_area(const QWidget* widget, QSize pixels);
+
+// "%dx%d+0+%d" for a selection window under the root: maxw by maxh - 90 at `top`, the
+// size grown with the font as font_scaled_area does.
 QString selection_geometry_text(const QWidget* root, int top);
 
 }  // namespace pravex::gui

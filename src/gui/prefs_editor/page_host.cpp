@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/notebook.hpp"
@@ -29,7 +30,8 @@ PageHost::PageHost(Notebook* notebook, std::vector<PageDefinition> pages, config
 void PageHost::start(int page_width, int page_height) {
   for (const auto& page : pages_) {
     // Raising the first page builds its form at once; the rest wait until they are shown.
-    if (QWidget* widget = notebook_->add(suite_text(page.tab))) widget->setMinimumSize(page_width, page_height);
+    if (QWidget* widget = notebook_->add(suite_text(page.tab)))
+      widget->setMinimumSize(font_scaled(widget, page_width), font_scaled(widget, page_height));
   }
 }
 

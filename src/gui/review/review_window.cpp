@@ -48,7 +48,6 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   // The viewer lives on as a pane: its own "Done" and Escape belong to this window now.
   listing_->setParent(this, Qt::Widget);
   listing_->done_button()->hide();
-  listing_->setMinimumWidth(280);
 
   width_->setObjectName(QStringLiteral("page_width"));
   width_->setAccessibleName(QStringLiteral("Page width"));

@@ -97,7 +97,7 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
       apply_geometry(this, geometry);
     }
   } else {
-    resize(kDefaultMaxW, kDefaultMaxH - 90);
+    resize(font_scaled_area(this, QSize(kDefaultMaxW, kDefaultMaxH - 90)));
   }
   // Drawn at once, but no events are handled until the window is complete: a timer that
   // ran now would find a window without its graph.  In the detailed mode the busy window
@@ -201,8 +201,9 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 
   plot_ = new QCustomPlot(frame);
   plot_->setObjectName(QStringLiteral("graph"));
-  plot_->setMinimumHeight(qRound(2.0 * logicalDpiY()));
-  plot_->setMaximumHeight(qRound(2.0 * logicalDpiY()));
+  const int strip = font_scaled(this, qRound(2.0 * logicalDpiY()));
+  plot_->setMinimumHeight(strip);
+  plot_->setMaximumHeight(strip);
   plot_->setMouseTracking(true);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->setPlottingHint(QCP::phCacheLabels, true);

@@ -18,7 +18,11 @@ namespace pravex::gui {
 namespace fs = std::filesystem;
 
 std::string write_options(const config::ConfigDict& popts, const fs::path& path) {
-  if (config::WriteConfig(popts, 1, path) >= 0) return {};
+  const int written = config::WriteConfig(popts, 1, path);
+  if (written >= 0) return {};
+  if (written == config::kWriteTooLarge)
+    return "would hold more than the " + std::to_string(config::kMaxIniFileBytes >> 20) +
+           " MiB an options file may hold";
   // The INI writer gives only a code; the same bytes written again tell the reason.
   config::ConfigDict content = popts;
   content.erase(config::kFilenameKey);

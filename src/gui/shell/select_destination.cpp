@@ -1,11 +1,18 @@
 #include "gui/shell/select_destination.hpp"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -64,6 +71,36 @@ DestinationDialog::DestinationDialog(QWidget* parent, const fs::path& start) : Q
       w->setAccessibleName(QString::fromLatin1(name));
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     connect(edit, &QLineEdit::textChanged, this, [this] { refresh_ok_later(); });
+  connect(this, &QFileDialog::directoryEntered, this, [this] { widen_for_path(); });
+  // The size, type and date columns as wide as what they hold, so no date is cut short.
+  if (auto* model = findChild<QFileSystemModel*>()) {
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+      if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView")); tree != nullptr && tree->model() != nullptr)
+        for (int column = 1; column < tree->model()->columnCount(); ++column) tree->resizeColumnToContents(column);
+    });
+  }
+}
+
+void DestinationDialog::showEvent(QShowEvent* event) {
+  QFileDialog::showEvent(event);
+  widen_for_path();
+}
+
+void DestinationDialog::widen_for_path() {
+  // The folder is named in full in the "Look in" menu; the stock size cuts a long path
+  // (or any path at a large font) to its end.
+  auto* look_in = findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+  if (look_in == nullptr || !isVisible()) return;
+  QStyleOptionComboBox option;
+  option.initFrom(look_in);
+  const QRect room =
+      look_in->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, look_in);
+  int need = look_in->fontMetrics().size(Qt::TextSingleLine, look_in->currentText()).width();
+  if (!look_in->itemIcon(look_in->currentIndex()).isNull()) need += look_in->iconSize().width() + 4;
+  const int missing = need - room.width();
+  if (missing <= 0) return;
+  const int most = screen() != nullptr ? screen()->availableGeometry().width() : width() + missing;
+  resize(std::min(width() + missing, std::max(width(), most)), height());
 }
 
 QString DestinationDialog::typed_new_folder() const {

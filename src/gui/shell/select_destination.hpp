@@ -29,8 +29,11 @@ class DestinationDialog : public QFileDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Wide enough for the whole path of the shown folder, within the screen.
+  void widen_for_path();
   // The whole path of a typed name that does not exist yet, else empty.
   QString typed_new_folder() const;
   void refresh_ok_later();

@@ -50,7 +50,8 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
 }
 
 void show_root(RootWindow& root) {
-  apply_geometry(&root, QString::asprintf("%dx%d+0+0", root.maxw(), root.maxh()));
+  const QSize area = font_scaled_area(&root, QSize(root.maxw(), root.maxh()));
+  apply_geometry(&root, QString::asprintf("%dx%d+0+0", area.width(), area.height()));
   root.show();
 }
 

@@ -20,6 +20,7 @@
 #include "actions/listing_job.hpp"
 #include "config/edict.hpp"
 #include "gui/charts/chart_commands.hpp"
+#include "gui/common/flow_layout.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
@@ -117,7 +118,8 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
 
   auto* filter = new QFrame(this);
   filter->setObjectName(QStringLiteral("filter_row"));
-  auto* filter_layout = new QHBoxLayout(filter);
+  // Wraps rather than squeezes: the row must stay whole in the review's narrow pane.
+  auto* filter_layout = new FlowLayout(filter);
   filter_layout->setContentsMargins(4, 2, 4, 2);
   filter_layout->addWidget(new QLabel(QStringLiteral("Show:"), filter));
   for (const KindToggle& t : kToggles) {
@@ -127,7 +129,6 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     filter_layout->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this] { rebuild(); });
   }
-  filter_layout->addStretch(1);
 
   find_->hide();
   connect(find_, &FindBar::changed, this, [this] { search_changed(); });

@@ -60,7 +60,7 @@ TEST(MakeLayoutLists, SectionOfSequenceDatabase) {
                         {"layoutsx.6", "no"}});
   const auto layouts = LayoutsFromDatabase(db);
   ASSERT_EQ(layouts.size(), 2u);
-  EXPECT_EQ(layouts.entries()[0].first, "8");
+  EXPECT_EQ(layouts.begin()->first, "8");
   EXPECT_EQ(layouts.value_or("5", ""), "5-trace");
 }
 

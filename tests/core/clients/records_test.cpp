@@ -132,6 +132,34 @@ TEST(ClientRecords, GuidBackFill) {
   EXPECT_EQ(test::read_bytes(env.DATAPATH / "old" / "CLIENT"), before);
 }
 
+// A record of many sections under a large [DEFAULT] is read (the DEFAULT options are looked
+// up, not copied), but written out it would pass what a record may hold: a change to it is
+// refused with the reason and the file stays as it was.
+TEST(ClientRecords, RecordsWithALargeDefaultAreReadAndNotRewritten) {
+  test::TempDir dir;
+  auto env = edict_for(dir.path());
+  std::string text = "[client]\r\nclientid=big\r\nfullname=Big Default\r\n[DEFAULT]\r\n";
+  for (int i = 0; i < 200; ++i) text += "o" + std::to_string(i) + "=" + std::string(1000, 'x') + "\r\n";
+  for (int i = 0; i < 20000; ++i) text += "[s" + std::to_string(i) + "]\r\n";
+  const fs::path path = env.DATAPATH / "big" / "CLIENT";
+  test::write_bytes(path, text);
+
+  auto client = read_client_record(path);
+  ASSERT_TRUE(client.value) << client.outcome.message();
+  EXPECT_EQ(client.value->value_or("client.fullname", ""), "Big Default");
+  EXPECT_EQ(client.value->value_or("s19999.o7", ""), std::string(1000, 'x'));
+  EXPECT_EQ(client.value->value_or("client.o7", ""), std::string(1000, 'x'));
+
+  client.value->set("client.fullname", "Changed");
+  const auto written = rewrite_client_record(*client.value, path, env);
+  EXPECT_FALSE(written);
+  EXPECT_NE(written.error.find("more than the 4 MiB a record may hold"), std::string::npos) << written.error;
+  common::Outcome failure;
+  EXPECT_EQ(UpdateClientGUIDEntry("big", env, &failure), GuidUpdate::write_failed);
+  EXPECT_NE(failure.message().find("4 MiB a record may hold"), std::string::npos) << failure.message();
+  EXPECT_EQ(test::read_bytes(path), text);
+}
+
 }  // namespace
 }  // namespace pravex::clients
 

@@ -146,32 +146,36 @@ TEST(IniRead, ExpansionIsBounded) {
   EXPECT_NE(file.error.find("with the file's other expanded values"), std::string::npos) << file.error.substr(0, 200);
 }
 
-// Every section takes the DEFAULT options it lacks; the dictionary that gives is bounded,
-// and a file past the bound is refused before the dictionary is built.
+// Every section takes the DEFAULT options it lacks.  Sections that inherit them store
+// nothing per option; sections that take copies (a dotted name) are bounded, and a file
+// past the bound is refused before the dictionary is built.
 TEST(IniRead, DefaultsSpreadOverSectionsAreBounded) {
-  auto ini = [](int options, std::size_t value_size, int sections) {
+  auto ini = [](int options, std::size_t value_size, int sections, const std::string& section) {
     std::string text = "[DEFAULT]\n";
     for (int i = 0; i < options; ++i) text += "o" + std::to_string(i) + "=" + std::string(value_size, 'x') + "\n";
-    for (int i = 0; i < sections; ++i) text += "[s" + std::to_string(i) + "]\n";
+    for (int i = 0; i < sections; ++i) text += "[" + section + std::to_string(i) + "]\n";
     return text;
   };
   struct Case {
     int options;
     std::size_t value_size;
     int sections;
+    const char* section;  // section name before its number
     bool loads;
   };
   const Case cases[] = {
-      {200, 1000, 20000, false},  // 216 KB that would hold 4 GB
-      {1, 1, 100000, true},       // many sections, one small default each
-      {20, 10000, 300, true},     // 60 MB of values: just under the bound
-      {20, 10000, 400, false},    // 80 MB: past it
-      {0, 0, 100000, true},       // no defaults at all
+      {200, 1000, 20000, "s", true},    // 361 KB that copies would turn into 4 GB
+      {200, 1000, 20000, "s.", false},  // the same with copies
+      {1, 1, 100000, "s", true},        // many sections, one small default each
+      {20, 10000, 300, "s.", true},     // 60 MB of copies: just under the bound
+      {20, 10000, 400, "s.", false},    // 80 MB: past it
+      {20, 10000, 400, "s", true},      // inherited: no copies
+      {0, 0, 100000, "s", true},        // no defaults at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.options) + " options of " + std::to_string(c.value_size) + " bytes, " +
-                 std::to_string(c.sections) + " sections");
-    auto loaded = LoadConfigString(ini(c.options, c.value_size, c.sections));
+                 std::to_string(c.sections) + " sections " + c.section);
+    auto loaded = LoadConfigString(ini(c.options, c.value_size, c.sections, c.section));
     EXPECT_EQ(static_cast<bool>(loaded), c.loads) << loaded.error.substr(0, 300);
     if (c.loads) {
       EXPECT_EQ(loaded->size(), static_cast<std::size_t>(c.options) * static_cast<std::size_t>(c.sections));

@@ -7,6 +7,7 @@
 #include "../common/accessibility_walk.hpp"
 #include "clients/client_index.hpp"
 #include "clients/environment.hpp"
+#include "existing_client.hpp"
 #include "gui/clients/client_prompts.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/clients/protocol_dialogs.hpp"
@@ -21,10 +22,7 @@ namespace {
 TEST(AccessibilityClients, EveryControlHasAName) {
   pravex::test::TempDir dir;
   const config::Edict edict = config::default_edict(dir.path());
-  config::ConfigDict d;
-  d.set("client.clientid", "ABC");
-  d.set("client.fullname", "Existing Person");
-  pravex::test::write_bytes(edict.DATAPATH / "ABC" / "CLIENT", config::ConfigText(d));
+  test::put_existing_client(edict);
   RootWindow root;
   const auto entry_named = [](const QString& question) {
     return [question](QWidget* w) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
+#include <algorithm>
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/root_window.hpp"
@@ -47,6 +49,33 @@ TEST(Geometry, TextRoundTripsAndSelectionGeometryUsesRootSize) {
   QWidget child(&root);
   EXPECT_EQ(selection_geometry_text(&child, 25), QStringLiteral("1024x610+0+25"));
   EXPECT_EQ(root_maxw(nullptr), 800);
+}
+
+TEST(Geometry, FixedSizesGrowWithTheFontWithinTheScreen) {
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  struct Case {
+    double points;
+    int pixels;
+    int want;
+  };
+  for (const Case& c : {Case{9, 600, 600}, Case{7, 600, 600}, Case{18, 100, 200}, Case{13.5, 100, 150}}) {
+    QWidget w;
+    QFont font = w.font();
+    font.setPointSizeF(c.points);
+    w.setFont(font);
+    EXPECT_EQ(font_scaled(&w, c.pixels), c.want) << c.points;
+  }
+  RootWindow root;
+  QFont large = root.font();
+  large.setPointSize(18);
+  root.setFont(large);
+  EXPECT_EQ(font_scaled_area(&root, QSize(100, 50)), QSize(200, 100));
+  // Grown only as far as the screen reaches, and never below the size as given.
+  EXPECT_EQ(font_scaled_area(&root, QSize(screen.width() * 3 / 4, 10)), QSize(screen.width(), 20));
+  EXPECT_EQ(font_scaled_area(&root, screen + QSize(10, 10)), screen + QSize(10, 10));
+  const QSize area(std::min(1600, screen.width()), std::min(1020, screen.height()));
+  EXPECT_EQ(selection_geometry_text(&root, 30),
+            QStringLiteral("%1x%2+0+30").arg(std::max(800, area.width())).arg(std::max(510, area.height())));
 }
 
 TEST(FixedGeometry, MoveAndResizeSnapBack) {

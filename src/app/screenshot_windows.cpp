@@ -1,0 +1,117 @@
+// The windows pravex-screenshots saves beyond the main road.
+#include <QApplication>
+#include <cstdio>
+#include <iostream>
+
+#include "config/edict.hpp"
+#include "gui/charts/chart_commands.hpp"
+#include "gui/charts/progress_chart.hpp"
+#include "gui/charts/session_chart.hpp"
+#include "gui/clients/protocol_dialogs.hpp"
+#include "gui/common/ui_script.hpp"
+#include "gui/debugwin/debug_win.hpp"
+#include "gui/prefs_editor/font_dialogs.hpp"
+#include "gui/review/review_window.hpp"
+#include "gui/shell/select_destination.hpp"
+#include "review/review_recording.hpp"
+#include "screenshots.hpp"
+
+namespace pravex::screenshots {
+
+namespace {
+
+using namespace pravex::gui;
+
+template <class T>
+UiScript::Match window_of_type() {
+  return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
+}
+
+bool finished(const UiScript& script) {
+  if (script.finished()) return true;
+  std::fprintf(stderr, "screenshots: %s\n", script.failure().toLocal8Bit().constData());
+  return false;
+}
+
+bool review_window(const std::filesystem::path& recording) {
+  auto loaded = review::load_review(recording);
+  if (!loaded) {
+    std::fprintf(stderr, "screenshots: %s\n", loaded.outcome.message().c_str());
+    return false;
+  }
+  ReviewWindow window(nullptr, std::move(*loaded.value));
+  window.move(0, 0);
+  window.show();
+  wait_until([] { return false; }, 300);
+  save(&window, "review");
+  return true;
+}
+
+bool chart_windows(const std::filesystem::path& install, const std::filesystem::path& recording) {
+  UiScript script(15000);
+  script.on("progress chart", window_of_type<charts::ProgressChart>(), [](QWidget* w) {
+    save(w, "progress-chart-window");
+    w->close();
+  });
+  script.on("session chart", window_of_type<charts::SessionChart>(), [](QWidget* w) {
+    save(w, "session-chart-window");
+    w->close();
+  });
+  script.start();
+  charts::show_progress_chart(nullptr, install / "CLIENTS", "RPATEL");
+  charts::show_session_chart(nullptr, recording);
+  return finished(script);
+}
+
+bool diagnostics_window() {
+  const auto folder = std::filesystem::temp_directory_path() / "pravex-screenshots";
+  std::filesystem::create_directories(folder);
+  debugwin::Dbg_errorlog(folder / debugwin::kErrorLogName);
+  debugwin::Take_stderr();
+  std::cerr << "Amplifier not answering on the configured port; the recording goes on without it.\n";
+  QWidget* w = debugwin::Dbg_window();
+  if (w != nullptr) {
+    w->move(0, 0);
+    wait_until([] { return false; }, 200);
+    save(w, "diagnostics");
+  }
+  debugwin::Dbg_kill_topwin();
+  debugwin::Restore_all();
+  if (w == nullptr) std::fputs("screenshots: no diagnostics window\n", stderr);
+  return w != nullptr;
+}
+
+bool choosers(const std::filesystem::path& install, QWidget* root) {
+  UiScript script(15000);
+  script.on_window(suite_text(kDestinationTitle), [](QWidget* w) {
+    wait_until([] { return false; }, 300);  // the folder's entries come in the background
+    save(w, "destination-chooser");
+    close_all_windows();
+  });
+  script.on_window(QStringLiteral("Choosing protocol class"), [](QWidget* w) {
+    save(w, "protocol-class");
+    close_all_windows();
+  });
+  script.on_window(QStringLiteral("Font Chooser"), [](QWidget* w) {
+    save(w, "font-chooser");
+    click_button(w, QStringLiteral("Cancel"));
+  });
+  script.start();
+  config::Edict edict = config::default_edict(install);
+  edict.EXPORTPATH = install;  // a folder with entries to show
+  (void)SelectDestination(root, edict);
+  (void)SelectProtocol(root);
+  FontChooserDialog chooser(root);
+  (void)chooser.activate();
+  return finished(script);
+}
+
+}  // namespace
+
+bool newer_windows(const std::filesystem::path& install, QWidget* root) {
+  const auto recording = install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW";
+  return review_window(recording) && chart_windows(install, recording) && diagnostics_window() &&
+         choosers(install, root);
+}
+
+}  // namespace pravex::screenshots
