@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -145,26 +144,12 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setFocus();
 
   if (!geometry_.isEmpty()) {
-    const QString placed = widened_for_font(geometry_);
     if (setup.freeze) {
-      hold_geometry(this, placed);
+      hold_geometry(this, geometry_);
     } else {
-      apply_geometry(this, placed);
+      apply_geometry(this, geometry_);
     }
   }
-}
-
-QString ListDialog::widened_for_font(const QString& text) const {
-  auto g = parse_geometry(text);
-  if (!g || !g->has_size) return text;
-  // The width is given in pixels for the suite's own font; a larger font widens the window
-  // to the list's width in characters and the row of buttons rather than cutting them,
-  // up to the width of the screen.
-  int needed = sizeHint().width();
-  if (const QScreen* shown_on = screen()) needed = std::min(needed, shown_on->availableGeometry().width());
-  if (needed <= g->width) return text;
-  g->width = needed;
-  return geometry_text(*g);
 }
 
 void ListDialog::preselect(int row) {

@@ -1,8 +1,9 @@
 #pragma once
 // The modal selection dialog of the tool: a scrolled single-selection list above a row of
 // buttons.  Client selection, archive selection and recording selection all show their
-// lines through it.  Lines are shown whole (the list scrolls sideways when one is wider).  The dialog records which
-// button ended it (nothing when the window was closed) and which line was selected at that moment.
+// lines through it, each whole (the list scrolls sideways when one is wider than it).  The
+// dialog records which button ended it (nothing when the window was closed) and which
+// line was selected at that moment.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -99,9 +100,6 @@ class ListDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The geometry text with its width raised to what the list and buttons need in the font.
-  QString widened_for_font(const QString& text) const;
-
   CharWidthList* list_ = nullptr;
   std::vector<QPushButton*> buttons_;
   std::optional<int> default_button_;

@@ -390,24 +390,37 @@ std::optional<SaveFailure> PrefsNote::save() {
     }
     values.push_back({fields_[i].name, std::move(*value.value)});
   }
+  const std::vector<std::string> folders_before = folder_texts();
   if (auto failed = set_->assign(values))
     return SaveFailure{failed->name, set_->comment_of(failed->name), failed->error};
   if (refusal) return refusal;
   show_stored();
+  warn_missing_folders(folders_before);
 
   if (savecommand) savecommand(*set_);
   return std::nullopt;
 }
 
-void PrefsNote::warn_missing_folders() {
-  QStringList missing;
+std::vector<std::string> PrefsNote::folder_texts() const {
+  std::vector<std::string> texts;
   for (const auto& f : fields_) {
-    if (f.kind != Kind::entry || !config::is_folder_setting(f.name)) continue;
-    const StreamValue* value = set_->get(f.name);
-    const std::string folder = value ? text_of(*value) : std::string();
-    if (!config::names_existing_folder(folder))
+    const StreamValue* value = f.kind == Kind::entry && config::is_folder_setting(f.name) ? set_->get(f.name) : nullptr;
+    texts.push_back(value ? text_of(*value) : std::string());
+  }
+  return texts;
+}
+
+void PrefsNote::warn_missing_folders(const std::vector<std::string>& before) {
+  // Only the values this store changed: one stored earlier was named then, and again at
+  // every start, and a page left and stored again must not repeat it.
+  const std::vector<std::string> now = folder_texts();
+  QStringList missing;
+  for (std::size_t i = 0; i < fields_.size() && i < before.size(); ++i) {
+    const Field& f = fields_[i];
+    if (f.kind != Kind::entry || !config::is_folder_setting(f.name) || now[i] == before[i]) continue;
+    if (!config::names_existing_folder(now[i]))
       missing << QStringLiteral("\"%1\" (%2): \"%3\"")
-                     .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(folder));
+                     .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(now[i]));
   }
   if (missing.isEmpty()) return;
   show_message(page_, MessageKind::warning, suite_text(kFolderWarningTitle),
