@@ -166,7 +166,7 @@ TEST_F(KeyboardPrefs, EveryKindOfFieldChangedAndStoredByKeys) {
     press(&root, Qt::Key_Down);
     expect_focus("Title font", [&](const QWidget* w) { return w == field_of("Title font"); });
     font_script.start();
-    press_and_settle(&root, Qt::Key_Space);
+    press_and_settle(&root, Qt::Key_Return);  // Return on the focused button, as on every other
     expect_focus("Close", [](const QWidget* w) {
       auto* b = qobject_cast<const QPushButton*>(w);
       return b && b->text() == QString::fromLatin1(kCloseButton);
