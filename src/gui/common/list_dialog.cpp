@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "gui/common/fixed_geometry.hpp"
+#include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/return_key.hpp"
 
@@ -74,9 +75,24 @@ void show_whole_lines(QListWidget* list) {
   list->setTextElideMode(Qt::ElideNone);
   if (list->count() == 0) return;
   const QFontMetrics metrics(list->font());
+  // In a font whose printable ASCII characters are all equally wide (the fixed fonts of the
+  // lists) the longest such line is the widest of them, so long lists are not measured
+  // line by line; a line with other characters is measured on its own.
+  const bool equal = has_equal_advances(list->font());
   int widest = 0;
-  for (int row = 0; row < list->count(); ++row)
-    widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  qsizetype longest_plain = -1;
+  for (int row = 0; row < list->count(); ++row) {
+    const QString text = list->item(row)->text();
+    const bool plain = equal && std::all_of(text.begin(), text.end(),
+                                            [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (!plain) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    } else if (longest_plain < 0 || text.size() > list->item(static_cast<int>(longest_plain))->text().size()) {
+      longest_plain = row;
+    }
+  }
+  if (longest_plain >= 0)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(static_cast<int>(longest_plain))->text()));
   // The margins the style puts around a line's text, as measured on the first line.
   const QModelIndex first = list->model()->index(0, 0);
   const int margins =

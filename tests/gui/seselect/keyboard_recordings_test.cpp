@@ -23,29 +23,36 @@ namespace {
 namespace fs = std::filesystem;
 
 // The long line is neither the first nor the last: a list that measured one line for all
-// cut the others with "..." and had nothing to scroll to.
+// cut the others with "..." and had nothing to scroll to.  In the toolkit's font (every
+// line measured) and in the lists' fixed font (the longest line measured).
 TEST(KeyboardRecordings, LongLinesShownWholeAndScrollSideways) {
   const QString long_line =
       QStringLiteral("smr  2024-03-25 10:00  {40:00}  ") + QString(300 - 36, QLatin1Char('x')) + QStringLiteral(".RAW");
   ASSERT_EQ(long_line.size(), 300);
-  const std::vector<std::string> clist = {"smr  2024-03-24", long_line.toStdString(), "at   2024-03-26"};
+  const std::vector<std::string> clist = {"smr  2024-03-24", long_line.toStdString(), "at   2024-03-26 \xe9t\xe9"};
+  config::Edict fixed;
+  fixed.FIXFONT = config::FixedFont{"Lucida Console", 10};
   RootWindow root;
-  SelDlg dialog(&root, QStringLiteral("Recordings"), clist, nullptr, 0, 1);
-  ListDialog* d = dialog.dialog();
-  d->show();
-  QApplication::processEvents();
-  CharWidthList* list = d->list();
-  // What the view paints: the line's text in its rectangle, cut as the list's mode says.
-  const QRect rect = list->visualItemRect(list->item(1));
-  const QString painted = list->fontMetrics().elidedText(long_line, list->textElideMode(), rect.width());
-  EXPECT_FALSE(painted.contains(QChar(0x2026))) << painted.toStdString();
-  EXPECT_EQ(painted, long_line);
-  EXPECT_GE(rect.width(), list->fontMetrics().horizontalAdvance(long_line));
-  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
-  // Scrolled to the far side, the end of the line (the file name) is in view.
-  list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
-  EXPECT_LE(list->visualItemRect(list->item(1)).right(), list->viewport()->width());
-  d->close();
+  for (const config::Edict* edict :
+       {static_cast<const config::Edict*>(nullptr), static_cast<const config::Edict*>(&fixed)}) {
+    SCOPED_TRACE(edict ? "fixed font" : "toolkit font");
+    SelDlg dialog(&root, QStringLiteral("Recordings"), clist, edict, 0, 1);
+    ListDialog* d = dialog.dialog();
+    d->show();
+    QApplication::processEvents();
+    CharWidthList* list = d->list();
+    // What the view paints: the line's text in its rectangle, cut as the list's mode says.
+    const QRect rect = list->visualItemRect(list->item(1));
+    const QString painted = list->fontMetrics().elidedText(long_line, list->textElideMode(), rect.width());
+    EXPECT_FALSE(painted.contains(QChar(0x2026))) << painted.toStdString();
+    EXPECT_EQ(painted, long_line);
+    EXPECT_GE(rect.width(), list->fontMetrics().horizontalAdvance(long_line));
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    // Scrolled to the far side, the end of the line (the file name) is in view.
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    EXPECT_LE(list->visualItemRect(list->item(1)).right(), list->viewport()->width());
+    d->close();
+  }
 }
 
 // Return on the list chooses the selected line, as a double click does; with the focus on
