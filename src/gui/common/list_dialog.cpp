@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/common/fixed_geometry.hpp"
+#include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/return_key.hpp"
 
@@ -51,6 +54,52 @@ QString after_first_word(const QString& line) {
 
 namespace {
 
+// Every line as wide as the widest.  With uniform item sizes the view takes one line's
+// size for all of them (Qt samples one, not the longest), which cut the longer lines with
+// "..." and left nothing to scroll to; with this the list scrolls sideways instead.
+class WholeLineDelegate : public QStyledItemDelegate {
+ public:
+  WholeLineDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), width_(width) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    hint.setWidth(std::max(hint.width(), width_));
+    return hint;
+  }
+
+ private:
+  int width_;
+};
+
+void show_whole_lines(QListWidget* list) {
+  list->setTextElideMode(Qt::ElideNone);
+  if (list->count() == 0) return;
+  const QFontMetrics metrics(list->font());
+  // In a font whose printable ASCII characters are all equally wide (the fixed fonts of the
+  // lists) the longest such line is the widest of them, so long lists are not measured
+  // line by line; a line with other characters is measured on its own.
+  const bool equal = has_equal_advances(list->font());
+  int widest = 0;
+  qsizetype longest_plain = -1;
+  for (int row = 0; row < list->count(); ++row) {
+    const QString text = list->item(row)->text();
+    const bool plain = equal && std::all_of(text.begin(), text.end(),
+                                            [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (!plain) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    } else if (longest_plain < 0 || text.size() > list->item(static_cast<int>(longest_plain))->text().size()) {
+      longest_plain = row;
+    }
+  }
+  if (longest_plain >= 0)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(static_cast<int>(longest_plain))->text()));
+  // The margins the style puts around a line's text, as measured on the first line.
+  const QModelIndex first = list->model()->index(0, 0);
+  const int margins =
+      std::max(0, list->sizeHintForIndex(first).width() - metrics.horizontalAdvance(list->item(0)->text()));
+  list->setItemDelegate(new WholeLineDelegate(widest + margins, list));
+}
+
 QString button_style(const QString& background) {
   return QStringLiteral("QPushButton { background-color: %1; padding: 4px 12px; }").arg(background);
 }
@@ -73,6 +122,7 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
+  show_whole_lines(list_);
   if (setup.search_key) list_->setSearchKey(setup.search_key);
   if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   layout->addWidget(list_, 1);

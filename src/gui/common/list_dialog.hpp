@@ -1,8 +1,9 @@
 #pragma once
 // The modal selection dialog of the tool: a scrolled single-selection list above a row of
 // buttons.  Client selection, archive selection and recording selection all show their
-// lines through it.  The dialog records which button ended it (nothing when the window
-// was closed) and which line was selected at that moment.
+// lines through it, each whole (the list scrolls sideways when one is wider than it).  The
+// dialog records which button ended it (nothing when the window was closed) and which
+// line was selected at that moment.
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -47,6 +47,15 @@ class AskingTabBar : public QTabBar {
   }
 };
 
+// The first control of `page` that Tab would reach, in the focus chain's order.
+QWidget* first_tab_stop(QWidget* page) {
+  for (QWidget* w = page->nextInFocusChain(); w != nullptr && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w)) continue;
+    if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page)) return w;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Notebook::Notebook(QWidget* parent) : QWidget(parent) {
@@ -94,6 +103,7 @@ QWidget* Notebook::add(const QString& name) {
     current_ = static_cast<int>(names_.size()) - 1;
     show_current();
     if (raised) raised(current_);
+    focus_page();
   }
   return page;
 }
@@ -102,10 +112,27 @@ bool Notebook::selectpage(int index) {
   if (index < 0 || index >= names_.size()) return false;
   if (index == current_) return true;
   if (current_ >= 0 && leaving && !leaving(current_)) return false;
+  // Arrows on the tab bar walk the tabs: the focus stays there.  From anywhere else the
+  // control that had it is gone with the page it was on.
+  const bool on_tab_bar = bar_->hasFocus();
   current_ = index;
   show_current();
   if (raised) raised(index);
+  if (!on_tab_bar) focus_page();
   return true;
+}
+
+void Notebook::focus_page() {
+  // From the event loop: a form just built on a page that is up shows its controls only
+  // then, and a control that is not shown takes no focus.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QWidget* shown = page(current_);
+        QWidget* first = shown ? first_tab_stop(shown) : nullptr;
+        (first ? first : static_cast<QWidget*>(bar_))->setFocus(Qt::TabFocusReason);
+      },
+      Qt::QueuedConnection);
 }
 
 void Notebook::step(int by) {

@@ -39,6 +39,9 @@ class Notebook : public QWidget {
   QWidget* page(const QString& name) const { return page(index(name)); }
   const QStringList& pagenames() const { return names_; }
   QTabBar* tabbar() const { return bar_; }
+  // Puts the keyboard focus on the first control of the current page (the tab bar when it
+  // has none), so that keys typed next act on the page shown.
+  void focus_page();
 
  private:
   void step(int by);

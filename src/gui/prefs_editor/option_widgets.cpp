@@ -38,6 +38,7 @@ OptionColorButton::OptionColorButton(const QString& label_text, TextVariable* va
   button_ = new QPushButton(this);
   button_->setObjectName(QStringLiteral("button"));
   button_->setAccessibleName(QString(label_text).remove(QLatin1Char('&')));
+  button_->setAutoDefault(true);  // Return on the focused button opens the chooser, as Space does
   interior()->addWidget(swatch_);
   interior()->addWidget(button_, 1);
   connect(&internal_, &TextVariable::changed, this, &OptionColorButton::changed);
@@ -80,6 +81,7 @@ OptionFontButton::OptionFontButton(TextVariable* variable, const QString& title,
   button_ = new QPushButton(title, this);
   button_->setObjectName(QStringLiteral("button"));
   button_->setFlat(true);
+  button_->setAutoDefault(true);  // Return on the focused button opens the chooser, as Space does
   row->addWidget(button_);
   dialog_ = new TagAttributeChooserDialog(this);
   connect(button_, &QPushButton::clicked, this, &OptionFontButton::choose);

@@ -101,6 +101,8 @@ void PageHost::reset_open_page() {
   pending_.reset();
   raise(index);
   unsaved_after_reset_ = notebook_->pagenames().size() == 1;
+  // The pressed button went with the old form.
+  notebook_->focus_page();
 }
 
 void PageHost::exit_from_page() {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -20,12 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sends the window's close box to the page host while the editor runs.
+// Sends the window's close box to the page host while the editor runs.  Escape is the
+// close box from the keyboard: the editor has no Cancel, and leaving it stores the page.
 class CloseBox : public QObject {
  public:
   CloseBox(QWidget* window, std::function<void()> handler) : QObject(window), handler_(std::move(handler)) {
     window->installEventFilter(this);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { handler_(); });
+    escape_ = escape;
   }
+  ~CloseBox() override { delete escape_.data(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -39,6 +46,7 @@ class CloseBox : public QObject {
 
  private:
   std::function<void()> handler_;
+  QPointer<QShortcut> escape_;
 };
 
 }  // namespace
@@ -63,11 +71,12 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
       return {5, where + ": two definitions have the tab name \"" + def.tabname + "\""};
     config::prepare_definition(key, def, options.limitations, options.allowextra);
     const auto value_file = config::value_file_path(values, def.filename);
-    keyed.emplace_back(key, PageDefinition{value_file.value.value_or(fs::path()),
-                                           value_file ? std::string()
-                                                      : where + ": definition '" + key + "': " + value_file.outcome.sentence,
-                                           def.tabname, def.order, def.enumerations, def.allowed,
-                                           def.elements >= 6 ? def.deprecated : config::StreamValue()});
+    keyed.emplace_back(
+        key, PageDefinition{
+                 value_file.value.value_or(fs::path()),
+                 value_file ? std::string() : where + ": definition '" + key + "': " + value_file.outcome.sentence,
+                 def.tabname, def.order, def.enumerations, def.allowed,
+                 def.elements >= 6 ? def.deprecated : config::StreamValue()});
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PageDefinition> pages;

@@ -93,6 +93,9 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
   scroll_->setAccessibleName(QStringLiteral("Preferences of the page"));
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes from field to field (the area scrolls to the one focused); the frame around
+  // them is no stop of its own.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   interior_ = new QWidget(scroll_);
   interior_->setObjectName(QStringLiteral("interior"));
   auto* rows = new QVBoxLayout(interior_);
@@ -140,6 +143,17 @@ PrefsNote::PrefsNote(QWidget* page, std::shared_ptr<config::UserPrefs> set)
   }
   rows->addStretch(1);
   alignlabels(labelled);
+  set_tab_order();
+}
+
+void PrefsNote::set_tab_order() {
+  // The buttons stand below the fields but were made first: Tab goes down the page.
+  QList<QWidget*> order;
+  for (const auto& f : fields_)
+    for (QWidget* w : f.row->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && w->window() == page_->window()) order << w;
+  for (QPushButton* b : buttons_) order << b;
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void PrefsNote::build_field(Field& f) {
@@ -376,24 +390,37 @@ std::optional<SaveFailure> PrefsNote::save() {
     }
     values.push_back({fields_[i].name, std::move(*value.value)});
   }
+  const std::vector<std::string> folders_before = folder_texts();
   if (auto failed = set_->assign(values))
     return SaveFailure{failed->name, set_->comment_of(failed->name), failed->error};
   if (refusal) return refusal;
   show_stored();
+  warn_missing_folders(folders_before);
 
   if (savecommand) savecommand(*set_);
   return std::nullopt;
 }
 
-void PrefsNote::warn_missing_folders() {
-  QStringList missing;
+std::vector<std::string> PrefsNote::folder_texts() const {
+  std::vector<std::string> texts;
   for (const auto& f : fields_) {
-    if (f.kind != Kind::entry || !config::is_folder_setting(f.name)) continue;
-    const StreamValue* value = set_->get(f.name);
-    const std::string folder = value ? text_of(*value) : std::string();
-    if (!config::names_existing_folder(folder))
+    const StreamValue* value = f.kind == Kind::entry && config::is_folder_setting(f.name) ? set_->get(f.name) : nullptr;
+    texts.push_back(value ? text_of(*value) : std::string());
+  }
+  return texts;
+}
+
+void PrefsNote::warn_missing_folders(const std::vector<std::string>& before) {
+  // Only the values this store changed: one stored earlier was named then, and again at
+  // every start, and a page left and stored again must not repeat it.
+  const std::vector<std::string> now = folder_texts();
+  QStringList missing;
+  for (std::size_t i = 0; i < fields_.size() && i < before.size(); ++i) {
+    const Field& f = fields_[i];
+    if (f.kind != Kind::entry || !config::is_folder_setting(f.name) || now[i] == before[i]) continue;
+    if (!config::names_existing_folder(now[i]))
       missing << QStringLiteral("\"%1\" (%2): \"%3\"")
-                     .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(folder));
+                     .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(now[i]));
   }
   if (missing.isEmpty()) return;
   show_message(page_, MessageKind::warning, suite_text(kFolderWarningTitle),
@@ -407,7 +434,6 @@ void PrefsNote::show_stored() {
   window->setObjectName(QStringLiteral("data-stored"));
   window->setWindowTitle(suite_text(kDataStored));
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* column = new QVBoxLayout(window);
   auto* message = new QLabel(suite_text(kDataStored), window);
   message->setObjectName(QStringLiteral("message"));
@@ -420,7 +446,12 @@ void PrefsNote::show_stored() {
   const QSize needed = column->sizeHint();
   window->setFixedSize(std::max(200, needed.width()), std::max(150, needed.height()));
   window->move(200, 200);
+  // Some platforms activate every window shown; the editor keeps the keyboard all the same.
+  QPointer<QWidget> owner = page_ ? page_->window() : nullptr;
+  const bool owner_active = owner && owner->isActiveWindow();
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
   window->show();
+  if (owner_active) owner->activateWindow();
   QTimer::singleShot(kDataStoredMs, window, [window] { window->close(); });
 }
 

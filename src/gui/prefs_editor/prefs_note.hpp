@@ -104,13 +104,19 @@ class PrefsNote : public QObject {
   };
 
   void build_field(Field& field);
+  void set_tab_order();
   // The text a field holds, as the widget shows it.
   QString field_text(const Field& field) const;
   config::PrefsOutcome<config::StreamValue> take(const Field& field, const std::string& text) const;
   std::optional<SaveFailure> save();
   std::optional<SaveFailure> exit();
   void show_stored();
-  void warn_missing_folders();
+  // The stored text of each field that holds a data folder (empty for the other fields).
+  std::vector<std::string> folder_texts() const;
+  // Names, in one warning, each folder preference whose stored text differs from `before`
+  // and names no existing folder.  The value stays stored: the folder may be on a drive
+  // that is not mounted yet.
+  void warn_missing_folders(const std::vector<std::string>& before);
 
   QPointer<QWidget> page_;
   std::shared_ptr<config::UserPrefs> set_;

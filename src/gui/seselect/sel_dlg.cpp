@@ -29,7 +29,7 @@ SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::strin
   ListDialogSpec setup;
   setup.title = title;
   setup.buttons = seldlg_buttons(entire != 0);
-  setup.default_button = std::nullopt;  // Return chooses nothing here
+  setup.default_button = 0;  // Return chooses the selected line, as a double click does
   setup.double_click = suite_text(kEntireFile);
   setup.width_chars = kSelDlgChars;
   if (edict != nullptr) setup.font = fixed_font(suite_text(edict->FIXFONT.family), edict->FIXFONT.size);

@@ -4,7 +4,8 @@
 // recordings in a list above a row of buttons.  In the entire-file mode the buttons are
 // "Entire file" and "Cancel"; the full mode (part of a recording) has four, and its extra
 // choices are handled by the caller from the button name, so the dialog itself only
-// needs the row.
+// needs the row.  Return chooses the selected line with "Entire file", as a double click
+// does, unless a button has the focus: then it presses that button.
 
 #include <QPointer>
 #include <QString>

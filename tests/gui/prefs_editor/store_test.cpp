@@ -204,5 +204,81 @@ TEST_F(StoreTest, APageIsChangedFromTheKeyboard) {
   });
 }
 
+// A folder preference that names no existing folder is stored all the same (the folder may
+// be on a drive not mounted yet) and named, with its preference, in one warning when the
+// page is stored by the button, by leaving the page or by the close button.  A value stored
+// once is not named again by a later store of the same page.
+TEST_F(StoreTest, AFolderThatDoesNotExistIsNamedWhenStored) {
+  write_definitions({{"01Folders",
+                      "f.nin",
+                      "Folders",
+                      {{"Client info", "string", bytes_value(""), "Client folder"},
+                       {"ExportDir", "string", bytes_value(""), "Export folder"},
+                       {"Nickname", "string", bytes_value(""), "Not a folder"}},
+                      {}},
+                     notes_page()});
+  fs::create_directories(dir / "clients");
+  enum class How { store_button, leave_page, close_button };
+  struct Case {
+    const char* name;
+    std::string client, exported;
+    How how;
+    std::vector<std::string> named;  // in the warning; empty: no warning
+  };
+  const std::string clients = (dir / "clients").string();
+  const Case cases[] = {
+      {"export folder missing, STORE",
+       clients,
+       (dir / "missing").string(),
+       How::store_button,
+       {"Export folder", "ExportDir", (dir / "missing").string()}},
+      {"client folder missing, page left",
+       (dir / "gone").string(),
+       clients,
+       How::leave_page,
+       {"Client folder", "Client info", (dir / "gone").string()}},
+      {"both missing, close button",
+       (dir / "gone").string(),
+       (dir / "missing").string(),
+       How::close_button,
+       {"Client folder", "Export folder", (dir / "gone").string(), (dir / "missing").string()}},
+      {"found without regard to case", clients, (dir / "CLIENTS").string(), How::store_button, {}},
+      {"unchanged value", (dir / "gone").string(), clients, How::store_button, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The last case finds its missing folder already stored: it was named when it was.
+    write_values("f.nin", {{"Client_info", c.name == std::string("unchanged value") ? c.client : clients},
+                           {"ExportDir", clients},
+                           {"Nickname", "x"}});
+    QStringList warnings;
+    UiScript script;
+    script.on_window(QString::fromLatin1(kFolderWarningTitle), [&warnings](QWidget* w) {
+      if (auto* box = qobject_cast<QMessageBox*>(w)) warnings << box->text();
+      click_button(w, QStringLiteral("OK"));
+    });
+    script.start();
+    const PrefSetupResult result = run([&](QWidget& root, Notebook& nb) {
+      auto* form = EditorTest::form(root);
+      form->row("Client info")->findChild<QLineEdit*>()->setText(QString::fromStdString(c.client));
+      form->row("ExportDir")->findChild<QLineEdit*>()->setText(QString::fromStdString(c.exported));
+      form->row("Nickname")->findChild<QLineEdit*>()->setText(QStringLiteral("nowhere"));
+      if (c.how == How::store_button) store(root);
+      if (c.how == How::leave_page) click_tab(nb, 1);
+      // Leaves by the close button: the page is stored again, with nothing changed.
+      EditorTest::form(root)->button(QString::fromLatin1(kCloseButton))->click();
+    });
+    EXPECT_EQ(result.result, 0);
+    script.stop();
+    ASSERT_EQ(warnings.size(), c.named.empty() ? 0 : 1) << warnings.join(QStringLiteral(" | ")).toStdString();
+    const QString warning = warnings.value(0);
+    for (const auto& part : c.named)
+      EXPECT_TRUE(warning.contains(QString::fromStdString(part))) << part << " in " << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("Nickname")));
+    EXPECT_EQ(stored("f.nin", "Client info"), c.client);  // stored all the same
+    EXPECT_EQ(stored("f.nin", "ExportDir"), c.exported);
+  }
+}
+
 }  // namespace
 }  // namespace pravex::gui::test

@@ -1,7 +1,10 @@
-// The recording list and the whole range road by keyboard alone: typing finds a line, Tab and Return press a button,
-// and `pravex --select-range` through the pickers prints a path that exists on disk.
+// The recording list and the whole range road by keyboard alone: long lines shown whole
+// (the list scrolls sideways), typing finds a line, Return chooses the selected line
+// unless a button has the focus, and `pravex --select-range` through the pickers prints a
+// path that exists on disk.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <sstream>
 
 #include "../common/keyboard.hpp"
@@ -18,6 +21,76 @@ namespace pravex::gui {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The long line is neither the first nor the last: a list that measured one line for all
+// cut the others with "..." and had nothing to scroll to.  In the toolkit's font (every
+// line measured) and in the lists' fixed font (the longest line measured).
+TEST(KeyboardRecordings, LongLinesShownWholeAndScrollSideways) {
+  const QString long_line =
+      QStringLiteral("smr  2024-03-25 10:00  {40:00}  ") + QString(300 - 36, QLatin1Char('x')) + QStringLiteral(".RAW");
+  ASSERT_EQ(long_line.size(), 300);
+  const std::vector<std::string> clist = {"smr  2024-03-24", long_line.toStdString(), "at   2024-03-26 \xe9t\xe9"};
+  config::Edict fixed;
+  fixed.FIXFONT = config::FixedFont{"Lucida Console", 10};
+  RootWindow root;
+  for (const config::Edict* edict :
+       {static_cast<const config::Edict*>(nullptr), static_cast<const config::Edict*>(&fixed)}) {
+    SCOPED_TRACE(edict ? "fixed font" : "toolkit font");
+    SelDlg dialog(&root, QStringLiteral("Recordings"), clist, edict, 0, 1);
+    ListDialog* d = dialog.dialog();
+    d->show();
+    QApplication::processEvents();
+    CharWidthList* list = d->list();
+    // What the view paints: the line's text in its rectangle, cut as the list's mode says.
+    const QRect rect = list->visualItemRect(list->item(1));
+    const QString painted = list->fontMetrics().elidedText(long_line, list->textElideMode(), rect.width());
+    EXPECT_FALSE(painted.contains(QChar(0x2026))) << painted.toStdString();
+    EXPECT_EQ(painted, long_line);
+    EXPECT_GE(rect.width(), list->fontMetrics().horizontalAdvance(long_line));
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    // Scrolled to the far side, the end of the line (the file name) is in view.
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    EXPECT_LE(list->visualItemRect(list->item(1)).right(), list->viewport()->width());
+    d->close();
+  }
+}
+
+// Return on the list chooses the selected line, as a double click does; with the focus on
+// a button it presses that button (Cancel cancels).  In both modes of the dialog.
+TEST(KeyboardRecordings, ReturnChoosesTheSelectedLineOrPressesTheFocusedButton) {
+  const std::vector<std::string> clist = {"smr  2024-03-24 09:00", "smr  2024-03-25 10:00", "at   2024-03-26 11:00"};
+  RootWindow root;
+  struct Case {
+    const char* name;
+    int entire;
+    const char* focused_button;  // Tab to this button first; null: Return on the list
+    const char* ended_with;
+  };
+  for (const Case& c :
+       {Case{"entire mode, on the list", 1, nullptr, kEntireFile},
+        Case{"full mode, on the list", 0, nullptr, kEntireFile}, Case{"entire mode, on Cancel", 1, kCancel, kCancel},
+        Case{"full mode, on Cancel", 0, kCancel, kCancel}}) {
+    SCOPED_TRACE(c.name);
+    SelDlg dialog(&root, QStringLiteral("Recordings"), clist, nullptr, 0, c.entire);
+    UiScript script;
+    script.on_window(QStringLiteral("Recordings"), [&c](QWidget* w) {
+      test::press(w, Qt::Key_Down);  // from the first line to the second
+      if (c.focused_button && !test::tab_to_button(w, QString::fromLatin1(c.focused_button)))
+        ADD_FAILURE() << "Tab does not reach " << c.focused_button;
+      test::press(w, Qt::Key_Return);
+      if (w->isVisible()) {
+        ADD_FAILURE() << "Return left the dialog open";
+        close_all_windows();
+      }
+    });
+    script.start();
+    dialog.Activate();
+    EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+    ASSERT_TRUE(dialog.button());
+    EXPECT_EQ(*dialog.button(), QString::fromLatin1(c.ended_with));
+    EXPECT_EQ(dialog.selection(), std::vector<std::string>{"smr  2024-03-25 10:00"});
+  }
+}
 
 // Typing the date finds the line; Tab to a button and Return press it with that line.
 TEST(KeyboardRecordings, TypedDateThenFocusedButtonByReturn) {

@@ -128,6 +128,15 @@ TEST_F(SelectFileTest, DoubleClickChoosesTheLineAtOnce) {
   EXPECT_EQ(select(), (SelectFileResult{expected.paths[1], 0, 0, 0}));
 }
 
+TEST_F(SelectFileTest, ReturnChoosesTheSelectedLineAtOnce) {
+  const rawfile::RawList expected = rawfile::rawlist(folder);
+  auto a = answer<ListDialog>([](ListDialog* d) {
+    QTest::keyClick(d->list(), Qt::Key_Down);
+    QTest::keyClick(d->list(), Qt::Key_Return);
+  });
+  EXPECT_EQ(select(), (SelectFileResult{expected.paths[1], 0, 0, 0}));
+}
+
 TEST_F(SelectFileTest, EveryOtherEndingGivesNothing) {
   const std::vector<std::pair<const char*, std::function<void(ListDialog*)>>> endings = {
       {"Cancel with a line",
@@ -145,11 +154,10 @@ TEST_F(SelectFileTest, EveryOtherEndingGivesNothing) {
          d->list()->clearSelection();  // the first line starts selected
          QTest::mouseClick(d->button("Entire file"), Qt::LeftButton);
        }},
-      {"Return does nothing, then Cancel",
+      {"Return without a line",
        [](ListDialog* d) {
-         d->list()->setCurrentRow(0);
+         d->list()->clearSelection();
          QTest::keyClick(d->list(), Qt::Key_Return);
-         QTest::qWait(10);
          if (d->isVisible()) QTest::mouseClick(d->button("Cancel"), Qt::LeftButton);
        }},
   };
