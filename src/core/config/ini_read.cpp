@@ -180,8 +180,11 @@ std::string quoted(std::string_view line) { return "'" + excerpt(line) + "'"; }
 // mean two things; then every section takes copies.
 struct DefaultsPlan {
   bool layered = false;
-  std::vector<bool> inherits;  // per section
+  std::vector<bool> inherits;                         // per section
+  std::vector<const ConfigDict::Entry*> referencing;  // DEFAULT options with references
 };
+
+bool has_reference(std::string_view raw) { return raw.find("%(") != std::string_view::npos; }
 
 DefaultsPlan plan_defaults(const ConfigDict& start, const std::deque<Section>& sections, const Section* defaults) {
   DefaultsPlan plan;
@@ -198,14 +201,14 @@ DefaultsPlan plan_defaults(const ConfigDict& start, const std::deque<Section>& s
     dotted_option = dotted_option || option.find('.') != std::string::npos;
   if (dotted_section && dotted_option) return plan;
   plan.layered = true;
+  for (const auto& entry : defaults->options)
+    if (has_reference(entry.second)) plan.referencing.push_back(&entry);
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::string lower = lower_ascii(sections[i].name);
     plan.inherits[i] = lower.find('.') == std::string::npos && spellings[lower] == 1;
   }
   return plan;
 }
-
-bool has_reference(std::string_view raw) { return raw.find("%(") != std::string_view::npos; }
 
 // The bytes the dictionary of these sections would store (see kMaxResultBytes), counted
 // only until it passes the bound.  An inheriting section stores its own options, its
@@ -222,13 +225,16 @@ bool result_within_bound(const ConfigDict& start, const std::deque<Section>& sec
     for (const auto& [option, raw] : section.options) bytes += prefix + option.size() + raw.size() + kEntryCost;
     if (bytes > kMaxResultBytes) return false;
     if (!defaults) continue;
-    if (plan.inherits[i]) bytes += 2 * (prefix + kEntryCost);
-    for (const auto& [option, raw] : defaults->options) {
-      if (plan.inherits[i] && !has_reference(raw)) continue;
-      if (section.options.contains(option)) continue;
-      bytes += prefix + option.size() + raw.size() + kEntryCost;
-      if (bytes > kMaxResultBytes) return false;
+    auto count = [&](const std::string& option, const std::string& raw) {
+      if (!section.options.contains(option)) bytes += prefix + option.size() + raw.size() + kEntryCost;
+    };
+    if (plan.inherits[i]) {
+      bytes += 2 * (prefix + kEntryCost);
+      for (const ConfigDict::Entry* entry : plan.referencing) count(entry->first, entry->second);
+    } else {
+      for (const auto& [option, raw] : defaults->options) count(option, raw);
     }
+    if (bytes > kMaxResultBytes) return false;
   }
   return bytes <= kMaxResultBytes;
 }
@@ -360,12 +366,10 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
 
   // The inherited block: DEFAULT values as stored; those with references are expanded per
   // section below.
-  std::vector<const ConfigDict::Entry*> referencing;  // DEFAULT options with references
   if (plan.layered) {
     auto layer = std::make_shared<ConfigDict::Layer>();
     for (const auto& entry : dflt->options) {
       const bool varies = has_reference(entry.second);
-      if (varies) referencing.push_back(&entry);
       layer->add(entry.first, varies ? std::string() : std::string(trim(entry.second)), varies);
     }
     out.inherit(std::move(layer));
@@ -410,7 +414,7 @@ ConfigLoad parse_ini(std::string_view text, const ConfigDict& start, std::string
       }
       continue;
     }
-    for (const ConfigDict::Entry* entry : referencing) {
+    for (const ConfigDict::Entry* entry : plan.referencing) {
       const auto& [option, raw] = *entry;
       if (section.options.contains(option)) continue;
       auto value = value_of(raw);

@@ -56,6 +56,17 @@ class OrderedDict {
   class const_iterator;
 
   OrderedDict() = default;
+  OrderedDict(const OrderedDict& other)
+      : entries_(other.entries_),
+        index_(other.index_),
+        inh_(other.inh_ ? std::make_unique<Inheritance>(*other.inh_) : nullptr) {}
+  OrderedDict(OrderedDict&&) noexcept = default;
+  OrderedDict& operator=(const OrderedDict& other) {
+    if (this != &other) *this = OrderedDict(other);
+    return *this;
+  }
+  OrderedDict& operator=(OrderedDict&&) noexcept = default;
+  ~OrderedDict() = default;
   OrderedDict(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
   }
@@ -118,24 +129,21 @@ class OrderedDict {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
     for (auto& slot : index_)
       if (slot.second > pos) --slot.second;
-    for (Heir& heir : heirs_)
-      if (heir.at > pos) --heir.at;
+    if (inh_)
+      for (Heir& heir : inh_->heirs)
+        if (heir.at > pos) --heir.at;
     return true;
   }
 
   void clear() {
     entries_.clear();
     index_.clear();
-    layer_.reset();
-    heirs_.clear();
-    heir_index_.clear();
-    per_section_.clear();
-    inherited_count_ = 0;
+    inh_.reset();
   }
-  std::size_t size() const { return entries_.size() + inherited_count_; }
+  std::size_t size() const { return entries_.size() + (inh_ ? inh_->inherited_count : 0); }
   bool empty() const { return size() == 0; }
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, entries_.size(), heirs_.size()); }
+  const_iterator end() const { return const_iterator(this, entries_.size(), inh_ ? inh_->heirs.size() : 0); }
   void reserve(std::size_t n) {
     entries_.reserve(n);
     index_.reserve(n);
@@ -146,21 +154,26 @@ class OrderedDict {
   // follow them), `set_per_section` for the values that differ by section, and
   // `seal_inheritance` at the end.  Keys split at their first dot into the section
   // ("name.", the prefix) and the option.
-  void inherit(std::shared_ptr<const Layer> layer) { layer_ = std::move(layer); }
-  bool has_inherited() const { return layer_ != nullptr; }
-  void add_heir(std::string prefix) {
-    heir_index_.emplace(prefix, heirs_.size());
-    heirs_.push_back(Heir{std::move(prefix), entries_.size(), 0, true});
+  void inherit(std::shared_ptr<const Layer> layer) {
+    inh_ = std::make_unique<Inheritance>();
+    inh_->layer = std::move(layer);
   }
-  void set_per_section(std::string key, V value) { per_section_.insert_or_assign(std::move(key), std::move(value)); }
+  bool has_inherited() const { return inh_ != nullptr; }
+  void add_heir(std::string prefix) {
+    inh_->heir_index.emplace(prefix, inh_->heirs.size());
+    inh_->heirs.push_back(Heir{std::move(prefix), entries_.size(), 0, true});
+  }
+  void set_per_section(std::string key, V value) {
+    inh_->per_section.insert_or_assign(std::move(key), std::move(value));
+  }
   void seal_inheritance() {
-    if (!layer_) return;
-    for (Heir& heir : heirs_) heir.inherited = layer_->options.size();
+    if (!inh_) return;
+    for (Heir& heir : inh_->heirs) heir.inherited = inh_->layer->options.size();
     for (const Entry& e : entries_)
       if (const auto found = split(e.first); found.heir != kNone && found.option != kNone)
-        --heirs_[found.heir].inherited;
-    inherited_count_ = 0;
-    for (const Heir& heir : heirs_) inherited_count_ += heir.inherited;
+        --inh_->heirs[found.heir].inherited;
+    inh_->inherited_count = 0;
+    for (const Heir& heir : inh_->heirs) inh_->inherited_count += heir.inherited;
   }
 
   // Dictionaries compare by content; the order of entries carries no meaning here.
@@ -212,11 +225,12 @@ class OrderedDict {
     // before the own entry at `pos_`, else that own entry.
     void settle() {
       in_block_ = false;
-      const auto& heirs = dict_->heirs_;
+      if (!dict_->inh_) return;
+      const auto& heirs = dict_->inh_->heirs;
       while (heir_ < heirs.size() && heirs[heir_].at == pos_) {
         const Heir& heir = heirs[heir_];
         if (heir.active) {
-          const auto& options = dict_->layer_->options;
+          const auto& options = dict_->inh_->layer->options;
           for (; option_ < options.size(); ++option_) {
             made_.first.assign(heir.prefix).append(options[option_].first);
             if (dict_->index_.find(made_.first) != dict_->index_.end()) continue;
@@ -257,21 +271,21 @@ class OrderedDict {
   // The heir and the block option a key names, each kNone when it names none.
   Split split(std::string_view key) const {
     Split out;
-    if (!layer_) return out;
+    if (!inh_) return out;
     const std::size_t dot = key.find('.');
     if (dot == std::string_view::npos) return out;
-    const auto heir = heir_index_.find(key.substr(0, dot + 1));
-    if (heir == heir_index_.end() || !heirs_[heir->second].active) return out;
+    const auto heir = inh_->heir_index.find(key.substr(0, dot + 1));
+    if (heir == inh_->heir_index.end() || !inh_->heirs[heir->second].active) return out;
     out.heir = heir->second;
-    const auto option = layer_->index.find(key.substr(dot + 1));
-    if (option != layer_->index.end()) out.option = option->second;
+    const auto option = inh_->layer->index.find(key.substr(dot + 1));
+    if (option != inh_->layer->index.end()) out.option = option->second;
     return out;
   }
 
   const V* inherited_value(std::string_view key, std::size_t option) const {
-    if (!layer_->per_section[option]) return &layer_->options[option].second;
-    const auto it = per_section_.find(key);
-    return it == per_section_.end() ? nullptr : &it->second;
+    if (!inh_->layer->per_section[option]) return &inh_->layer->options[option].second;
+    const auto it = inh_->per_section.find(key);
+    return it == inh_->per_section.end() ? nullptr : &it->second;
   }
 
   // The value of a key that is inherited and not overridden, or nothing.
@@ -286,18 +300,18 @@ class OrderedDict {
   bool adopt_heir_of(std::string_view key) {
     const Split found = split(key);
     if (found.option == kNone) return false;
-    Heir& heir = heirs_[found.heir];
+    Heir& heir = inh_->heirs[found.heir];
     std::vector<Entry> adopted;
     adopted.reserve(heir.inherited);
-    for (std::size_t i = 0; i < layer_->options.size(); ++i) {
-      std::string full = heir.prefix + layer_->options[i].first;
+    for (std::size_t i = 0; i < inh_->layer->options.size(); ++i) {
+      std::string full = heir.prefix + inh_->layer->options[i].first;
       if (index_.find(full) != index_.end()) continue;
       V value{};
-      if (!layer_->per_section[i]) {
-        value = layer_->options[i].second;
-      } else if (auto it = per_section_.find(full); it != per_section_.end()) {
+      if (!inh_->layer->per_section[i]) {
+        value = inh_->layer->options[i].second;
+      } else if (auto it = inh_->per_section.find(full); it != inh_->per_section.end()) {
         value = std::move(it->second);
-        per_section_.erase(it);
+        inh_->per_section.erase(it);
       }
       adopted.emplace_back(std::move(full), std::move(value));
     }
@@ -308,20 +322,24 @@ class OrderedDict {
     for (std::size_t i = 0; i < count; ++i) index_.emplace(adopted[i].first, at + i);
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(adopted.begin()),
                     std::make_move_iterator(adopted.end()));
-    for (std::size_t h = found.heir + 1; h < heirs_.size(); ++h) heirs_[h].at += count;
+    for (std::size_t h = found.heir + 1; h < inh_->heirs.size(); ++h) inh_->heirs[h].at += count;
     heir.active = false;
-    inherited_count_ -= heir.inherited;
+    inh_->inherited_count -= heir.inherited;
     heir.inherited = 0;
     return true;
   }
 
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> index_;
-  std::shared_ptr<const Layer> layer_;
-  std::vector<Heir> heirs_;  // in the order of their blocks
-  std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> heir_index_;
-  std::unordered_map<std::string, V, detail::TextHash, detail::TextEqual> per_section_;
-  std::size_t inherited_count_ = 0;
+  // Everything about inherited options, absent from most dictionaries (it costs a pointer).
+  struct Inheritance {
+    std::shared_ptr<const Layer> layer;
+    std::vector<Heir> heirs;  // in the order of their blocks
+    std::unordered_map<std::string, std::size_t, detail::TextHash, detail::TextEqual> heir_index;
+    std::unordered_map<std::string, V, detail::TextHash, detail::TextEqual> per_section;
+    std::size_t inherited_count = 0;
+  };
+  std::unique_ptr<Inheritance> inh_;
 };
 
 }  // namespace pravex::config
