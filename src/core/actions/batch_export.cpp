@@ -104,13 +104,12 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   };
   unsigned workers = request.workers ? request.workers : std::max(1u, std::thread::hardware_concurrency());
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
-  if (workers <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
-    for (std::thread& t : threads) t.join();
-  }
+  // Even a single worker runs on a thread of its own: every worker then allocates the
+  // same way (the main thread's heap gives large blocks back to the system after each
+  // recording and takes them again, page by page, for the next).
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < std::max(1u, workers); ++w) threads.emplace_back(work);
+  for (std::thread& t : threads) t.join();
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Result& r = results[i];
     for (std::string& note : r.notes) summary.notes.push_back(std::move(note));
