@@ -30,7 +30,7 @@ struct ReviewChannel {
   double scale = 1.0;                 // the channel's scale factor (microvolts per step)
   TraceColumns columns;               // over samples * scale
   std::size_t size() const { return samples.size(); }
-  double value(std::size_t i) const { return static_cast<double>(samples[i]) * scale; }
+  double value(std::size_t i) const { return columns.value(i); }
 };
 
 struct ReviewRecording {

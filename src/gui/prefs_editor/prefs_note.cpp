@@ -416,8 +416,9 @@ void PrefsNote::warn_missing_folders(const std::vector<std::string>& before) {
   const std::vector<std::string> now = folder_texts();
   QStringList missing;
   for (std::size_t i = 0; i < fields_.size() && i < before.size(); ++i) {
+    // folder_texts() gives every other field an empty text, before and now alike.
     const Field& f = fields_[i];
-    if (f.kind != Kind::entry || !config::is_folder_setting(f.name) || now[i] == before[i]) continue;
+    if (now[i] == before[i]) continue;
     if (!config::names_existing_folder(now[i]))
       missing << QStringLiteral("\"%1\" (%2): \"%3\"")
                      .arg(suite_text(set_->comment_of(f.name)), suite_text(f.name), suite_text(now[i]));
