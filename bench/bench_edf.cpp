@@ -4,7 +4,7 @@
 // The libedf rows count only writing content already in memory; the "writer" rows count
 // the same for Pravex, the plain rows the whole export (reading, decoding, writing).
 // Then the batch export of 200 recordings with 1 and with 2 workers (goal: 2 workers at
-// least 1.7x faster).
+// least 1.7x faster), into a folder on the disk and into one held in memory.
 #include <benchmark/benchmark.h>
 #include <edflib.h>
 #include <unistd.h>
@@ -142,8 +142,14 @@ void run_pravex_writer(benchmark::State& state, const fs::path& recording) {
   });
   const fs::path out = bench_dir() / "pravex-writer.edf";
   for (auto _ : state) {
-    const auto bytes = edf::edf_bytes(part->content);
-    if (!bytes || !common::replace_file_atomically(out, *bytes)) state.SkipWithError("not written");
+    const auto layout = edf::edf_layout(part->content);
+    const auto written = layout ? common::replace_file_atomically(out,
+                                                                  [&](const common::ByteSink& put) {
+                                                                    edf::write_edf(part->content, *layout, put);
+                                                                    return std::string();
+                                                                  })
+                                : common::WriteOutcome{};
+    if (!written) state.SkipWithError("not written");
   }
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
 }
@@ -178,19 +184,38 @@ fs::path batch_folder() {
   return root;
 }
 
-void BM_batch_200(benchmark::State& state) {
+void run_batch(benchmark::State& state, const fs::path& out) {
   actions::ExportRequest request;
   request.recordings = batch_folder();
   request.format = actions::ExportFormat::edf;
   request.rewards = 1;
-  request.out = bench_dir() / "out";
+  request.out = out;
   request.workers = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     const auto summary = actions::export_recordings(request);
     if (summary.written != 200) state.SkipWithError("not every recording was written");
   }
 }
+
+// Into a folder on the disk: every file is flushed to the disk before it takes its name,
+// so the disk's speed sets a floor no number of cores lowers.
+void BM_batch_200(benchmark::State& state) { run_batch(state, bench_dir() / "out"); }
+
+// Into a folder held in memory (/dev/shm), where a flush costs nothing: the export's own
+// work, which is what more cores share.
+void BM_batch_200_memory_folder(benchmark::State& state) {
+  const fs::path shm = "/dev/shm";
+  std::error_code ec;
+  if (!fs::is_directory(shm, ec)) {
+    state.SkipWithError("no folder held in memory (/dev/shm) on this system");
+    return;
+  }
+  const fs::path out = shm / ("pravex-bench-edf-" + std::to_string(::getpid()));
+  run_batch(state, out);
+  fs::remove_all(out, ec);
+}
 BENCHMARK(BM_batch_200)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_batch_200_memory_folder)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

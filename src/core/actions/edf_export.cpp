@@ -6,11 +6,11 @@
 
 namespace pravex::actions {
 
-common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recording, const edf::EdfOptions& options,
-                                            std::vector<std::string>& notes) {
+common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
+                                                 std::vector<std::string>& notes) {
   using common::ReadStatus;
   auto fail = [&recording](common::Outcome outcome) {
-    return common::Checked<std::string>{std::nullopt, common::in_file(std::move(outcome), recording)};
+    return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
   const auto file = rawfile::open_recording(recording);
   if (!file) return fail(common::failed(ReadStatus::cannot_open, "cannot be opened"));
@@ -22,20 +22,26 @@ common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recordi
   for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
     edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
   });
-  auto bytes = edf::edf_bytes(part->content);
-  if (!bytes) return fail(bytes.outcome);
-  return bytes;
+  return part;
 }
 
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
                      const edf::EdfOptions& options) {
   EdfExport done;
-  auto bytes = edf_file_bytes(recording, options, done.notes);
-  if (!bytes) {
-    done.outcome = bytes.outcome;
+  const auto part = edf_file_part(recording, options, done.notes);
+  if (!part) {
+    done.outcome = part.outcome;
     return done;
   }
-  const common::WriteOutcome written = common::replace_file_atomically(out, *bytes);
+  const auto layout = edf::edf_layout(part->content);
+  if (!layout) {
+    done.outcome = common::in_file(layout.outcome, recording);
+    return done;
+  }
+  const common::WriteOutcome written = common::replace_file_atomically(out, [&](const common::ByteSink& put) {
+    edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason
+    return std::string();
+  });
   if (!written)
     done.outcome =
         common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.reason), out);

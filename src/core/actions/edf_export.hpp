@@ -18,9 +18,10 @@
 
 namespace pravex::actions {
 
-// The file's bytes; `notes` gets one line per channel left out, naming the recording.
-common::Checked<std::string> edf_file_bytes(const std::filesystem::path& recording, const edf::EdfOptions& options,
-                                            std::vector<std::string>& notes);
+// What the file will hold: the recording's part with every action as an annotation.
+// `notes` gets one line per channel left out, naming the recording.
+common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
+                                                 std::vector<std::string>& notes);
 
 struct EdfExport {
   common::Outcome outcome;         // names the recording or the target that failed
@@ -28,6 +29,7 @@ struct EdfExport {
 };
 
 // Writes the file to `out`, replacing it atomically: on failure nothing new is left behind.
+// The file goes out record by record; it is never held whole.
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
                      const edf::EdfOptions& options);
 

@@ -44,6 +44,17 @@ bool name_taken(const fs::path& path) {
 
 WriteOutcome replace_file_atomically(const fs::path& path, std::string_view bytes, NewFileMode new_mode,
                                      const fs::path& within) {
+  return replace_file_atomically(
+      path,
+      [bytes](const ByteSink& put) {
+        put(bytes);
+        return std::string();
+      },
+      new_mode, within);
+}
+
+WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, NewFileMode new_mode,
+                                     const fs::path& within) {
   const fs::path root = !within.empty() ? within : path.has_parent_path() ? path.parent_path() : fs::path(".");
   // The file that gets the bytes: the target with every link followed.  Where the folder
   // itself is missing the write below fails with the system's own reason.
@@ -61,7 +72,7 @@ WriteOutcome replace_file_atomically(const fs::path& path, std::string_view byte
   std::string problem;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     const fs::path temp = temporary_sibling(target);
-    problem = platform::write_new_file(temp, bytes, target, new_mode == NewFileMode::owner_only);
+    problem = platform::write_new_file(temp, produce, target, new_mode == NewFileMode::owner_only);
     if (problem.empty()) {
       if (problem = platform::replace_file(temp, target); problem.empty()) return {true, {}};
       fs::remove(temp, ec);

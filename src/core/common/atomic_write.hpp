@@ -7,6 +7,8 @@
 //   if (!written) std::cerr << written.error << '\n';                  // "<target>: <reason>"
 //   replace_file_atomically(record, text, NewFileMode::owner_only);    // a new file: the owner's alone
 //   replace_file_atomically(record, text, NewFileMode::owner_only, datapath);  // no link may lead out of it
+//   replace_file_atomically(out, [&](const ByteSink& put) { put(head); put(body); return std::string(); });
+//                                                                      // a large file, piece by piece
 //
 // The temporary is always a new file under a fresh name, made so that it can never be an
 // existing file or the file a planted link points to.
@@ -14,6 +16,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "common/byte_sink.hpp"
 
 namespace pravex::common {
 
@@ -40,6 +44,12 @@ enum class NewFileMode {
 // leading out is refused, so a link planted in a folder of the suite cannot make it change
 // a file elsewhere.  `within` empty: the folder that holds the target.
 WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                     NewFileMode new_mode = NewFileMode::folder_default,
+                                     const std::filesystem::path& within = {});
+
+// The same, the bytes coming from `produce` piece by piece, so a large file is never held
+// whole.  A reason `produce` gives is the failure's reason; the target is then unchanged.
+WriteOutcome replace_file_atomically(const std::filesystem::path& target, const ByteProducer& produce,
                                      NewFileMode new_mode = NewFileMode::folder_default,
                                      const std::filesystem::path& within = {});
 

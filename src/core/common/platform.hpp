@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_sink.hpp"
+
 namespace pravex::common::platform {
 
 namespace fs = std::filesystem;
@@ -21,6 +23,10 @@ namespace fs = std::filesystem;
 // and group) of `replacing` when that is a regular file; otherwise 0600 when `owner_only`,
 // or what the folder gives any new file.
 std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing = {},
+                           bool owner_only = false);
+// The same, the bytes coming from `produce` piece by piece; what it reports as its own
+// failure is returned as the reason, and no file is left behind.
+std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path& replacing = {},
                            bool owner_only = false);
 
 // Puts `source` in the place of `target` in one step: either target keeps its old bytes or

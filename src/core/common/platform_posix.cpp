@@ -32,6 +32,18 @@ void take_over_attributes(int fd, const struct stat& old) {
 }  // namespace
 
 std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing, bool owner_only) {
+  // A refused piece is reported by the writer itself, with the system's reason.
+  return write_new_file(
+      path,
+      [bytes](const ByteSink& put) {
+        put(bytes);
+        return std::string();
+      },
+      replacing, owner_only);
+}
+
+std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path& replacing,
+                           bool owner_only) {
   struct stat old {};
   const bool takes_over = !replacing.empty() && ::stat(replacing.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t create_mode = takes_over || owner_only ? 0600 : 0666;
@@ -40,19 +52,26 @@ std::string write_new_file(const fs::path& path, std::string_view bytes, const f
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
   if (fd < 0) return std::strerror(errno);
   if (takes_over) take_over_attributes(fd, old);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      return std::strerror(err);
+  int write_error = 0;
+  const ByteSink put = [fd, &write_error](std::string_view piece) {
+    const char* p = piece.data();
+    std::size_t left = piece.size();
+    while (left > 0 && write_error == 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno != EINTR) write_error = errno;
+        continue;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    return write_error == 0;
+  };
+  const std::string not_made = produce(put);
+  if (write_error != 0 || !not_made.empty()) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return write_error != 0 ? std::strerror(write_error) : not_made;
   }
   // The descriptor is closed whether or not the flush worked.
   const bool synced = ::fsync(fd) == 0;

@@ -33,28 +33,43 @@ std::string system_message(DWORD code) {
 
 }  // namespace
 
-std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path&, bool) {
+std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing, bool owner_only) {
+  // A refused piece is reported by the writer itself, with the system's reason.
+  return write_new_file(
+      path,
+      [bytes](const ByteSink& put) {
+        put(bytes);
+        return std::string();
+      },
+      replacing, owner_only);
+}
+
+std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path&, bool) {
   // CREATE_NEW fails on any entry under that name, a link included: nothing is written through one.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return system_message(GetLastError());
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
   DWORD failure = 0;
-  while (left > 0 && !failure) {
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD written = 0;
-    if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) {
-      failure = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
-      break;
+  const ByteSink put = [file, &failure](std::string_view piece) {
+    const char* p = piece.data();
+    std::size_t left = piece.size();
+    while (left > 0 && !failure) {
+      const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+      DWORD written = 0;
+      if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) {
+        failure = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        break;
+      }
+      p += written;
+      left -= written;
     }
-    p += written;
-    left -= written;
-  }
-  if (!failure && !FlushFileBuffers(file)) failure = GetLastError();
+    return failure == 0;
+  };
+  const std::string not_made = produce(put);
+  if (!failure && not_made.empty() && !FlushFileBuffers(file)) failure = GetLastError();
   CloseHandle(file);
-  if (failure) {
+  if (failure || !not_made.empty()) {
     DeleteFileW(path.c_str());
-    return system_message(failure);
+    return failure ? system_message(failure) : not_made;
   }
   return {};
 }

@@ -1,8 +1,10 @@
 #include "edf/edf_fields.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/calendar.hpp"
 #include "common/text.hpp"
@@ -55,32 +57,51 @@ std::optional<std::string> edf_number(double value) {
   return std::nullopt;
 }
 
-std::string decimal_text(std::int64_t num, std::int64_t den, int max_decimals) {
+std::string_view DecimalText::of(std::int64_t num, std::int64_t den, int max_decimals) {
   const bool negative = num < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
   const auto d = static_cast<std::uint64_t>(den);
   std::uint64_t whole = magnitude / d;
   std::uint64_t rest = magnitude % d;
   // Long division keeps every step below 10 * den, so no width is ever exceeded.
-  std::string digits;
-  for (int i = 0; i < max_decimals && rest != 0; ++i) {
+  char digits[18];
+  int count = 0;
+  for (const int most = std::clamp(max_decimals, 0, 18); count < most && rest != 0; ++count) {
     rest *= 10;
-    digits += static_cast<char>('0' + rest / d);
+    digits[count] = static_cast<char>('0' + rest / d);
     rest %= d;
   }
   if (rest != 0 && rest * 2 >= d) {  // round half away from zero, carrying leftwards
-    std::size_t i = digits.size();
+    int i = count;
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0)
       ++whole;
     else
       ++digits[i - 1];
   }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  std::string out = std::to_string(whole);
-  if (!digits.empty()) out += "." + digits;
-  if (negative && out != "0") out = "-" + out;
-  return out;
+  while (count > 0 && digits[count - 1] == '0') --count;
+  // The whole part, written backwards from the end of a scratch area.
+  char whole_digits[20];
+  int at = 20;
+  do {
+    whole_digits[--at] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  std::size_t n = 0;
+  const bool zero = count == 0 && at == 19 && whole_digits[19] == '0';
+  if (negative && !zero) text_[n++] = '-';
+  std::memcpy(text_ + n, whole_digits + at, static_cast<std::size_t>(20 - at));
+  n += static_cast<std::size_t>(20 - at);
+  if (count > 0) {
+    text_[n++] = '.';
+    std::memcpy(text_ + n, digits, static_cast<std::size_t>(count));
+    n += static_cast<std::size_t>(count);
+  }
+  return {text_, n};
+}
+
+std::string decimal_text(std::int64_t num, std::int64_t den, int max_decimals) {
+  return std::string(DecimalText().of(num, den, max_decimals));
 }
 
 std::string ascii_text(std::string_view latin1) {

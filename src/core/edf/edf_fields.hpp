@@ -26,6 +26,16 @@ std::optional<std::string> edf_number(double value);
 // digits, otherwise rounded to that many.  Trailing zeros are dropped: "0", "7.5", "-2.25".
 std::string decimal_text(std::int64_t num, std::int64_t den, int max_decimals = 9);
 
+// The same text made in a buffer of its own, for writers that make millions of them; the
+// view is valid until the next call.  At most 18 decimals.
+class DecimalText {
+ public:
+  std::string_view of(std::int64_t num, std::int64_t den, int max_decimals = 9);
+
+ private:
+  char text_[48];
+};
+
 // A Latin-1 text as printable ASCII: letters with accents lose them, every other byte
 // outside 32..126 becomes '_'.
 std::string ascii_text(std::string_view latin1);

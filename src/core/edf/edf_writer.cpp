@@ -1,6 +1,7 @@
 #include "edf/edf_writer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -11,6 +12,9 @@ namespace {
 
 constexpr char kTalEnd = 0x14;
 constexpr char kDuration = 0x15;
+
+// Records are handed on in pieces of about this size.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 std::int64_t power_of_ten(int power) {
   std::int64_t p = 1;
@@ -34,10 +38,15 @@ std::int64_t signal_bytes(std::int64_t n, std::int64_t pow10, std::uint32_t cloc
 
 void put_samples(char* out, const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
   const std::size_t have = first < samples.size() ? std::min(count, samples.size() - first) : 0;
-  for (std::size_t i = 0; i < have; ++i) {
-    const auto v = static_cast<std::uint16_t>(samples[first + i]);
-    out[2 * i] = static_cast<char>(v & 0xFF);
-    out[2 * i + 1] = static_cast<char>(v >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    // EDF stores them as the machine holds them.
+    if (have > 0) std::memcpy(out, samples.data() + first, 2 * have);
+  } else {
+    for (std::size_t i = 0; i < have; ++i) {
+      const auto v = static_cast<std::uint16_t>(samples[first + i]);
+      out[2 * i] = static_cast<char>(v & 0xFF);
+      out[2 * i + 1] = static_cast<char>(v >> 8);
+    }
   }
   std::memset(out + 2 * have, 0, 2 * (count - have));
 }
@@ -89,7 +98,7 @@ RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32
   return best;
 }
 
-common::Checked<std::string> edf_bytes(const EdfContent& content) {
+common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   using common::ReadStatus;
   if (content.clock_rate == 0) return {std::nullopt, common::failed(ReadStatus::unsupported, "the clock rate is 0")};
   std::vector<std::uint32_t> divisors;
@@ -98,7 +107,9 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
       return {std::nullopt, common::failed(ReadStatus::unsupported, "channel " + s.label + " has a rate divisor of 0")};
     divisors.push_back(s.divisor);
   }
-  const RecordShape shape = record_shape(content.clock_rate, divisors);
+  EdfLayout layout;
+  layout.shape = record_shape(content.clock_rate, divisors);
+  const RecordShape& shape = layout.shape;
   const std::int64_t units_per_record = onset_units_per_second(content.clock_rate) * shape.n / shape.pow10();
 
   // Records: enough for the longest signal and for the latest annotation, at least one.
@@ -109,9 +120,10 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   }
   for (const EdfAnnotation& a : content.annotations)
     records = std::max(records, std::max<std::int64_t>(0, a.onset) / units_per_record + 1);
+  layout.records = records;
 
   // Padding marks, then every annotation's TAL, grouped by record in a stable counting sort.
-  std::vector<EdfAnnotation> marks;
+  std::vector<EdfAnnotation>& marks = layout.marks;
   for (std::size_t k = 0; k < content.channels.size(); ++k) {
     const EdfSignal& s = content.channels[k];
     if (static_cast<std::int64_t>(s.samples.size()) < records * shape.samples_per_record[k])
@@ -126,25 +138,27 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(a.onset / units_per_record, 0, records - 1));
   };
   const std::int64_t units = onset_units_per_second(content.clock_rate);
+  DecimalText number;
   auto tal_size = [&](const EdfAnnotation& a) {
-    return (a.onset < 0 ? 0 : 1) + decimal_text(a.onset, units).size() + 1 + a.text.size() + 2;
+    return (a.onset < 0 ? 0 : 1) + number.of(a.onset, units).size() + 1 + a.text.size() + 2;
   };
-  std::vector<std::size_t> first(static_cast<std::size_t>(records) + 1, 0);
+  std::vector<std::size_t>& first = layout.first;
+  first.assign(static_cast<std::size_t>(records) + 1, 0);
   std::vector<std::size_t> bytes(static_cast<std::size_t>(records), 0);
   for (std::int64_t r = 0; r < records; ++r)
-    bytes[static_cast<std::size_t>(r)] = 1 + decimal_text(r * shape.n, shape.pow10()).size() + 3;
+    bytes[static_cast<std::size_t>(r)] = 1 + number.of(r * shape.n, shape.pow10()).size() + 3;
   for (std::size_t i = 0; i < total; ++i) {
     const std::size_t r = record_of(annotation(i));
     ++first[r + 1];
     bytes[r] += tal_size(annotation(i));
   }
   std::partial_sum(first.begin(), first.end(), first.begin());
-  std::vector<std::size_t> order(total);
+  layout.order.resize(total);
   {
     std::vector<std::size_t> next(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < total; ++i) order[next[record_of(annotation(i))]++] = i;
+    for (std::size_t i = 0; i < total; ++i) layout.order[next[record_of(annotation(i))]++] = i;
   }
-  const std::size_t annotation_samples = (*std::max_element(bytes.begin(), bytes.end()) + 1) / 2;
+  layout.annotation_samples = (*std::max_element(bytes.begin(), bytes.end()) + 1) / 2;
 
   // Header.
   const std::size_t ns = content.channels.size() + 1;
@@ -182,17 +196,37 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
   for (std::size_t k = 0; k < ns; ++k) h.add("32767", 8);
   for (std::size_t k = 0; k < ns; ++k) h.add("", 80);
   for (const std::int64_t spr : shape.samples_per_record) h.add(std::to_string(spr), 8);
-  h.add(std::to_string(annotation_samples), 8);
+  h.add(std::to_string(layout.annotation_samples), 8);
   for (std::size_t k = 0; k < ns; ++k) h.add("", 32);
+  layout.header = std::move(h.text);
 
-  // Data records, written in place into the file's final buffer.
-  std::size_t record_bytes = 2 * annotation_samples;
-  for (const std::int64_t spr : shape.samples_per_record) record_bytes += 2 * static_cast<std::size_t>(spr);
-  std::string file = std::move(h.text);
-  const std::size_t header_size = file.size();
-  file.resize(header_size + record_bytes * static_cast<std::size_t>(records), '\0');
-  char* out = file.data() + header_size;
-  for (std::int64_t r = 0; r < records; ++r) {
+  layout.record_bytes = 2 * layout.annotation_samples;
+  for (const std::int64_t spr : shape.samples_per_record) layout.record_bytes += 2 * static_cast<std::size_t>(spr);
+  return {std::move(layout), {}};
+}
+
+bool write_edf(const EdfContent& content, const EdfLayout& layout, const common::ByteSink& put_piece) {
+  if (!put_piece(layout.header)) return false;
+  const RecordShape& shape = layout.shape;
+  const std::int64_t units = onset_units_per_second(content.clock_rate);
+  auto annotation = [&](std::size_t i) -> const EdfAnnotation& {
+    return i < content.annotations.size() ? content.annotations[i] : layout.marks[i - content.annotations.size()];
+  };
+  // Whole records gather in one buffer, handed on when the next would not fit: the same
+  // warm memory serves the whole file.
+  const std::size_t piece_records =
+      std::max<std::size_t>(1, kPieceBytes / std::max<std::size_t>(1, layout.record_bytes));
+  std::string piece;
+  piece.reserve(piece_records * layout.record_bytes);
+  DecimalText number;
+  for (std::int64_t r = 0; r < layout.records; ++r) {
+    if (piece.size() + layout.record_bytes > piece.capacity()) {
+      if (!put_piece(piece)) return false;
+      piece.clear();
+    }
+    const std::size_t at = piece.size();
+    piece.resize(at + layout.record_bytes, '\0');
+    char* out = piece.data() + at;
     for (std::size_t k = 0; k < content.channels.size(); ++k) {
       const auto spr = static_cast<std::size_t>(shape.samples_per_record[k]);
       put_samples(out, content.channels[k].samples, static_cast<std::size_t>(r) * spr, spr);
@@ -204,14 +238,14 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
       tal += text.size();
     };
     put("+");
-    put(decimal_text(r * shape.n, shape.pow10()));
+    put(number.of(r * shape.n, shape.pow10()));
     put("\x14\x14");
     ++tal;  // 0x00
     const auto ri = static_cast<std::size_t>(r);
-    for (std::size_t j = first[ri]; j < first[ri + 1]; ++j) {
-      const EdfAnnotation& a = annotation(order[j]);
+    for (std::size_t j = layout.first[ri]; j < layout.first[ri + 1]; ++j) {
+      const EdfAnnotation& a = annotation(layout.order[j]);
       if (a.onset >= 0) put("+");
-      put(decimal_text(a.onset, units));
+      put(number.of(a.onset, units));
       put("\x14");
       char* text = tal;
       put(a.text);
@@ -220,8 +254,20 @@ common::Checked<std::string> edf_bytes(const EdfContent& content) {
       put("\x14");
       ++tal;  // 0x00
     }
-    out += 2 * annotation_samples;  // the rest stays 0x00
+    // The rest of the annotation signal stays 0x00.
   }
+  return piece.empty() || put_piece(piece);
+}
+
+common::Checked<std::string> edf_bytes(const EdfContent& content) {
+  auto layout = edf_layout(content);
+  if (!layout) return {std::nullopt, layout.outcome};
+  std::string file;
+  file.reserve(layout->file_size());
+  write_edf(content, *layout, [&file](std::string_view piece) {
+    file += piece;
+    return true;
+  });
   return {std::move(file), {}};
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // An EDF+ file of the continuous kind ("EDF+C", 16-bit samples) made from plain values:
 // the signals with their stored samples, the annotations with exact onsets, and the
-// header's identification texts.  The whole file is built in one buffer of its final
-// size: a first pass measures the annotation bytes of every data record, so the
-// annotation signal is sized for the densest record and nothing is ever cut.
+// header's identification texts.  The layout is worked out first: a pass measures the
+// annotation bytes of every data record, so the annotation signal is sized for the
+// densest record and nothing is ever cut.  The file is then written record by record
+// through a sink, so it is never held whole.
 //
 //   EdfContent content;
 //   content.clock_rate = 256;
 //   content.channels.push_back({"EEG C3-A1", 0.0732421875, 1, samples});
 //   content.annotations.push_back({7 * onset_units_per_second(256), "F2 key"});
-//   common::Checked<std::string> file = edf_bytes(content);   // or why it cannot be made
+//   const auto layout = edf_layout(content);                  // or why it cannot be made
+//   write_edf(content, *layout, put);                         // piece by piece into a sink
+//   common::Checked<std::string> file = edf_bytes(content);   // the same bytes in memory
 //
 // Every signal runs at clock_rate / divisor samples per second.  A signal shorter than
 // the file, and the last data record, are padded with digital 0, and where that padding
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_sink.hpp"
 #include "common/outcome.hpp"
 #include "edf/edf_fields.hpp"
 
@@ -63,8 +67,31 @@ struct RecordShape {
 };
 RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32_t>& divisors);
 
-// The file's bytes, or why they cannot be made (a scale whose range does not fit the
+// What the file holds besides the samples and texts themselves: its header, its record
+// shape and count, and which annotations go into which data record.
+struct EdfLayout {
+  std::string header;
+  RecordShape shape;
+  std::int64_t records = 1;
+  std::size_t annotation_samples = 0;  // of the annotation signal, in every record
+  std::size_t record_bytes = 0;
+  std::vector<EdfAnnotation> marks;  // where each short signal's padding starts
+  // The annotations of record r are order[first[r] .. first[r + 1]): indexes into the
+  // content's annotations, then into marks.
+  std::vector<std::size_t> first;
+  std::vector<std::size_t> order;
+  std::size_t file_size() const { return header.size() + record_bytes * static_cast<std::size_t>(records); }
+};
+
+// The layout, or why the file cannot be made (a scale whose range does not fit the
 // header's 8 characters, a zero clock rate or divisor).
+common::Checked<EdfLayout> edf_layout(const EdfContent& content);
+
+// Writes the file through `put` in pieces of about a megabyte; false when `put` refused
+// one (nothing more is written then).
+bool write_edf(const EdfContent& content, const EdfLayout& layout, const common::ByteSink& put);
+
+// The whole file in memory, or why it cannot be made.
 common::Checked<std::string> edf_bytes(const EdfContent& content);
 
 }  // namespace pravex::edf

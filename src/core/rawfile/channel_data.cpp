@@ -1,6 +1,7 @@
 #include "rawfile/channel_data.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/mapped_file.hpp"
@@ -201,7 +202,10 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     const auto n = block_sample_count(file, offset, length);
     const std::byte* src = file.data() + offset + kBlockHeaderSize;
-    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift);
+    if (shift == 0 && std::endian::native == std::endian::little)
+      std::memcpy(dst, src, 2 * n);  // stored as the machine holds them
+    else
+      for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift);
     dst += n;
   });
   return out;

@@ -55,6 +55,39 @@ TEST(AtomicWrite, MissingFolderIsAFailureWithAReason) {
   EXPECT_NE(outcome.error.find("file"), std::string::npos);
 }
 
+// A file made piece by piece lands whole, or (when its maker gives up half-way) not at
+// all: the old file stays and no temporary is left.
+TEST(AtomicWrite, PiecesLandWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::string reason;  // what the maker reports after its pieces; empty: done
+  } const cases[] = {{"done", ""}, {"given_up", "the content cannot be made"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "big.edf";
+    test::write_bytes(file, "old");
+    const std::string piece(300000, 'p');
+    int calls = 0;
+    const WriteOutcome outcome = replace_file_atomically(file, [&](const ByteSink& put) {
+      ++calls;
+      for (int i = 0; i < 4; ++i)
+        if (!put(piece)) return std::string("refused");
+      return c.reason;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(static_cast<bool>(outcome), c.reason.empty());
+    EXPECT_EQ(outcome.reason, c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_NE(outcome.error.find(file.string()), std::string::npos);
+    }
+    EXPECT_EQ(test::read_bytes(file), c.reason.empty() ? piece + piece + piece + piece : std::string("old"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+  }
+}
+
 TEST(MappedFile, ReadsWholeFileAndEmptyFile) {
   TempDir dir;
   test::write_bytes(dir / "a", std::string("ab\0c", 4));

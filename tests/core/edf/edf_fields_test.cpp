@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "common/calendar.hpp"
 #include "edf/recording_edf.hpp"
 
@@ -44,8 +46,18 @@ TEST(DecimalText, ExactWhenTheFractionEndsElseRounded) {
       {-1, 3000000000, "0"},
       {12, 10, "1.2"},
       {65535 * 256 * 3 + 1, 65535 * 256, "3.00000006"},
+      {-19999999999, 10000000000, "-2"},
+      {INT64_MIN, 1, "-9223372036854775808"},
+      {INT64_MAX, 1, "9223372036854775807"},
   };
-  for (const auto& c : cases) EXPECT_EQ(decimal_text(c.num, c.den), c.text) << c.num << "/" << c.den;
+  DecimalText reused;
+  for (const auto& c : cases) {
+    EXPECT_EQ(decimal_text(c.num, c.den), c.text) << c.num << "/" << c.den;
+    EXPECT_EQ(reused.of(c.num, c.den), c.text) << c.num << "/" << c.den;
+  }
+  EXPECT_EQ(decimal_text(7, 2, 0), "4");
+  EXPECT_EQ(decimal_text(-7, 2, 0), "-4");
+  EXPECT_EQ(decimal_text(1, 1000, 2), "0");
 }
 
 TEST(PatientField, SubfieldsWithoutBlanksAndUnknownsAsX) {
