@@ -44,13 +44,7 @@ bool name_taken(const fs::path& path) {
 
 WriteOutcome replace_file_atomically(const fs::path& path, std::string_view bytes, NewFileMode new_mode,
                                      const fs::path& within) {
-  return replace_file_atomically(
-      path,
-      [bytes](const ByteSink& put) {
-        put(bytes);
-        return std::string();
-      },
-      new_mode, within);
+  return replace_file_atomically(path, whole_content(bytes), new_mode, within);
 }
 
 WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, NewFileMode new_mode,

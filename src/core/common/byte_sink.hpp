@@ -19,4 +19,13 @@ using ByteSink = std::function<bool(std::string_view piece)>;
 // owner knows why it refused.
 using ByteProducer = std::function<std::string(const ByteSink& put)>;
 
+// A content already in memory, given as one piece.  A refused piece needs no reason: the
+// sink's owner reports its own.  The bytes must outlive the producer.
+inline ByteProducer whole_content(std::string_view bytes) {
+  return [bytes](const ByteSink& put) {
+    put(bytes);
+    return std::string();
+  };
+}
+
 }  // namespace pravex::common

@@ -16,18 +16,19 @@ namespace pravex::common::platform {
 
 namespace fs = std::filesystem;
 
-// Creates `path` (which must not exist) holding `bytes`, flushed to the disk.  Empty on
-// success, otherwise why not; a failed call leaves no file behind.  An entry already under
-// that name, a symbolic link included, makes it fail: nothing is written through it.  Where the system has
-// permission bits, the new file takes the mode (and, where the process may set them, owner
-// and group) of `replacing` when that is a regular file; otherwise 0600 when `owner_only`,
-// or what the folder gives any new file.
-std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing = {},
-                           bool owner_only = false);
-// The same, the bytes coming from `produce` piece by piece; what it reports as its own
-// failure is returned as the reason, and no file is left behind.
+// Creates `path` (which must not exist) holding the bytes `produce` hands over piece by
+// piece, flushed to the disk.  Empty on success, otherwise why not (what `produce` reports
+// as its own failure, or the system's reason); a failed call leaves no file behind.  An
+// entry already under that name, a symbolic link included, makes it fail: nothing is
+// written through it.  Where the system has permission bits, the new file takes the mode
+// (and, where the process may set them, owner and group) of `replacing` when that is a
+// regular file; otherwise 0600 when `owner_only`, or what the folder gives any new file.
 std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path& replacing = {},
                            bool owner_only = false);
+inline std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing = {},
+                                  bool owner_only = false) {
+  return write_new_file(path, whole_content(bytes), replacing, owner_only);
+}
 
 // Puts `source` in the place of `target` in one step: either target keeps its old bytes or
 // it has source's, never a mixture (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING

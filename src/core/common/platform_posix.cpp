@@ -31,17 +31,6 @@ void take_over_attributes(int fd, const struct stat& old) {
 
 }  // namespace
 
-std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing, bool owner_only) {
-  // A refused piece is reported by the writer itself, with the system's reason.
-  return write_new_file(
-      path,
-      [bytes](const ByteSink& put) {
-        put(bytes);
-        return std::string();
-      },
-      replacing, owner_only);
-}
-
 std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path& replacing,
                            bool owner_only) {
   struct stat old {};

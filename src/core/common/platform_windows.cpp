@@ -33,17 +33,6 @@ std::string system_message(DWORD code) {
 
 }  // namespace
 
-std::string write_new_file(const fs::path& path, std::string_view bytes, const fs::path& replacing, bool owner_only) {
-  // A refused piece is reported by the writer itself, with the system's reason.
-  return write_new_file(
-      path,
-      [bytes](const ByteSink& put) {
-        put(bytes);
-        return std::string();
-      },
-      replacing, owner_only);
-}
-
 std::string write_new_file(const fs::path& path, const ByteProducer& produce, const fs::path&, bool) {
   // CREATE_NEW fails on any entry under that name, a link included: nothing is written through one.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

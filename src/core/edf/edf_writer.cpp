@@ -51,6 +51,11 @@ void put_samples(char* out, const std::vector<std::int16_t>& samples, std::size_
   std::memset(out + 2 * have, 0, 2 * (count - have));
 }
 
+// Annotation i of the file: the content's own, then the padding marks.
+const EdfAnnotation& nth_annotation(const EdfContent& content, const std::vector<EdfAnnotation>& marks, std::size_t i) {
+  return i < content.annotations.size() ? content.annotations[i] : marks[i - content.annotations.size()];
+}
+
 struct Header {
   std::string text;
   void add(std::string_view value, std::size_t width) { text += fixed(value, width); }
@@ -131,9 +136,7 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
                        "Padding with 0 from here: " + s.label.substr(0, 16)});
   }
   const std::size_t total = content.annotations.size() + marks.size();
-  auto annotation = [&](std::size_t i) -> const EdfAnnotation& {
-    return i < content.annotations.size() ? content.annotations[i] : marks[i - content.annotations.size()];
-  };
+  auto annotation = [&](std::size_t i) -> const EdfAnnotation& { return nth_annotation(content, marks, i); };
   auto record_of = [&](const EdfAnnotation& a) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(a.onset / units_per_record, 0, records - 1));
   };
@@ -209,9 +212,7 @@ bool write_edf(const EdfContent& content, const EdfLayout& layout, const common:
   if (!put_piece(layout.header)) return false;
   const RecordShape& shape = layout.shape;
   const std::int64_t units = onset_units_per_second(content.clock_rate);
-  auto annotation = [&](std::size_t i) -> const EdfAnnotation& {
-    return i < content.annotations.size() ? content.annotations[i] : layout.marks[i - content.annotations.size()];
-  };
+  auto annotation = [&](std::size_t i) -> const EdfAnnotation& { return nth_annotation(content, layout.marks, i); };
   // Whole records gather in one buffer, handed on when the next would not fit: the same
   // warm memory serves the whole file.
   const std::size_t piece_records =
