@@ -7,10 +7,12 @@
 // least 1.7x faster), into a folder on the disk and into one held in memory.
 #include <benchmark/benchmark.h>
 #include <edflib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "actions/batch_export.hpp"
 #include "actions/edf_export.hpp"
 #include "common/atomic_write.hpp"
+#include "common/platform.hpp"
 #include "edf/edf_writer.hpp"
 #include "edf/recording_edf.hpp"
 #include "rawfile/action_code.hpp"
@@ -214,12 +217,68 @@ void BM_batch_200_memory_folder(benchmark::State& state) {
   run_batch(state, out);
   fs::remove_all(out, ec);
 }
+// Memory and a cold start: the peak resident size and the time of a fresh process that
+// exports 1 recording, and of one that exports all 200 on 2 workers (goal: 200 take the
+// memory of a few), as `pravex-cli export --format edf` does.  The process is this program
+// started again with --export-only, so nothing the benchmarks hold is counted.
+int export_only(const fs::path& recordings, const fs::path& out, const fs::path& report) {
+  actions::ExportRequest request;
+  request.recordings = recordings;
+  request.format = actions::ExportFormat::edf;
+  request.rewards = 1;
+  request.out = out;
+  request.workers = 2;
+  const auto summary = actions::export_recordings(request);
+  // The peak of this process's own memory ("VmHWM", in kB); the system's count for the
+  // child would also hold what the parent had before the program was started anew.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) std::ofstream(report) << line.substr(6);
+  return summary.left_out.empty() && summary.written > 0 ? 0 : 1;
+}
+
+void BM_batch_peak_memory(benchmark::State& state) {
+  const fs::path folder = batch_folder();
+  const fs::path one = bench_dir() / "ONE";
+  if (!fs::exists(one)) {
+    fs::create_directories(one / "C0" / "SMR");
+    fs::copy_file(folder / "C0" / "SMR" / "S0.RAW", one / "C0" / "SMR" / "S0.RAW");
+  }
+  const bool all = state.range(0) == 200;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string recordings = (all ? folder : one).string();
+  const std::string out = (bench_dir() / (all ? "out-peak" : "out-one")).string();
+  const std::string report = (bench_dir() / "peak.txt").string();
+  double peak_mib = 0;
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl(self.c_str(), self.c_str(), "--export-only", recordings.c_str(), out.c_str(), report.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the export in a process of its own failed");
+      break;
+    }
+    double kb = 0;
+    std::ifstream(report) >> kb;
+    peak_mib = kb / 1024.0;
+  }
+  state.counters["peak_MiB"] = peak_mib;
+}
 BENCHMARK(BM_batch_200)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_batch_peak_memory)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_batch_200_memory_folder)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As pravex-cli does, for the export in a process of its own and for the rows here.
+  pravex::common::platform::reuse_freed_memory();
+  if (argc == 5 && std::string(argv[1]) == "--export-only") return export_only(argv[2], argv[3], argv[4]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

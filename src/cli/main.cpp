@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "common/platform.hpp"
 #include "common/unexpected.hpp"
 
 namespace {
@@ -27,6 +28,7 @@ std::string subject_of(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pravex::common::platform::reuse_freed_memory();
   using namespace pravex::cli;
   CLI::App app{"Pravex: read the suite's raw recordings, settings and client data"};
   app.set_version_flag("--version", "pravex-cli " PRAVEX_VERSION, "print the version and exit");

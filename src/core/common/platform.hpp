@@ -30,6 +30,12 @@ inline std::string write_new_file(const fs::path& path, std::string_view bytes, 
   return write_new_file(path, whole_content(bytes), replacing, owner_only);
 }
 
+// For programs that work through many files one after another (the command-line tool):
+// memory a file's work frees is kept for the next file's instead of going back to the
+// system at once, so each page is not taken anew, at a fault per page, for every file.
+// Call once, first thing in main.
+void reuse_freed_memory();
+
 // Puts `source` in the place of `target` in one step: either target keeps its old bytes or
 // it has source's, never a mixture (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING
 // and MOVEFILE_WRITE_THROUGH).  Empty on success, otherwise why not (for instance another

@@ -3,6 +3,9 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +74,19 @@ std::string write_new_file(const fs::path& path, const ByteProducer& produce, co
     return std::strerror(err != 0 ? err : EIO);
   }
   return {};
+}
+
+void reuse_freed_memory() {
+#if defined(__GLIBC__)
+  // glibc hands a freed block above a moving threshold back to the system, and gives back
+  // free heap beyond twice that threshold; the threshold starts at 128 KiB and only rises
+  // as large blocks are freed.  A batch export took each recording's memory anew, page by
+  // page, and spent most of its time in page faults.  This starts where glibc's own rise
+  // ends (blocks up to 32 MiB from the heap, up to 64 MiB of free heap kept per arena);
+  // larger blocks are mapped and given back as before.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 std::string replace_file(const fs::path& source, const fs::path& target) {

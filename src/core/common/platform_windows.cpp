@@ -63,6 +63,9 @@ std::string write_new_file(const fs::path& path, const ByteProducer& produce, co
   return {};
 }
 
+// The Windows heap keeps freed blocks for reuse by itself.
+void reuse_freed_memory() {}
+
 std::string replace_file(const fs::path& source, const fs::path& target) {
   // MoveFileExW refuses a read-only target with the same code as a locked one; say which.
   const DWORD attributes = GetFileAttributesW(target.c_str());
