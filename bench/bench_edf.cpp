@@ -187,13 +187,19 @@ fs::path batch_folder() {
   return root;
 }
 
-void run_batch(benchmark::State& state, const fs::path& out) {
+// Every recording under `recordings` as EDF+ with its rewards, on `workers` workers.
+actions::ExportRequest edf_batch(const fs::path& recordings, const fs::path& out, unsigned workers) {
   actions::ExportRequest request;
-  request.recordings = batch_folder();
+  request.recordings = recordings;
   request.format = actions::ExportFormat::edf;
   request.rewards = 1;
   request.out = out;
-  request.workers = static_cast<unsigned>(state.range(0));
+  request.workers = workers;
+  return request;
+}
+
+void run_batch(benchmark::State& state, const fs::path& out) {
+  const actions::ExportRequest request = edf_batch(batch_folder(), out, static_cast<unsigned>(state.range(0)));
   for (auto _ : state) {
     const auto summary = actions::export_recordings(request);
     if (summary.written != 200) state.SkipWithError("not every recording was written");
@@ -222,13 +228,7 @@ void BM_batch_200_memory_folder(benchmark::State& state) {
 // memory of a few), as `pravex-cli export --format edf` does.  The process is this program
 // started again with --export-only, so nothing the benchmarks hold is counted.
 int export_only(const fs::path& recordings, const fs::path& out, const fs::path& report) {
-  actions::ExportRequest request;
-  request.recordings = recordings;
-  request.format = actions::ExportFormat::edf;
-  request.rewards = 1;
-  request.out = out;
-  request.workers = 2;
-  const auto summary = actions::export_recordings(request);
+  const auto summary = actions::export_recordings(edf_batch(recordings, out, 2));
   // The peak of this process's own memory ("VmHWM", in kB); the system's count for the
   // child would also hold what the parent had before the program was started anew.
   std::ifstream status("/proc/self/status");

@@ -6,6 +6,10 @@
 
 namespace pravex::actions {
 
+namespace {
+
+// What the file will hold: the recording's part with every action as an annotation.
+// `notes` gets one line per channel left out, naming the recording.
 common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
                                                  std::vector<std::string>& notes) {
   using common::ReadStatus;
@@ -24,6 +28,8 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
   });
   return part;
 }
+
+}  // namespace
 
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
                      const edf::EdfOptions& options) {

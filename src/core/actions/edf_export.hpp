@@ -18,11 +18,6 @@
 
 namespace pravex::actions {
 
-// What the file will hold: the recording's part with every action as an annotation.
-// `notes` gets one line per channel left out, naming the recording.
-common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
-                                                 std::vector<std::string>& notes);
-
 struct EdfExport {
   common::Outcome outcome;         // names the recording or the target that failed
   std::vector<std::string> notes;  // "<recording>: channel 3 (EEG Ch3) left out: ..."
