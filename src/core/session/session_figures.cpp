@@ -154,7 +154,7 @@ const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsi
 }
 
 common::Checked<Session> read_session(const std::filesystem::path& recording) {
-  auto opened = rawfile::open_recording(recording);
+  auto opened = rawfile::open_recording(recording, common::ReadPattern::sparse);
   if (!opened) return {std::nullopt, std::move(opened.outcome)};
   return read_session(opened->bytes(), recording.string());
 }
