@@ -1,7 +1,9 @@
-// pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS] FILE OUT.edf
+// pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS]
+//                [--highpass HZ] [--lowpass HZ] [--notch 50|60] FILE OUT.edf
 // A recording as an EDF+ file for other EEG programs: every channel with samples as a
-// signal, every action item as an annotation.  OUT is replaced atomically; on failure
-// nothing is left behind and one line names the file, the place and the cause.
+// signal, every action item as an annotation.  With filters the signals are the filtered
+// ones (zero phase), their range set from the filtered values (signal/edf_filters.hpp).  OUT is replaced atomically; on
+// failure nothing is left behind and one line names the file, the place and the cause.
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "actions/edf_export.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "signal/edf_filters.hpp"
 
 namespace pravex::cli {
 
@@ -20,6 +23,7 @@ struct EdfArgs {
   bool no_rewards = false;
   std::optional<double> from;
   std::optional<double> to;
+  signal::FilterSpec filters;
   std::string file;
   std::string out;
 };
@@ -31,6 +35,8 @@ int run_edf(const EdfArgs& a) {
   options.rewards = !a.no_rewards;
   options.from = a.from;
   options.to = a.to;
+  if (!a.filters.empty())
+    options.signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
@@ -50,6 +56,11 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--from", a->from, "Start of the range, in seconds from the recording's start")
       ->check(CLI::NonNegativeNumber);
   sub->add_option("--to", a->to, "End of the range, in seconds from the recording's start")->check(CLI::PositiveNumber);
+  sub->add_option("--highpass", a->filters.highpass,
+                  "High-pass the signals at this frequency (Hz; Butterworth, order 4)");
+  sub->add_option("--lowpass", a->filters.lowpass, "Low-pass the signals at this frequency (Hz; Butterworth, order 4)");
+  sub->add_option("--notch", a->filters.notch, "Notch out the mains frequency (50 or 60 Hz)")
+      ->check(CLI::IsMember({50.0, 60.0}));
   sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
   sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();
   sub->callback([&ctx, a] { ctx.exit_code = run_edf(*a); });
