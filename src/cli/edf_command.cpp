@@ -36,7 +36,7 @@ int run_edf(const EdfArgs& a) {
   options.from = a.from;
   options.to = a.to;
   if (!a.filters.empty())
-    options.signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
+    options.prepare_signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {

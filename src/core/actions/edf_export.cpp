@@ -39,8 +39,8 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
     done.outcome = part.outcome;
     return done;
   }
-  if (options.signals) {
-    if (common::Outcome changed = options.signals(part->content); !changed) {
+  if (options.prepare_signals) {
+    if (common::Outcome changed = options.prepare_signals(part->content); !changed) {
       done.outcome = common::in_file(std::move(changed), recording);
       return done;
     }

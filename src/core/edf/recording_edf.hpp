@@ -32,7 +32,7 @@ struct EdfOptions {
   std::optional<double> to;
   // Applied to the signals before the file is laid out (the filters of a filtered
   // export); a failure names what was refused and stops the export.
-  std::function<common::Outcome(EdfContent&)> signals;
+  std::function<common::Outcome(EdfContent&)> prepare_signals;
 };
 
 struct RecordingEdf {

@@ -5,7 +5,7 @@
 // was applied ("HP:1Hz LP:40Hz N:50Hz").
 //
 //   edf::EdfOptions options;
-//   options.signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
+//   options.prepare_signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
 //   actions::export_edf(recording, out, options);    // a refused cutoff names the signal
 
 #include "common/outcome.hpp"

@@ -88,7 +88,7 @@ TEST(EdfFilters, TheFileHoldsTheFilteredSignalsUnclippedAndSaysWhatWasApplied) {
   spec.lowpass = 40;
   spec.notch = 50;
   edf::EdfOptions options;
-  options.signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
+  options.prepare_signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
   const auto done = actions::export_edf(dir / "rec.RAW", dir / "out.edf", options);
   ASSERT_TRUE(done.outcome) << done.outcome.message();
   const std::string file = pravex::test::read_bytes(dir / "out.edf");
