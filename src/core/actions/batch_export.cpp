@@ -40,6 +40,11 @@ Result export_edf_one(const Job& job, const ExportRequest& request, const fs::pa
   edf::EdfOptions options;
   options.rewards = request.rewards != 0;
   Result result;
+  if (request.spans) {
+    auto spans = request.spans(job.recording);
+    if (!spans) return {spans.outcome.message(), {}};
+    options.spans = std::move(*spans);
+  }
   const EdfExport done = export_edf(job.recording, target, options);
   result.notes = done.notes;
   if (!done.outcome)

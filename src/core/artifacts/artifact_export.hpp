@@ -1,0 +1,42 @@
+#pragma once
+// A recording's artifacts read from its file and put where they leave the program: as
+// EDF+ annotations with a duration ("BAD_artifact muscle EEG Fz": EEG programs that skip
+// "BAD_" spans, as MNE does, then leave the same time out), and as listing rows (txt,
+// csv, json) of their own kind beside the action rows.
+//
+//   auto a = artifacts_of("24032501.RAW", request);     // Checked<RecordingArtifacts>
+//   options.spans = edf_spans(a->excluded, a->signals);  // edf::EdfOptions
+//   std::cout << artifact_listing(*a, ListingFormat::csv);
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "artifacts/recording_artifacts.hpp"
+#include "edf/recording_edf.hpp"
+
+namespace pravex::artifacts {
+
+// The recording's signals and session with its artifacts.
+struct ReadArtifacts {
+  signal::SignalRecording signals;
+  session::Session session;
+  RecordingArtifacts artifacts;
+};
+
+// Reads the recording and its .review file; fails naming the recording or the damaged file.
+common::Checked<ReadArtifacts> artifacts_of(const std::filesystem::path& recording, const ArtifactRequest& request);
+
+// "BAD_artifact <cause>" and, for a span of one channel, its EDF+ signal label.
+std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& signals);
+std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& signals);
+
+enum class ListingFormat : std::uint8_t { txt, csv, json };
+
+// Every span (stored, detected, suggested) as a row: kind "artifact", from, to, seconds,
+// channel, site, cause, source, limit, excluded, note.  csv: CR LF lines with a header;
+// json: an object with the rows, the limits and the exclusion statement.
+std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, std::string_view choice);
+
+}  // namespace pravex::artifacts
