@@ -52,7 +52,7 @@ struct ExportRequest {
   ExportFormat format = ExportFormat::txt;
   int rewards = 0;  // as the listing's option (EDF+: rewards become annotations when nonzero)
   std::filesystem::path out;
-  unsigned workers = 0;  // 0: one per core
+  unsigned workers = 0;  // 0: one per processor the process may run on (platform::available_cpus)
   // EDF+: the spans (artifacts) each file carries as annotations with a duration; called
   // on the workers, so it must be safe to call from several threads at once.  A failure
   // leaves the recording out with its cause.  Empty: none.
