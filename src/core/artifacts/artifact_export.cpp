@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "artifacts/review_file.hpp"
 #include "common/csv.hpp"
 #include "common/text.hpp"
 
@@ -78,6 +79,26 @@ std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, cons
   out.reserve(spans.size());
   for (const ArtifactSpan& s : spans) out.push_back({s.from, s.to, edf_text(s, signals)});
   return out;
+}
+
+common::Checked<ExportSpans> export_spans(const std::filesystem::path& recording, const ArtifactRequest& request) {
+  ExportSpans out;
+  out.statement = excluded_text({}, std::nullopt, 0);
+  if (request.choice == ArtifactChoice::none) return {std::move(out), {}};
+  if (request.choice == ArtifactChoice::stored) {
+    if (!request.review_file) return {std::move(out), {}};
+    auto review = read_review(*request.review_file);
+    if (!review) return {std::nullopt, review.outcome};
+    if (std::none_of(review->spans.begin(), review->spans.end(), is_confirmed)) return {std::move(out), {}};
+  }
+  auto read = artifacts_of(recording, request);
+  if (!read) return {std::nullopt, read.outcome};
+  const RecordingArtifacts& a = read->artifacts;
+  out.spans = edf_spans(a.excluded, read->signals);
+  out.seconds = a.seconds;
+  out.excluded_seconds = excluded_seconds(a.excluded, std::nullopt, a.seconds);
+  out.statement = excluded_text(a.excluded, std::nullopt, a.seconds);
+  return {std::move(out), {}};
 }
 
 std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, std::string_view choice) {

@@ -32,6 +32,19 @@ common::Checked<ReadArtifacts> artifacts_of(const std::filesystem::path& recordi
 std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& signals);
 std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& signals);
 
+// What an EDF+ file of the recording carries: the spans the request leaves out, as
+// annotations, and how much of the recording they cover.
+struct ExportSpans {
+  std::vector<edf::EdfSpan> spans;
+  double excluded_seconds = 0;
+  double seconds = 0;     // the recording's length; 0 when nothing needed reading
+  std::string statement;  // "excluded 12.50 s of 600.00 s (2.1 %), 3 spans" or "nothing excluded"
+};
+
+// The spans an export carries.  With the stored spans alone and none to leave out, the
+// recording itself is not read (a batch export stays as fast as without artifacts).
+common::Checked<ExportSpans> export_spans(const std::filesystem::path& recording, const ArtifactRequest& request);
+
 enum class ListingFormat : std::uint8_t { txt, csv, json };
 
 // Every span (stored, detected, suggested) as a row: kind "artifact", from, to, seconds,

@@ -68,12 +68,16 @@ std::vector<ArtifactSpan> mark_suggestions(const std::vector<session::SessionMar
   return out;
 }
 
-std::optional<fs::path> review_file_of(const fs::path& recording, const fs::path& install_dir) {
-  if (install_dir.empty() || config::check_installation(install_dir) != config::InstallationState::usable)
-    return std::nullopt;
-  const auto env = config::ReadSomeEnvSettings(install_dir, [](auto&&...) {});
-  if (!lies_under(recording, env.edict.RAWPATH)) return std::nullopt;
-  return review_path(env.edict.RESULTSPATH, recording);
+std::optional<ReviewPlace> review_file_of(const fs::path& recording, const fs::path& install_dir) {
+  std::error_code ec;
+  const fs::path own = fs::absolute(recording, ec).parent_path().parent_path().parent_path().parent_path();
+  for (const fs::path& dir : {install_dir, own}) {
+    if (dir.empty() || config::check_installation(dir) != config::InstallationState::usable) continue;
+    const auto env = config::ReadSomeEnvSettings(dir, [](auto&&...) {});
+    if (lies_under(recording, env.edict.RAWPATH))
+      return ReviewPlace{review_path(env.edict.RESULTSPATH, recording), env.edict.DATAPATH};
+  }
+  return std::nullopt;
 }
 
 common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& signals,
@@ -90,7 +94,7 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
   const bool use_stored = request.choice == ArtifactChoice::stored || request.choice == ArtifactChoice::both;
   const bool use_detected = request.choice == ArtifactChoice::detected || request.choice == ArtifactChoice::both;
   if (use_detected || request.detect) {
-    Detection found = detect(signals, request.limits);
+    Detection found = detect(signals, request.limits, request.threads);
     a.detected = std::move(found.spans);
     a.notes = std::move(found.notes);
   }

@@ -10,7 +10,7 @@
 //
 //   ArtifactRequest request;
 //   request.choice = *artifact_choice("both");
-//   request.review_file = review_file_of(recording, install_dir);   // nothing: none stored
+//   request.review_file = review_file_of(recording, install_dir)->file;   // none: nothing stored
 //   auto a = recording_artifacts(signals, session, request);        // or the damaged file's failure
 //   welch_options.excluded = time_spans(a->excluded, channel);      // signal/welch.hpp
 //   excluded_text(a->excluded, channel, seconds);   // "excluded 12.5 s of 600 s (2.1 %), 3 spans"
@@ -43,17 +43,23 @@ bool names_an_artifact(std::string_view mark_text);
 // before the mark to 1 s after it (within the recording), its text as the note.
 std::vector<ArtifactSpan> mark_suggestions(const std::vector<session::SessionMark>& marks, double length_seconds);
 
-// The recording's .review file inside the installation at `install_dir`, when the
-// recording lies in that installation's recordings folder; else nothing (a recording
+// The recording's .review file: in the installation at `install_dir` when the recording
+// lies in its recordings folder, else in the installation that holds the recording
+// (<installation>/<recordings>/<client>/<class>/<name>.RAW); else nothing (a recording
 // outside any installation has no stored spans).
-std::optional<std::filesystem::path> review_file_of(const std::filesystem::path& recording,
-                                                    const std::filesystem::path& install_dir);
+struct ReviewPlace {
+  std::filesystem::path file;
+  std::filesystem::path lock_folder;  // the installation's folder of client folders, whose lock guards it
+};
+std::optional<ReviewPlace> review_file_of(const std::filesystem::path& recording,
+                                          const std::filesystem::path& install_dir);
 
 struct ArtifactRequest {
   ArtifactChoice choice = ArtifactChoice::stored;
   DetectionLimits limits;                          // for detection (when the choice or `detect` asks for it)
   bool detect = false;                             // detect even when the choice does not take the spans
   std::optional<std::filesystem::path> review_file;
+  unsigned threads = 0;  // for detection; 0: every core
 };
 
 struct RecordingArtifacts {

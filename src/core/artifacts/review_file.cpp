@@ -44,13 +44,13 @@ std::string seconds_text(std::int64_t ticks) {
   return t;
 }
 
-// A note is one line of the file; the INI reader takes "%" as the start of a reference.
+// A note is one line of the file.  The dialect reads "%(" as the start of a reference,
+// however many "%" precede it, so a note keeps it as "% (".
 std::string stored_note(std::string_view note) {
   std::string out;
   for (char c : note) {
-    if (c == '\r' || c == '\n') c = ' ';
-    out.push_back(c);
-    if (c == '%') out.push_back('%');
+    if (c == '(' && !out.empty() && out.back() == '%') out.push_back(' ');
+    out.push_back(c == '\r' || c == '\n' ? ' ' : c);
   }
   return std::string(common::trim(out));
 }
@@ -130,7 +130,8 @@ std::string review_text(const Review& review) {
     dict.set(section + "limit", number_text(s.limit));
     dict.set(section + "note", stored_note(s.note));
   }
-  return config::ConfigText(dict);
+  const std::string text = config::ConfigText(dict);
+  return std::string(text.starts_with("\r\n") ? std::string_view(text).substr(2) : std::string_view(text));
 }
 
 common::Checked<Review> parse_review(std::string_view text) {

@@ -41,6 +41,13 @@ TEST(ReviewFile, RoundTripKeepsEverySpanToTheTick) {
   const auto back = parse_review(text);
   ASSERT_TRUE(back) << back.outcome.message();
   EXPECT_EQ(*back, review);
+
+  // A line end cannot stand in a note, nor can "%(" (the dialect's reference).
+  Review odd;
+  odd.spans = {span(1, 2, 0, Cause::marked, Source::manual, "two\r\nlines, %(page)s")};
+  const auto read = parse_review(review_text(odd));
+  ASSERT_TRUE(read) << read.outcome.message();
+  EXPECT_EQ(read->spans.at(0).note, "two  lines, % (page)s");
 }
 
 TEST(ReviewFile, DamagedFileIsNamedWithItsLineAndCauseAndLeftUntouched) {
