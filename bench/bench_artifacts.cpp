@@ -31,7 +31,7 @@ signal::SignalRecording long_session(std::size_t channels, double minutes) {
                  12 * std::sin(2 * std::numbers::pi * 5.5 * t + static_cast<double>(k)) +
                  static_cast<double>(static_cast<int>((noise >> 33) % 200) - 100) * 0.05;
       const double in_minute = std::fmod(t, 60.0);
-      if (in_minute >= 10 && in_minute < 10.3) v += 180;                                      // a blink
+      if (in_minute >= 10 && in_minute < 10.3) v += 180;                                         // a blink
       if (in_minute >= 40 && in_minute < 42) v += 40 * std::sin(2 * std::numbers::pi * 30 * t);  // muscle
       c.values[i] = v;
     }

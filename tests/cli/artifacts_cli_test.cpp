@@ -2,9 +2,9 @@
 // kind, stored as suggestions in the recording's .review file, written into EDF+ files with
 // their durations, and what was left out always said.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "demo/demo.hpp"
@@ -44,7 +44,7 @@ class ArtifactsCli : public ::testing::Test {
 TEST_F(ArtifactsCli, ListsSuggestionsDetectsAndStores) {
   const auto plain = run_cli({"artifacts", raw.string()});
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
-  EXPECT_NE(plain.out.find("logged     automatic"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("logged  automatic"), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("Movement artifact"), std::string::npos);
   EXPECT_NE(plain.out.find("1 span; nothing excluded (artifacts: stored)"), std::string::npos) << plain.out;
   EXPECT_FALSE(fs::exists(review));
@@ -66,8 +66,8 @@ TEST_F(ArtifactsCli, ListsSuggestionsDetectsAndStores) {
   EXPECT_NE(stored.find("[span1]\r\nfrom=7.5\r\nto=9\r\n"), std::string::npos) << stored;
   EXPECT_NE(stored.find("muscle_uv=1000\r\n"), std::string::npos);
 
-  const auto detected = run_cli({"artifacts", "--artifacts", "detected", "--muscle", "1000", "--format", "csv",
-                                 raw.string()});
+  const auto detected =
+      run_cli({"artifacts", "--artifacts", "detected", "--muscle", "1000", "--format", "csv", raw.string()});
   ASSERT_EQ(detected.exit_code, 0) << detected.err;
   EXPECT_EQ(detected.out.substr(0, detected.out.find("\r\n")),
             "kind,from,to,seconds,channel,site,cause,source,limit,excluded,note");
@@ -77,14 +77,17 @@ TEST_F(ArtifactsCli, ListsSuggestionsDetectsAndStores) {
 
 TEST_F(ArtifactsCli, EdfCarriesTheSpansAndSaysWhatTheyCover) {
   const fs::path out = dir / "out.edf";
-  const auto r = run_cli({"edf", "--artifacts", "detected", "--muscle", "1000", (dir / "outside.RAW").string(),
-                          out.string()});
+  const auto r =
+      run_cli({"edf", "--artifacts", "detected", "--muscle", "1000", (dir / "outside.RAW").string(), out.string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("edf: artifacts (detected): 1 BAD_artifact span, excluded 1.50 s of 20.00 s (7.5 %), 1 span"),
             std::string::npos)
       << r.err;
   const std::string bytes = test::read_bytes(out);
-  EXPECT_NE(bytes.find(std::string("+7.5\x15" "1.5\x14" "BAD_artifact amplitude EEG Ch1\x14")), std::string::npos);
+  EXPECT_NE(bytes.find(std::string("+7.5\x15"
+                                   "1.5\x14"
+                                   "BAD_artifact amplitude EEG Ch1\x14")),
+            std::string::npos);
 
   // Stored spans are only the clinician's and the accepted ones: none yet, nothing said.
   const auto quiet = run_cli({"edf", raw.string(), out.string()});

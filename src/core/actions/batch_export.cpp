@@ -1,7 +1,5 @@
 #include "actions/batch_export.hpp"
 
-#include "common/platform.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "actions/listing_job.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
+#include "common/platform.hpp"
 
 namespace pravex::actions {
 

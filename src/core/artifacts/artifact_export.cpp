@@ -111,7 +111,8 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
     doc["seconds"] = a.seconds;
     doc["artifacts"] = std::string(choice);
     doc["excluded_seconds"] = excluded_seconds(a.excluded, std::nullopt, a.seconds);
-    doc["percent_excluded"] = a.seconds > 0 ? 100.0 * excluded_seconds(a.excluded, std::nullopt, a.seconds) / a.seconds : 0.0;
+    doc["percent_excluded"] =
+        a.seconds > 0 ? 100.0 * excluded_seconds(a.excluded, std::nullopt, a.seconds) / a.seconds : 0.0;
     doc["excluded"] = statement;
     auto& spans = doc["spans"] = nlohmann::ordered_json::array();
     for (const Row& r : rows) {
@@ -171,8 +172,8 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
   };
   line(kFields);
   for (const auto& t : table) line(t);
-  out += std::to_string(rows.size()) + (rows.size() == 1 ? " span; " : " spans; ") + statement + " (artifacts: " +
-         std::string(choice) + ")\n";
+  out += std::to_string(rows.size()) + (rows.size() == 1 ? " span; " : " spans; ") + statement +
+         " (artifacts: " + std::string(choice) + ")\n";
   for (const std::string& note : a.notes) out += "note: " + note + "\n";
   return out;
 }

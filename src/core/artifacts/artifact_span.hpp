@@ -38,8 +38,8 @@ enum class Source : std::uint8_t {
 };
 
 struct ArtifactSpan {
-  std::int64_t from = 0;  // ticks of 1/256 s
-  std::int64_t to = 0;    // the first tick after the span
+  std::int64_t from = 0;               // ticks of 1/256 s
+  std::int64_t to = 0;                 // the first tick after the span
   std::optional<std::size_t> channel;  // index from 0; nothing: every channel
   Cause cause = Cause::marked;
   Source source = Source::manual;

@@ -101,13 +101,11 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
   // A logged mark the clinician has already judged (a stored span of its own there) is no
   // suggestion any more.
   for (ArtifactSpan& s : mark_suggestions(session.marks, a.seconds)) {
-    const bool judged = std::any_of(a.stored.begin(), a.stored.end(), [&](const ArtifactSpan& o) {
-      return o.cause == Cause::logged && overlaps(o, s);
-    });
+    const bool judged = std::any_of(a.stored.begin(), a.stored.end(),
+                                    [&](const ArtifactSpan& o) { return o.cause == Cause::logged && overlaps(o, s); });
     if (!judged) a.suggestions.push_back(std::move(s));
   }
-  if (use_stored)
-    std::copy_if(a.stored.begin(), a.stored.end(), std::back_inserter(a.excluded), is_confirmed);
+  if (use_stored) std::copy_if(a.stored.begin(), a.stored.end(), std::back_inserter(a.excluded), is_confirmed);
   if (use_detected) a.excluded.insert(a.excluded.end(), a.detected.begin(), a.detected.end());
   return {std::move(a), {}};
 }

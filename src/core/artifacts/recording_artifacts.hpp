@@ -56,8 +56,8 @@ std::optional<ReviewPlace> review_file_of(const std::filesystem::path& recording
 
 struct ArtifactRequest {
   ArtifactChoice choice = ArtifactChoice::stored;
-  DetectionLimits limits;                          // for detection (when the choice or `detect` asks for it)
-  bool detect = false;                             // detect even when the choice does not take the spans
+  DetectionLimits limits;  // for detection (when the choice or `detect` asks for it)
+  bool detect = false;     // detect even when the choice does not take the spans
   std::optional<std::filesystem::path> review_file;
   unsigned threads = 0;  // for detection; 0: every core
 };
@@ -68,8 +68,8 @@ struct RecordingArtifacts {
   std::vector<ArtifactSpan> suggestions;  // from logged marks that the file does not hold yet
   std::vector<ArtifactSpan> excluded;     // what figures leave out by the choice
   std::optional<DetectionLimits> stored_limits;
-  double seconds = 0;                     // the recording's length
-  std::vector<std::string> notes;         // channels not judged
+  double seconds = 0;              // the recording's length
+  std::vector<std::string> notes;  // channels not judged
 };
 
 // Fails only when the .review file is damaged (named with its line and cause).

@@ -28,8 +28,8 @@ struct LimitKey {
   double DetectionLimits::*member;
 };
 constexpr LimitKey kLimitKeys[] = {
-    {"amplitude_uv", &DetectionLimits::amplitude_uv},   {"flat_uv", &DetectionLimits::flat_uv},
-    {"muscle_uv", &DetectionLimits::muscle_uv},         {"muscle_low_hz", &DetectionLimits::muscle_low_hz},
+    {"amplitude_uv", &DetectionLimits::amplitude_uv},     {"flat_uv", &DetectionLimits::flat_uv},
+    {"muscle_uv", &DetectionLimits::muscle_uv},           {"muscle_low_hz", &DetectionLimits::muscle_low_hz},
     {"muscle_high_hz", &DetectionLimits::muscle_high_hz}, {"window_s", &DetectionLimits::window_seconds},
     {"step_s", &DetectionLimits::step_seconds},
 };
@@ -116,7 +116,8 @@ std::string review_text(const Review& review) {
   config::ConfigDict dict;
   const std::string detection(kDetection);
   if (review.limits)
-    for (const LimitKey& k : kLimitKeys) dict.set(detection + "." + std::string(k.option), number_text((*review.limits).*k.member));
+    for (const LimitKey& k : kLimitKeys)
+      dict.set(detection + "." + std::string(k.option), number_text((*review.limits).*k.member));
   std::vector<ArtifactSpan> spans = review.spans;
   sort_spans(spans);
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -141,7 +142,8 @@ common::Checked<Review> parse_review(std::string_view text) {
   if (!load) return fail(load.outcome);
   Review review;
   const config::Xdict groups = config::MakesXdict(*load);
-  for (const auto& [group, members] : groups) {
+  for (const auto& entry : groups) {
+    const std::string& group = entry.first;
     auto value = [&](std::string_view option) { return load->find(group + "." + std::string(option)); };
     if (group == kDetection) {
       DetectionLimits limits;
@@ -149,7 +151,8 @@ common::Checked<Review> parse_review(std::string_view text) {
         const std::string* v = value(k.option);
         if (!v) continue;
         const auto n = number_of(*v);
-        if (!n) return fail(bad(text, group, k.option, "'" + std::string(k.option) + "' is not a number: '" + *v + "'"));
+        if (!n)
+          return fail(bad(text, group, k.option, "'" + std::string(k.option) + "' is not a number: '" + *v + "'"));
         limits.*k.member = *n;
       }
       if (auto why = limits_problem(limits); !why.empty()) return fail(bad(text, group, {}, why));
@@ -179,13 +182,15 @@ common::Checked<Review> parse_review(std::string_view text) {
     }
     if (const std::string* s = value("source")) {
       const auto source = source_named(common::lower_ascii(common::trim(*s)));
-      if (!source) return fail(bad(text, group, "source", "'source' is not manual, automatic or accepted: '" + *s + "'"));
+      if (!source)
+        return fail(bad(text, group, "source", "'source' is not manual, automatic or accepted: '" + *s + "'"));
       span.source = *source;
     }
     if (const std::string* c = value("cause")) {
       const auto cause = cause_named(common::lower_ascii(common::trim(*c)));
       if (!cause)
-        return fail(bad(text, group, "cause", "'cause' is not amplitude, flat, muscle, logged or marked: '" + *c + "'"));
+        return fail(
+            bad(text, group, "cause", "'cause' is not amplitude, flat, muscle, logged or marked: '" + *c + "'"));
       span.cause = *cause;
     }
     if (const std::string* l = value("limit")) {
@@ -235,8 +240,8 @@ common::Checked<Review> change_review(const fs::path& file, const ReviewChange& 
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (const auto written = common::replace_file_atomically(target, review_text(*review)); !written)
-    return {std::nullopt, common::in_file(common::failed(ReadStatus::cannot_write, "cannot be written: " + written.reason),
-                                          target)};
+    return {std::nullopt,
+            common::in_file(common::failed(ReadStatus::cannot_write, "cannot be written: " + written.reason), target)};
   return review;
 }
 

@@ -14,12 +14,12 @@ ArtifactSpan span(double from, double to, std::optional<std::size_t> channel, Ca
 
 TEST(ArtifactSpan, MergesOverlappingAndTouchingSpansOfOneKindOnly) {
   const auto merged = merge_spans({
-      span(1, 2, 0), span(2, 3, 0),                        // touching: one
-      span(2.5, 2.75, 0),                                  // inside: absorbed
-      span(1, 2, 1),                                       // another channel
-      span(1.5, 2.5, 0, Cause::muscle),                    // another cause
-      span(1.5, 2.5, 0, Cause::amplitude, Source::manual), // another source
-      span(3.25, 4, 0),                                    // a gap: stays apart
+      span(1, 2, 0), span(2, 3, 0),                         // touching: one
+      span(2.5, 2.75, 0),                                   // inside: absorbed
+      span(1, 2, 1),                                        // another channel
+      span(1.5, 2.5, 0, Cause::muscle),                     // another cause
+      span(1.5, 2.5, 0, Cause::amplitude, Source::manual),  // another source
+      span(3.25, 4, 0),                                     // a gap: stays apart
   });
   ASSERT_EQ(merged.size(), 5u);
   EXPECT_EQ(merged[0], span(1, 3, 0));

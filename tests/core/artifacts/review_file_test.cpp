@@ -80,8 +80,7 @@ TEST(ReviewFile, DamagedFileIsNamedWithItsLineAndCauseAndLeftUntouched) {
     EXPECT_EQ(read.outcome.place, common::Place::line);
     EXPECT_EQ(read.outcome.at, c.line);
     EXPECT_NE(read.outcome.message().find(file.string()), std::string::npos) << read.outcome.message();
-    EXPECT_NE(read.outcome.sentence.find("line " + std::to_string(c.line)), std::string::npos)
-        << read.outcome.sentence;
+    EXPECT_NE(read.outcome.sentence.find("line " + std::to_string(c.line)), std::string::npos) << read.outcome.sentence;
     EXPECT_NE(read.outcome.sentence.find(c.cause), std::string::npos) << read.outcome.sentence;
     ReviewChange change;
     change.add.push_back(span(1, 2, 0, Cause::marked, Source::manual));
