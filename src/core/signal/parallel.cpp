@@ -5,10 +5,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform.hpp"
+
 namespace pravex::signal {
 
 unsigned worker_count(unsigned threads, std::size_t count) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = common::platform::available_cpus();
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, count)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Work spread over threads: tasks 0 .. count-1 go to `threads` workers (0: one per core),
+// Work spread over threads: tasks 0 .. count-1 go to `threads` workers (0: one per processor the
+// process may use),
 // each worker taking the next task when it is done with one.  The calling thread is one
 // of the workers, so one thread runs everything on the caller.
 //
