@@ -16,16 +16,9 @@ struct Row {
   bool excluded;
 };
 
-std::string site_of(const ArtifactSpan& s, const signal::SignalRecording& signals) {
-  if (!s.channel || *s.channel >= signals.channels.size()) return {};
-  return common::latin1_to_utf8(signals.channels[*s.channel].site);
-}
-
-std::string seconds_text(std::int64_t ticks) {
-  std::string t = common::format_c("%.8f", seconds_of(ticks));
-  while (t.back() == '0') t.pop_back();
-  if (t.back() == '.') t.pop_back();
-  return t;
+std::string site_of(const ArtifactSpan& s, const signal::SignalRecording& recording) {
+  if (!s.channel || *s.channel >= recording.channels.size()) return {};
+  return common::latin1_to_utf8(recording.channels[*s.channel].site);
 }
 
 // Stored spans first, then those found now that the file does not hold, then suggestions.
@@ -53,31 +46,31 @@ constexpr std::string_view kFields[] = {"kind",  "from",   "to",    "seconds",  
 
 common::Checked<ReadArtifacts> artifacts_of(const std::filesystem::path& recording, const ArtifactRequest& request) {
   ReadArtifacts read;
-  auto signals = signal::read_signals(recording);
-  if (!signals) return {std::nullopt, signals.outcome};
+  auto values = signal::read_signals(recording);
+  if (!values) return {std::nullopt, values.outcome};
   auto session = session::read_session(recording);
   if (!session) return {std::nullopt, session.outcome};
-  auto artifacts = recording_artifacts(*signals, *session, request);
+  auto artifacts = recording_artifacts(*values, *session, request);
   if (!artifacts) return {std::nullopt, artifacts.outcome};
-  read.signals = std::move(*signals);
+  read.recording = std::move(*values);
   read.session = std::move(*session);
   read.artifacts = std::move(*artifacts);
   return {std::move(read), {}};
 }
 
-std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& signals) {
+std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& recording) {
   std::string text = "BAD_artifact " + std::string(cause_name(span.cause));
   if (span.channel) {
-    const std::string site = *span.channel < signals.channels.size() ? signals.channels[*span.channel].site : "";
+    const std::string site = *span.channel < recording.channels.size() ? recording.channels[*span.channel].site : "";
     text += " " + edf::signal_label(*span.channel, site);
   }
   return text;
 }
 
-std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& signals) {
+std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& recording) {
   std::vector<edf::EdfSpan> out;
   out.reserve(spans.size());
-  for (const ArtifactSpan& s : spans) out.push_back({s.from, s.to, edf_text(s, signals)});
+  for (const ArtifactSpan& s : spans) out.push_back({s.from, s.to, edf_text(s, recording)});
   return out;
 }
 
@@ -94,7 +87,7 @@ common::Checked<ExportSpans> export_spans(const std::filesystem::path& recording
   auto read = artifacts_of(recording, request);
   if (!read) return {std::nullopt, read.outcome};
   const RecordingArtifacts& a = read->artifacts;
-  out.spans = edf_spans(a.excluded, read->signals);
+  out.spans = edf_spans(a.excluded, read->recording);
   out.seconds = a.seconds;
   out.excluded_seconds = excluded_seconds(a.excluded, std::nullopt, a.seconds);
   out.statement = excluded_text(a.excluded, std::nullopt, a.seconds);
@@ -107,7 +100,7 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
   const std::string statement = excluded_text(a.excluded, std::nullopt, a.seconds);
   if (format == ListingFormat::json) {
     nlohmann::ordered_json doc;
-    doc["file"] = common::latin1_to_utf8(read.signals.file);
+    doc["file"] = common::latin1_to_utf8(read.recording.file);
     doc["seconds"] = a.seconds;
     doc["artifacts"] = std::string(choice);
     doc["excluded_seconds"] = excluded_seconds(a.excluded, std::nullopt, a.seconds);
@@ -123,7 +116,7 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
       o["to"] = seconds_of(s.to);
       o["seconds"] = seconds_of(s.to - s.from);
       o["channel"] = s.channel ? nlohmann::ordered_json(*s.channel + 1) : nlohmann::ordered_json("all");
-      o["site"] = site_of(s, read.signals);
+      o["site"] = site_of(s, read.recording);
       o["cause"] = cause_name(s.cause);
       o["source"] = source_name(s.source);
       o["limit"] = s.limit;
@@ -137,7 +130,7 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
   for (const Row& r : rows) {
     const ArtifactSpan& s = *r.span;
     table.push_back({"artifact", seconds_text(s.from), seconds_text(s.to), seconds_text(s.to - s.from),
-                     channel_text(s.channel), site_of(s, read.signals), std::string(cause_name(s.cause)),
+                     channel_text(s.channel), site_of(s, read.recording), std::string(cause_name(s.cause)),
                      std::string(source_name(s.source)), common::format_c("%g", s.limit), r.excluded ? "yes" : "no",
                      s.note});
   }

@@ -5,7 +5,7 @@
 // csv, json) of their own kind beside the action rows.
 //
 //   auto a = artifacts_of("24032501.RAW", request);     // Checked<RecordingArtifacts>
-//   options.spans = edf_spans(a->excluded, a->signals);  // edf::EdfOptions
+//   options.spans = edf_spans(a->excluded, a->recording);  // edf::EdfOptions
 //   std::cout << artifact_listing(*a, ListingFormat::csv);
 
 #include <filesystem>
@@ -18,9 +18,9 @@
 
 namespace pravex::artifacts {
 
-// The recording's signals and session with its artifacts.
+// The recording's channel values and session with its artifacts.
 struct ReadArtifacts {
-  signal::SignalRecording signals;
+  signal::SignalRecording recording;
   session::Session session;
   RecordingArtifacts artifacts;
 };
@@ -29,8 +29,8 @@ struct ReadArtifacts {
 common::Checked<ReadArtifacts> artifacts_of(const std::filesystem::path& recording, const ArtifactRequest& request);
 
 // "BAD_artifact <cause>" and, for a span of one channel, its EDF+ signal label.
-std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& signals);
-std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& signals);
+std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& recording);
+std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& recording);
 
 // What an EDF+ file of the recording carries: the spans the request leaves out, as
 // annotations, and how much of the recording they cover.

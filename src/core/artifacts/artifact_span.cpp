@@ -6,6 +6,9 @@
 #include <tuple>
 #include <utility>
 
+#include "common/text.hpp"
+#include "events/event_clock.hpp"
+
 namespace pravex::artifacts {
 
 namespace {
@@ -22,8 +25,11 @@ std::size_t channel_key(const std::optional<std::size_t>& c) { return c ? *c : s
 
 }  // namespace
 
-std::int64_t ticks_of(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)); }
-double seconds_of(std::int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
+std::int64_t ticks_of(double seconds) {
+  return static_cast<std::int64_t>(std::llround(events::ticks_of_seconds(seconds)));
+}
+double seconds_of(std::int64_t ticks) { return events::seconds_of_ticks(static_cast<double>(ticks)); }
+std::string seconds_text(std::int64_t ticks) { return common::shortest_decimal(seconds_of(ticks)); }
 
 std::string_view cause_name(Cause cause) { return kCauses[static_cast<std::size_t>(cause)]; }
 std::optional<Cause> cause_named(std::string_view name) {

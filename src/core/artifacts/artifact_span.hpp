@@ -21,8 +21,6 @@
 
 namespace pravex::artifacts {
 
-inline constexpr double kTicksPerSecond = 256.0;
-
 enum class Cause : std::uint8_t {
   amplitude,  // a deflection from the window's median beyond the amplitude limit
   flat,       // peak-to-peak under the flat limit (a loose or bridged electrode)
@@ -48,8 +46,11 @@ struct ArtifactSpan {
   friend bool operator==(const ArtifactSpan&, const ArtifactSpan&) = default;
 };
 
-std::int64_t ticks_of(double seconds);  // rounded to the nearest tick
+// The event clock's ticks (events/event_clock.hpp), rounded to the nearest whole tick.
+std::int64_t ticks_of(double seconds);
 double seconds_of(std::int64_t ticks);
+// "3.02734375": the seconds of a tick count, exact (a tick is a binary fraction of a second).
+std::string seconds_text(std::int64_t ticks);
 
 std::string_view cause_name(Cause cause);  // "amplitude", "flat", "muscle", "logged", "marked"
 std::optional<Cause> cause_named(std::string_view name);

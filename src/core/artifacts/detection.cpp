@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/text.hpp"
+#include "events/event_clock.hpp"
 #include "signal/welch.hpp"
 
 namespace pravex::artifacts {
@@ -16,7 +17,7 @@ std::size_t samples_of(double seconds, double rate) {
 }
 
 std::int64_t tick_of_sample(std::size_t sample, double rate) {
-  return static_cast<std::int64_t>(std::llround(static_cast<double>(sample) * kTicksPerSecond / rate));
+  return static_cast<std::int64_t>(std::llround(events::EventClock{rate}.tick_of_sample(static_cast<double>(sample))));
 }
 
 // The band amplitude of the muscle band over windows of one length: the band figures'

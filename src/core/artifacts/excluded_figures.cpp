@@ -28,7 +28,7 @@ common::Checked<signal::Spectrum> spectrum_without(std::span<const double> value
   return signal::welch(values, rate, options);
 }
 
-common::Checked<signal::RecordingBands> bands_without(const signal::SignalRecording& signals,
+common::Checked<signal::RecordingBands> bands_without(const signal::SignalRecording& recording,
                                                       const session::Session& session,
                                                       const std::vector<ArtifactSpan>& spans,
                                                       signal::BandsOptions options) {
@@ -36,15 +36,15 @@ common::Checked<signal::RecordingBands> bands_without(const signal::SignalRecord
   // Without spans of single channels one pass does for every stream.
   if (std::all_of(spans.begin(), spans.end(), [](const ArtifactSpan& s) { return !s.channel; })) {
     for (const ArtifactSpan& s : spans) options.excluded.push_back({seconds_of(s.from), seconds_of(s.to)});
-    return signal::band_amplitudes(signals, session, options);
+    return signal::band_amplitudes(recording, session, options);
   }
-  auto all = signal::band_amplitudes(signals, session, options);  // the streams, their channels and notes
+  auto all = signal::band_amplitudes(recording, session, options);  // the streams, their channels and notes
   if (!all) return all;
   for (signal::StreamBands& stream : all->streams) {
     signal::BandsOptions own = options;
     own.stream_channel = {{stream.stream, stream.channel}};
     own.excluded = time_spans(spans, stream.channel);
-    auto one = signal::band_amplitudes(signals, one_stream(session, stream.stream), own);
+    auto one = signal::band_amplitudes(recording, one_stream(session, stream.stream), own);
     if (!one) return one;
     auto found = std::find_if(one->streams.begin(), one->streams.end(),
                               [&](const signal::StreamBands& b) { return b.stream == stream.stream; });

@@ -4,7 +4,7 @@
 // amplitudes do not judge the windows that touch one of its channel's.
 //
 //   auto s = spectrum_without(channel.values, channel.rate, a->excluded, channel.index, {});
-//   auto b = bands_without(signals, session, a->excluded, {});   // signal::RecordingBands
+//   auto b = bands_without(recording, session, a->excluded, {});   // signal::RecordingBands
 //   excluded_text(a->excluded, channel.index, seconds);           // said beside the figure
 
 #include <vector>
@@ -22,7 +22,7 @@ common::Checked<signal::Spectrum> spectrum_without(std::span<const double> value
                                                    signal::WelchOptions options);
 
 // Every stream on its own channel's spans; `options.excluded` is ignored.
-common::Checked<signal::RecordingBands> bands_without(const signal::SignalRecording& signals,
+common::Checked<signal::RecordingBands> bands_without(const signal::SignalRecording& recording,
                                                       const session::Session& session,
                                                       const std::vector<ArtifactSpan>& spans,
                                                       signal::BandsOptions options);

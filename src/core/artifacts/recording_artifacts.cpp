@@ -80,7 +80,7 @@ std::optional<ReviewPlace> review_file_of(const fs::path& recording, const fs::p
   return std::nullopt;
 }
 
-common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& signals,
+common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& recording,
                                                         const session::Session& session,
                                                         const ArtifactRequest& request) {
   RecordingArtifacts a;
@@ -94,7 +94,7 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
   const bool use_stored = request.choice == ArtifactChoice::stored || request.choice == ArtifactChoice::both;
   const bool use_detected = request.choice == ArtifactChoice::detected || request.choice == ArtifactChoice::both;
   if (use_detected || request.detect) {
-    Detection found = detect(signals, request.limits, request.threads);
+    Detection found = detect(recording, request.limits, request.threads);
     a.detected = std::move(found.spans);
     a.notes = std::move(found.notes);
   }

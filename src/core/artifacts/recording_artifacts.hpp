@@ -11,7 +11,7 @@
 //   ArtifactRequest request;
 //   request.choice = *artifact_choice("both");
 //   request.review_file = review_file_of(recording, install_dir)->file;   // none: nothing stored
-//   auto a = recording_artifacts(signals, session, request);        // or the damaged file's failure
+//   auto a = recording_artifacts(recording, session, request);        // or the damaged file's failure
 //   welch_options.excluded = time_spans(a->excluded, channel);      // signal/welch.hpp
 //   excluded_text(a->excluded, channel, seconds);   // "excluded 12.5 s of 600 s (2.1 %), 3 spans"
 
@@ -73,7 +73,7 @@ struct RecordingArtifacts {
 };
 
 // Fails only when the .review file is damaged (named with its line and cause).
-common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& signals,
+common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& recording,
                                                         const session::Session& session,
                                                         const ArtifactRequest& request);
 

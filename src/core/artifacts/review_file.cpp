@@ -36,14 +36,6 @@ constexpr LimitKey kLimitKeys[] = {
 
 std::string number_text(double v) { return common::format_c("%.10g", v); }
 
-// Seconds to 1/256 s: eight decimals hold every tick exactly.
-std::string seconds_text(std::int64_t ticks) {
-  std::string t = common::format_c("%.8f", seconds_of(ticks));
-  while (t.back() == '0') t.pop_back();
-  if (t.back() == '.') t.pop_back();
-  return t;
-}
-
 // A note is one line of the file.  The dialect reads "%(" as the start of a reference,
 // however many "%" precede it, so a note keeps it as "% (".
 std::string stored_note(std::string_view note) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "artifacts/span_marking.hpp"
+
 namespace pravex::artifacts {
 namespace {
 
@@ -46,6 +48,44 @@ TEST(ArtifactSpan, NamesAndTicks) {
   EXPECT_EQ(ticks_of(0.00390625), 1);
   EXPECT_FALSE(is_confirmed(span(0, 1, 0)));
   EXPECT_TRUE(is_confirmed(span(0, 1, 0, Cause::amplitude, Source::accepted)));
+}
+
+}  // namespace
+}  // namespace pravex::artifacts
+
+namespace pravex::artifacts {
+namespace {
+
+TEST(SpanMarking, MOpensAndClosesASpanInEitherOrder) {
+  SpanMarking m;
+  EXPECT_FALSE(press_mark(m, ticks_of(13.5), std::nullopt));
+  const auto s = press_mark(m, ticks_of(12.0), 2);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->from, ticks_of(12.0));
+  EXPECT_EQ(s->to, ticks_of(13.5));
+  EXPECT_EQ(s->channel, std::optional<std::size_t>(2));
+  EXPECT_EQ(s->source, Source::manual);
+  EXPECT_EQ(s->cause, Cause::marked);
+  EXPECT_FALSE(m.open);
+  EXPECT_EQ(marked_span(5, 5, std::nullopt).to, 6);  // a press and a release at one place: one tick
+}
+
+TEST(SpanMarking, SpanUnderTheCursorPrefersTheChannelsOwn) {
+  const std::vector<ArtifactSpan> spans = {
+      marked_span(0, 100, std::nullopt), marked_span(50, 150, 1), marked_span(50, 150, 2)};
+  EXPECT_EQ(span_at(spans, 60, 2), std::optional<std::size_t>(2));
+  EXPECT_EQ(span_at(spans, 60, 0), std::optional<std::size_t>(0));
+  EXPECT_EQ(span_at(spans, 120, 0), std::nullopt);
+  EXPECT_EQ(span_at(spans, 100, std::nullopt), std::nullopt);  // the end is outside
+}
+
+TEST(SpanMarking, CounterCountsConfirmedSpansOnly) {
+  std::vector<ArtifactSpan> spans = {marked_span(0, ticks_of(6), std::nullopt),
+                                     span(3, 9, 1, Cause::amplitude, Source::automatic)};
+  EXPECT_EQ(counter_text(spans, 60), "1 span, 10.0 % excluded");
+  spans[1] = accepted(spans[1]);
+  EXPECT_EQ(counter_text(spans, 60), "2 spans, 15.0 % excluded");
+  EXPECT_EQ(counter_text({}, 60), "0 spans, 0.0 % excluded");
 }
 
 }  // namespace

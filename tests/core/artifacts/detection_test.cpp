@@ -1,4 +1,4 @@
-// Detection on small signals made in the test: each fault a clinician knows (a blink-like
+// Detection on small recording made in the test: each fault a clinician knows (a blink-like
 // step, a loose electrode's flat line, a muscle burst) must give one span at its place, and
 // clean EEG none, whatever its offset.
 #include "artifacts/detection.hpp"

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Ten seconds of a flat channel 0 (a flat span everywhere) and a clean-enough channel 1.
-signal::SignalRecording signals() {
+signal::SignalRecording recording_of_two() {
   signal::SignalRecording r;
   r.clock_rate = 256;
   signal::SignalChannel flat;
@@ -81,7 +81,7 @@ TEST(RecordingArtifacts, ChoiceDecidesWhatIsExcluded) {
     ArtifactRequest request;
     request.choice = c.choice;
     request.review_file = file;
-    const auto a = recording_artifacts(signals(), session_with_marks(), request);
+    const auto a = recording_artifacts(recording_of_two(), session_with_marks(), request);
     ASSERT_TRUE(a) << a.outcome.message();
     EXPECT_EQ(a->excluded.size(), c.excluded);
     EXPECT_DOUBLE_EQ(excluded_seconds(a->excluded, 1, 10.0), c.channel1_seconds);
@@ -91,7 +91,7 @@ TEST(RecordingArtifacts, ChoiceDecidesWhatIsExcluded) {
   }
   ArtifactRequest detected;
   detected.choice = ArtifactChoice::detected;
-  const auto a = recording_artifacts(signals(), session_with_marks(), detected);
+  const auto a = recording_artifacts(recording_of_two(), session_with_marks(), detected);
   ASSERT_TRUE(a);
   ASSERT_EQ(a->detected.size(), 1u);
   EXPECT_EQ(a->detected[0].channel, std::optional<std::size_t>(0));
@@ -110,7 +110,7 @@ TEST(RecordingArtifacts, DamagedReviewIsTheFailure) {
   test::write_bytes(file, "[span1]\r\nfrom=oops\r\nto=1\r\n");
   ArtifactRequest request;
   request.review_file = file;
-  const auto a = recording_artifacts(signals(), session_with_marks(), request);
+  const auto a = recording_artifacts(recording_of_two(), session_with_marks(), request);
   ASSERT_FALSE(a);
   EXPECT_NE(a.outcome.message().find("line 2"), std::string::npos);
 }

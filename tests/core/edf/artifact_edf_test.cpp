@@ -86,7 +86,7 @@ TEST(ArtifactEdf, SpansComeBackWithTheirDurations) {
     edf::EdfOptions options;
     options.from = c.from;
     options.to = c.to;
-    options.spans = edf_spans(read->artifacts.excluded, read->signals);
+    options.spans = edf_spans(read->artifacts.excluded, read->recording);
     const fs::path out = dir / "out.edf";
     const auto done = actions::export_edf(raw, out, options);
     ASSERT_TRUE(done.outcome) << done.outcome.message();
