@@ -26,5 +26,6 @@ void add_edf_command(CLI::App& app, CommandContext& ctx);
 void add_summary_command(CLI::App& app, CommandContext& ctx);
 void add_spectrum_command(CLI::App& app, CommandContext& ctx);
 void add_bands_command(CLI::App& app, CommandContext& ctx);
+void add_artifacts_command(CLI::App& app, CommandContext& ctx);
 
 }  // namespace pravex::cli

@@ -1,15 +1,21 @@
 // pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS]
+//                [--artifacts none|stored|detected|both]
 //                [--highpass HZ] [--lowpass HZ] [--notch 50|60] FILE OUT.edf
 // A recording as an EDF+ file for other EEG programs: every channel with samples as a
-// signal, every action item as an annotation.  With filters the signals are the filtered
-// ones (zero phase), their range set from the filtered values (signal/edf_filters.hpp).  OUT is replaced atomically; on
-// failure nothing is left behind and one line names the file, the place and the cause.
+// signal, every action item as an annotation, every artifact span of the choice as a
+// "BAD_artifact" annotation with its duration (programs that skip BAD_ spans, as MNE
+// does, leave the same time out of their figures).  With filters the signals are the
+// filtered ones (zero phase), their range set from the filtered values
+// (signal/edf_filters.hpp).  OUT is replaced atomically; on failure nothing is left
+// behind and one line names the file, the place and the cause.
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "actions/edf_export.hpp"
+#include "artifacts/artifact_export.hpp"
+#include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "signal/edf_filters.hpp"
@@ -26,6 +32,7 @@ struct EdfArgs {
   signal::FilterSpec filters;
   std::string file;
   std::string out;
+  ArtifactArgs artifacts;
 };
 
 int run_edf(const EdfArgs& a) {
@@ -37,6 +44,18 @@ int run_edf(const EdfArgs& a) {
   options.to = a.to;
   if (!a.filters.empty())
     options.prepare_signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
+  const auto request = artifact_request("edf", a.artifacts, a.file);
+  if (!request) return 2;
+  const auto spans = artifacts::export_spans(a.file, *request);
+  if (!spans) {
+    std::cerr << "edf: " << spans.outcome.message() << '\n';
+    return 1;
+  }
+  options.spans = spans->spans;
+  // Said whenever a span goes into the file or the user chose other spans than the stored ones.
+  if (!options.spans.empty() || request->choice != artifacts::ArtifactChoice::stored)
+    std::cerr << "edf: artifacts (" << a.artifacts.choice << "): " << options.spans.size() << " BAD_artifact "
+              << (options.spans.size() == 1 ? "span" : "spans") << ", " << spans->statement << '\n';
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
@@ -61,6 +80,7 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--lowpass", a->filters.lowpass, "Low-pass the signals at this frequency (Hz; Butterworth, order 4)");
   sub->add_option("--notch", a->filters.notch, "Notch out the mains frequency (50 or 60 Hz)")
       ->check(CLI::IsMember({50.0, 60.0}));
+  add_artifact_options(sub, a->artifacts, true);
   sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
   sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();
   sub->callback([&ctx, a] { ctx.exit_code = run_edf(*a); });

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   add_summary_command(app, ctx);
   add_spectrum_command(app, ctx);
   add_bands_command(app, ctx);
+  add_artifacts_command(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
