@@ -160,7 +160,8 @@ int run_summary(const SummaryOptions& o) {
 }  // namespace
 
 void add_summary_command(CLI::App& app, CommandContext& ctx) {
-  auto* sub = app.add_subcommand("summary", "Figures of recorded sessions: feedback, rewards, thresholds, band amplitudes");
+  auto* sub =
+      app.add_subcommand("summary", "Figures of recorded sessions: feedback, rewards, thresholds, band amplitudes");
   auto o = std::make_shared<SummaryOptions>();
   sub->add_option("--format", o->format, "txt (an aligned table), csv (RFC 4180) or json (an array of objects)")
       ->check(CLI::IsMember({"txt", "csv", "json"}));
@@ -168,7 +169,8 @@ void add_summary_command(CLI::App& app, CommandContext& ctx) {
       ->capture_default_str();
   sub->add_option("--client", o->client, "Every recording of this client (its code), by start time")->check(kNotEmpty);
   sub->add_flag("--all", o->all, "Every recording of every client of the installation");
-  sub->add_flag("--trend", o->trend, "Each figure's trend across the sessions: slope per session and per week, 95 % interval");
+  sub->add_flag("--trend", o->trend,
+                "Each figure's trend across the sessions: slope per session and per week, 95 % interval");
   sub->add_option("--stream-channel", o->stream_channels, "Stream S's band amplitude from channel K (S=K, K from 1)");
   sub->add_option("--jobs", o->jobs, "Recordings read at once (default: the processors this process may run on)")
       ->check(CLI::Range(1u, 4096u));

@@ -8,8 +8,8 @@
 
 namespace pravex::analysis {
 
-const ClassicBand kClassicBands[6] = {{"delta", 1, 4},  {"theta", 4, 8},  {"alpha", 8, 12},
-                                      {"smr", 12, 15},  {"beta", 15, 20}, {"high_beta", 20, 30}};
+const ClassicBand kClassicBands[6] = {{"delta", 1, 4}, {"theta", 4, 8},  {"alpha", 8, 12},
+                                      {"smr", 12, 15}, {"beta", 15, 20}, {"high_beta", 20, 30}};
 
 namespace {
 
@@ -47,16 +47,17 @@ bool mentions(const std::string& text, std::string_view what) {
 // The stretches from each "eyes closed" mark to the next "eyes open" mark.
 std::vector<Baseline> eyes_closed_stretches(const session::Session& s, double end) {
   std::vector<Baseline> out;
-  std::optional<double> closed;
+  bool closed = false;
+  double since = 0;
   for (const session::SessionMark& m : s.marks) {
     if (mentions(m.text, "eyes closed")) {
-      if (!closed) closed = m.time;
+      if (!closed) closed = true, since = m.time;
     } else if (mentions(m.text, "eyes open") && closed) {
-      out.push_back({"eyes_closed", *closed, m.time, false, {}});
-      closed.reset();
+      out.push_back({"eyes_closed", since, m.time, false, {}});
+      closed = false;
     }
   }
-  if (closed) out.push_back({"eyes_closed", *closed, end, true, {}});
+  if (closed) out.push_back({"eyes_closed", since, end, true, {}});
   return out;
 }
 
@@ -139,14 +140,15 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
 
   auto baseline = [&](std::string kind, double from, double to, bool open_ended) {
     const signal::TimeSpan stretch{from, to};
-    b.baselines.push_back({std::move(kind), from, to, open_ended,
-                           spectral_within(signals, std::span(&stretch, 1), options.excluded)});
+    b.baselines.push_back(
+        {std::move(kind), from, to, open_ended, spectral_within(signals, std::span(&stretch, 1), options.excluded)});
   };
   if (!session.periods.empty()) {
     if (session.periods.front().start >= kBaselineSeconds) baseline("pre", 0, session.periods.front().start, false);
     if (end - session.periods.back().end >= kBaselineSeconds) baseline("post", session.periods.back().end, end, false);
   }
-  for (const Baseline& eyes : eyes_closed_stretches(session, end)) baseline(eyes.kind, eyes.from, eyes.to, eyes.open_ended);
+  for (const Baseline& eyes : eyes_closed_stretches(session, end))
+    baseline(eyes.kind, eyes.from, eyes.to, eyes.open_ended);
   return {std::move(b), {}};
 }
 

@@ -49,9 +49,9 @@ Summaries summarize(const SummaryRequest& request, const SummaryProgress& progre
       try {
         results[i] = summarize_one(request.jobs[i], request);
       } catch (const std::bad_alloc&) {
-        results[i].outcome = common::in_file(
-            common::failed(common::ReadStatus::wrong_shape, "there is not enough memory to read it"),
-            request.jobs[i].recording);
+        results[i].outcome =
+            common::in_file(common::failed(common::ReadStatus::wrong_shape, "there is not enough memory to read it"),
+                            request.jobs[i].recording);
       }
       const std::lock_guard guard(lock);
       ++done;

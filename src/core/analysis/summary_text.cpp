@@ -188,9 +188,11 @@ std::string summary_json(std::span<const SessionSummary> sessions) {
       o = std::move(with_client);
     }
     if (sessions[i].brain) {
-      for (auto& [key, value] : brain_json(*sessions[i].brain).items()) o[key] = value;
+      const Json brain = brain_json(*sessions[i].brain);
+      for (const auto& [key, value] : brain.items()) o[key] = value;
     } else {
-      for (const char* key : {"bands", "spectral", "baselines", "excluded_seconds", "excluded_percent"}) o[key] = nullptr;
+      for (const char* key : {"bands", "spectral", "baselines", "excluded_seconds", "excluded_percent"})
+        o[key] = nullptr;
       o["brain_error"] = sessions[i].brain_error;
     }
   }
@@ -213,7 +215,8 @@ std::vector<FigureTrend> trends_of(std::span<const SessionSummary> sessions) {
   for (const Scalar& c : scalar_columns(sessions))
     if (c.name != "excluded_pct") figures.push_back(c);
   for (const unsigned s : streams)
-    figures.push_back({"threshold" + std::to_string(s) + "_last", "stream " + std::to_string(s) + " last threshold", ""});
+    figures.push_back(
+        {"threshold" + std::to_string(s) + "_last", "stream " + std::to_string(s) + " last threshold", ""});
 
   std::vector<FigureTrend> out;
   for (const Scalar& f : figures) {
@@ -294,8 +297,8 @@ std::string trends_csv(std::span<const FigureTrend> trends) {
 }
 
 std::string trends_table(std::span<const FigureTrend> trends) {
-  const std::vector<std::string> names = {"figure", "sessions", "per_session", "95% interval", "per_week",
-                                          "95% interval", "direction"};
+  const std::vector<std::string> names = {"figure",   "sessions",     "per_session", "95% interval",
+                                          "per_week", "95% interval", "direction"};
   std::vector<std::vector<std::string>> rows;
   for (const FigureTrend& t : trends) {
     std::vector<std::string> row = {t.figure, std::to_string(t.sessions)};

@@ -41,8 +41,8 @@ double beta_fraction(double a, double b, double x) {
 double incomplete_beta(double a, double b, double x) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
-  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
-                                b * std::log1p(-x));
+  const double front =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
   if (x < (a + 1) / (a + b + 2)) return front * beta_fraction(a, b, x) / a;
   return 1 - front * beta_fraction(b, a, 1 - x) / b;
 }
@@ -117,9 +117,11 @@ Direction trend_direction(const Trend& trend) {
 
 std::string trend_sentence(const std::string& figure, const std::string& unit, const Trend& trend) {
   const Slope& s = trend.per_session;
+  // "0.05–0.19" reads as a range only while both ends are positive.
+  const std::string range =
+      s.low >= 0 ? number(s.low) + "\u2013" + number(s.high) : "from " + number(s.low) + " to " + number(s.high);
   const std::string per = (unit.empty() ? std::string() : " " + unit) + " per session over " +
-                          std::to_string(trend.sessions) + " sessions, 95 % interval " + number(s.low) + "\u2013" +
-                          number(s.high);
+                          std::to_string(trend.sessions) + " sessions, 95 % interval " + range;
   switch (trend_direction(trend)) {
     case Direction::up:
       return figure + " rose " + number(s.slope) + per;

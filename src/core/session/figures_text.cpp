@@ -41,8 +41,8 @@ Columns columns_of(std::span<const SessionFigures> sessions, const ExtraColumns&
     for (const ThresholdFigures& t : f.thresholds) streams.insert(t.stream);
   Columns c;
   c.names = extra.leading_names;
-  const std::vector<std::string> own = {"file", "start", "seconds", "feedback_periods", "feedback_seconds", "rewards", "rewards_per_minute",
-             "marks"};
+  const std::vector<std::string> own = {
+      "file", "start", "seconds", "feedback_periods", "feedback_seconds", "rewards", "rewards_per_minute", "marks"};
   c.names.insert(c.names.end(), own.begin(), own.end());
   for (const unsigned s : streams)
     for (const char* part : {"_first", "_last", "_min", "_max"})

@@ -19,7 +19,7 @@ namespace pravex::session {
 // Columns that other figures add after the session's own (the EEG's band figures): one
 // value per session, in the order of `sessions`.
 struct ExtraColumns {
-  std::vector<std::string> leading_names;               // text columns before "file" (a client's code)
+  std::vector<std::string> leading_names;              // text columns before "file" (a client's code)
   std::vector<std::vector<std::string>> leading_rows;  // leading_rows[i][j]: session i, column j
   std::vector<std::string> names;
   std::vector<std::vector<std::optional<double>>> rows;  // rows[i][j]: session i, column j

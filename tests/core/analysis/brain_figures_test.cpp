@@ -50,8 +50,12 @@ struct Made {
     b.channel_samples(ch, samples, 4096);
   }
   static std::uint32_t ticks(double s) { return static_cast<std::uint32_t>(std::lround(s * 256)); }
-  Made& run(double s) { return b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), ticks(s), 0), *this; }
-  Made& pause(double s) { return b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), ticks(s), 0), *this; }
+  Made& run(double s) {
+    return b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), ticks(s), 0), *this;
+  }
+  Made& pause(double s) {
+    return b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), ticks(s), 0), *this;
+  }
   Made& band(double s, unsigned stream, double lo, double hi) {
     b.double_record(make_code(ActionGroup::low_frequency, ActionKind::set, stream), ticks(s), lo);
     b.double_record(make_code(ActionGroup::high_frequency, ActionKind::set, stream), ticks(s), hi);

@@ -59,8 +59,9 @@ TEST(Trend, AKnownSlopeIsRecoveredAndTooFewSessionsGiveNone) {
   ASSERT_TRUE(same);
   EXPECT_FALSE(same->per_week);
   EXPECT_EQ(trend_direction(*same), Direction::unchanged);
-  EXPECT_EQ(trend_sentence("Theta/beta at Cz", "", *same).rfind("Theta/beta at Cz did not change measurably (0.10 per", 0),
-            0u);
+  EXPECT_EQ(
+      trend_sentence("Theta/beta at Cz", "", *same).rfind("Theta/beta at Cz did not change measurably (0.10 per", 0),
+      0u);
 }
 
 }  // namespace
