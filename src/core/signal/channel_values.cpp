@@ -1,6 +1,7 @@
 #include "signal/channel_values.hpp"
 
 #include "common/text.hpp"
+#include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
@@ -34,12 +35,7 @@ common::Checked<SignalRecording> read_signals(common::ByteView recording, const 
     return {std::nullopt, common::in_file(common::failed_at_byte(ReadStatus::malformed, 0,
                                                                  "the header at byte 0 is no recording's header"),
                                           file)};
-  if (header->CLOCKRATE == 0)
-    return {std::nullopt, common::in_file(common::failed_at_byte(ReadStatus::malformed, rawfile::raw_offsets::CLOCKRATE,
-                                                                 "CLOCKRATE at byte " +
-                                                                     std::to_string(rawfile::raw_offsets::CLOCKRATE) +
-                                                                     " is 0, so the samples have no time"),
-                                          file)};
+  if (header->CLOCKRATE == 0) return {std::nullopt, common::in_file(events::clock_rate_zero(), file)};
   SignalRecording r;
   r.file = file;
   r.clock_rate = header->CLOCKRATE;

@@ -2,14 +2,18 @@
 
 #include <cmath>
 
+#include "events/event_clock.hpp"
+
 namespace pravex::signal {
 
 double channel_rate(std::uint32_t clock_rate, std::uint32_t divisor) {
-  if (clock_rate == 0 || divisor == 0) return 0.0;
-  return static_cast<double>(clock_rate) / divisor;
+  // A divisor of 0 gives no rate here (the channel is left out), not the event clock's 1.
+  if (divisor == 0 || clock_rate > 0xFFFF) return 0.0;
+  const auto clock = events::event_clock(static_cast<std::uint16_t>(clock_rate), divisor);
+  return clock ? clock->samples_per_second : 0.0;
 }
 
-double seconds_of_sample(double sample, double rate) { return sample / rate; }
+double seconds_of_sample(double sample, double rate) { return events::EventClock{rate}.seconds_of_sample(sample); }
 
 std::size_t first_sample_at(double seconds, double rate) {
   if (!(seconds > 0)) return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Where a channel's samples sit in time: its rate is the recording's clock rate over the
 // channel's rate divisor, sample i lies at i / rate seconds from the recording's start.
-// Every time-to-sample step of the signal computations goes through here.
+// Every time-to-sample step of the signal computations goes through here, and from here
+// through the event clock (events/event_clock.hpp).
 //
 //   const double f = channel_rate(256, 2);        // 128 samples per second
 //   seconds_of_sample(64, f) == 0.5;
