@@ -107,16 +107,6 @@ std::vector<double> blink_times(const SessionCourse& course, double seconds, Rng
 
 }  // namespace
 
-double in_force(const std::vector<Setting>& settings, double t) {
-  if (settings.empty()) return 0;
-  double v = settings.front().value;
-  for (const Setting& s : settings) {
-    if (s.time > t) break;
-    v = s.value;
-  }
-  return v;
-}
-
 std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const SessionCourse& course, Rng& rng) {
   const std::size_t n = static_cast<std::size_t>(plan.seconds) * 256;
   const std::size_t channels = plan.sites.size();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rawfile/recording_builder.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::demo::detail {
 
@@ -76,12 +77,12 @@ struct SessionPlan {
 // What the EEG of a session follows, taken from its action log: the settings of every
 // stream over time, the feedback periods, the stretches where the client holds the
 // rewarded state, and the marks the EEG shows (eyes closed, movement).
-struct Setting {
-  double time = 0;  // seconds
-  double value = 0;
-};
+// A stream's setting at `t` s; the demo logs every setting from its first ticks.
+inline double in_force(const session::StreamThresholds& settings, double t) {
+  return *session::setting_at(settings, t);
+}
 struct StreamSettings {
-  std::vector<Setting> low, high, threshold;  // in time order
+  session::StreamThresholds low, high, threshold;  // "Low Freq", "High Freq", "Threshold"
 };
 struct Span {
   double from = 0, to = 0;  // seconds, [from, to)
@@ -93,9 +94,6 @@ struct SessionCourse {
   std::vector<Span> eyes_closed;        // "eyes closed" to "eyes open again"
   std::vector<double> movements;        // "movement artifact" marks
 };
-
-// The value of a setting in force at `t`: the last at or before it, the first before any.
-double in_force(const std::vector<Setting>& settings, double t);
 
 // Samples of every channel in uV at 256 Hz: a 1/f background, alpha that rises while the
 // eyes are closed, each stream's band near its threshold as the course says, blinks,

@@ -281,9 +281,9 @@ SessionCourse course_of(const Script& s, std::size_t channels, std::vector<Span>
   for (const Rec& r : s.records()) {
     const double t = r.time / static_cast<double>(kTicks);
     for (unsigned k = 0; k < channels && r.kind == Payload::real; ++k) {
-      if (r.code == code(kThreshGroup, kSet, k)) c.streams[k].threshold.push_back({t, r.real});
-      if (r.code == code(kLoFrGroup, kSet, k)) c.streams[k].low.push_back({t, r.real});
-      if (r.code == code(kHiFrGroup, kSet, k)) c.streams[k].high.push_back({t, r.real});
+      if (r.code == code(kThreshGroup, kSet, k)) c.streams[k].threshold.steps.push_back({t, r.real});
+      if (r.code == code(kLoFrGroup, kSet, k)) c.streams[k].low.steps.push_back({t, r.real});
+      if (r.code == code(kHiFrGroup, kSet, k)) c.streams[k].high.steps.push_back({t, r.real});
     }
     if (r.code == code(kEventGroup, kRun, 0)) run = t;
     if (r.code == code(kEventGroup, kPause, 0) && run >= 0) {
@@ -299,6 +299,7 @@ SessionCourse course_of(const Script& s, std::size_t channels, std::vector<Span>
       if (r.text == "movement artifact") c.movements.push_back(t);
     }
   }
+  if (closed >= 0) c.eyes_closed.push_back({closed, 1e9});  // closed near the end, to the end
   return c;
 }
 
