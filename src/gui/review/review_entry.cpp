@@ -21,8 +21,10 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
                             {request.at.value_or(0) * rate, request.width.value_or(kDefaultWidthSeconds) * rate});
 }
 
-void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page) {
+void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
+                std::optional<std::int64_t> at_hundredths = std::nullopt) {
   ReviewWindow window(parent, std::move(recording), page);
+  if (at_hundredths) window.choose_time(*at_hundredths);
   QEventLoop loop;
   QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
   window.show();
@@ -42,7 +44,8 @@ std::optional<double> parse_seconds(const char* text) {
   return value;
 }
 
-void show_review(QWidget* parent, const std::filesystem::path& recording, const ReviewServices& services) {
+void show_review(QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at_hundredths,
+                 const ReviewServices& services) {
   auto loaded = services.load(recording);
   if (!loaded) {
     services.show_error(
@@ -50,7 +53,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, const 
         QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
     return;
   }
-  run_window(parent, std::move(*loaded.value), std::nullopt);
+  run_window(parent, std::move(*loaded.value), std::nullopt, at_hundredths);
 }
 
 int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,

@@ -410,8 +410,7 @@ void RangeWindow::gone(int flag) {
 }
 
 void RangeWindow::return_pressed() {
-  QPushButton* const buttons[] = {ok_, cancel_};
-  press_for_return(this, buttons, ok_);
+  press_default(ok_);
 }
 
 void RangeWindow::show_limits() {

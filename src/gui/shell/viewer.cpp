@@ -370,6 +370,15 @@ void ViewerWindow::offer_review(std::function<void()> open) {
   connect(review_, &QPushButton::clicked, this, std::move(open));
 }
 
+std::optional<std::int64_t> ViewerWindow::caret_time() const {
+  const auto line = caret_line();
+  if (!line) return std::nullopt;
+  // A line without a time of its own (a reward summary) goes with the timed line before it.
+  for (std::uint32_t i = *line + 1; i-- > 0;)
+    if (listing_.lines[i].hundredths >= 0) return listing_.lines[i].hundredths;
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> ViewerWindow::caret_line() const {
   const qsizetype row = text_->caret().row;
   if (row < 0 || static_cast<std::size_t>(row) >= shown_lines_.size()) return std::nullopt;
@@ -408,7 +417,8 @@ void show_viewer(QWidget* root, std::string_view listing, const QString& title, 
   ViewerWindow viewer(root, listing, title, source);
   const std::filesystem::path recording = source.recording;
   if (!recording.empty()) viewer.offer_chart(recording);
-  if (!recording.empty()) viewer.offer_review([&viewer, recording] { show_review(&viewer, recording); });
+  if (!recording.empty())
+    viewer.offer_review([&viewer, recording] { show_review(&viewer, recording, viewer.caret_time()); });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();
