@@ -1,6 +1,7 @@
 #include "gui/common/return_key.hpp"
 
-#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace pravex::gui {
 
@@ -19,7 +20,10 @@ class ReturnOnFocusedButton : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
-    auto* button = qobject_cast<QAbstractButton*>(watched);
+    // Push and tool buttons; on a check box or a radio button Return stays the window's (its
+    // default button), as on every desktop: Space toggles those.
+    QAbstractButton* button = qobject_cast<QPushButton*>(watched);
+    if (button == nullptr) button = qobject_cast<QToolButton*>(watched);
     if (button == nullptr || !button->hasFocus() || !button->isEnabled()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!is_plain_return(*key)) return false;

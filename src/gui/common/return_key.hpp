@@ -9,8 +9,9 @@
 //   QApplication app(argc, argv);
 //   install_return_on_focused_button(app);
 //
-// From then on Return on a focused button of any kind clicks it (as Space does) before any
-// window, dialog or shortcut sees the key.  The second half is each window's own: what
+// From then on Return on a focused push or tool button clicks it (as Space does) before any
+// window, dialog or shortcut sees the key.  Check boxes and radio buttons leave Return to
+// the window's default button, as desktops do (Space toggles them).  The second half is each window's own: what
 // Return does when the focus is elsewhere.
 //
 //   void keyPressEvent(QKeyEvent* e) override {

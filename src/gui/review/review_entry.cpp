@@ -2,9 +2,11 @@
 
 #include <QEventLoop>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/paths.hpp"
+#include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
@@ -69,10 +71,29 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     file = services.choose_recording(root, install_dir);
     if (!file) return 1;
   }
+  // A page drawn into a file says why not on standard error only; a window mode says it
+  // in a box too.
+  const auto cannot = [&](const std::string& cause) {
+    if (request.save) {
+      err << "pravex: " << cause << '\n';
+      return 1;
+    }
+    return report_start_failure(err, QStringLiteral("Review EEG"), QStringLiteral("The recording cannot be reviewed."),
+                                cause);
+  };
   auto loaded = services.load(*file);
-  if (!loaded) {
-    err << "pravex: " << loaded.outcome.message() << '\n';
-    return 1;
+  if (!loaded) return cannot(loaded.outcome.message());
+  if (request.at && !review::starts_inside(loaded->timeline, *request.at)) {
+    const double length = review::seconds_of(loaded->timeline, static_cast<double>(loaded->timeline.length));
+    char at[32];
+    std::snprintf(at, sizeof at, "%g", *request.at);
+    return cannot(common::in_file(common::failed(common::ReadStatus::wrong_shape,
+                                                 std::string("the page asked for starts at ") + at + " s (" +
+                                                     review::minutes_seconds(*request.at) +
+                                                     "), after the end of the recording at " +
+                                                     review::minutes_seconds(length)),
+                                  *file)
+                      .message());
   }
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);

@@ -116,8 +116,8 @@ TEST_F(ReturnOnButtons, ViewerAndReviewWindows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     const QStringList wrong = test::return_walk(&viewer, &pressed);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
-    // Save, Export, Chart, Review EEG, Done and the seven kind toggles at least.
-    EXPECT_GE(pressed, 12);
+    // Save, Export, Chart, Review EEG and Done.
+    EXPECT_GE(pressed, 5);
   }
   auto loaded = review::load_review(recording);
   ASSERT_TRUE(loaded) << loaded.outcome.message();

@@ -1,5 +1,6 @@
 #pragma once
-// Return on every button of a window, one button at a time, as a person who tabs to it
+// Return on every push and tool button of a window (check boxes and radio buttons leave
+// Return to the window's default button), one button at a time, as a person who tabs to it
 // and presses Return: the button is focused, the key goes to it, and exactly that button's
 // clicked() must fire while the window stays up and no other window opens.  The buttons'
 // own reactions are cut off first (their clicked() connections are dropped), so a walk can
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <map>
 
@@ -50,6 +52,7 @@ inline QStringList return_walk(QWidget* window, int* pressed = nullptr) {
   for (QAbstractButton* b : buttons) {
     if (b->window() != window || !b->isVisibleTo(window) || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus))
       continue;
+    if (qobject_cast<QPushButton*>(b) == nullptr && qobject_cast<QToolButton*>(b) == nullptr) continue;
     const QSet<QWidget*> before = shown_windows();
     clicks.clear();
     // A button's menu, once closed, may leave the window inactive: the keys come back to it.

@@ -1,4 +1,4 @@
-// `pravex --review` without a recording: the client list, then that client's recordings,
+// A review that cannot start says why in a box.  `pravex --review` without a recording: the client list, then that client's recordings,
 // on a demo installation with the real pickers.  No empty window stands behind them,
 // Escape on the recordings goes back to the clients, and the review opens on the screen.
 #include <gtest/gtest.h>
@@ -7,8 +7,10 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 #include <sstream>
 
+#include "../common/failure_box.hpp"
 #include "clients/environment.hpp"
 #include "demo/demo.hpp"
 #include "gui/common/list_dialog.hpp"
@@ -16,6 +18,7 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/review/review_window.hpp"
+#include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {
@@ -83,6 +86,32 @@ TEST(ReviewPicker, EscapeOnTheClientsEnds) {
   EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{}, err), 1);
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   clients::ResetEdict();
+}
+
+TEST(ReviewOpening, AWindowThatCannotStartSaysWhyInABox) {
+  pravex::test::TempDir dir;
+  const auto path = pravex::test::put_review_recording(dir.path() / "r.RAW");
+  pravex::test::write_bytes(dir.path() / "bad.RAW", "not a recording at all");
+  RootWindow root;
+  struct Case {
+    ReviewRequest request;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{dir.path() / "bad.RAW", std::nullopt, std::nullopt, std::nullopt}, "bad.RAW"},
+      {{dir.path() / "none.RAW", std::nullopt, std::nullopt, std::nullopt}, "none.RAW"},
+      {{path, 600.0, std::nullopt, std::nullopt}, "after the end of the recording"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    pravex::test::FailureBox box(QStringLiteral("Review EEG"));
+    std::ostringstream err;
+    EXPECT_EQ(run_review(root, dir.path(), c.request, err), 1);
+    EXPECT_TRUE(box.shown());
+    EXPECT_TRUE(box.text().contains(QString::fromLatin1(c.says))) << box.text().toStdString();
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->objectName() == "review");
+  }
 }
 
 }  // namespace

@@ -385,6 +385,36 @@ TEST(ReviewSave, FailuresNameTheFileAndCause) {
   }
 }
 
+TEST(ReviewSave, ThePageSaysWhenGainAndFilterAndListsItsOwnLinesOnly) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  std::ostringstream err;
+  // 0:18 to 0:23: the mark at 0:20 is on the page; the setting at 0:10 and the key at 0:25 are not.
+  ASSERT_EQ(run_review(root, dir.path(), ReviewRequest{path, 18.0, 5.0, dir.path() / "page.svg"}, err), 0) << err.str();
+  std::ifstream svg(dir.path() / "page.svg");
+  const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  for (const char* shown : {"2009-02-28 10:00:18", "unfiltered", "\u00b5V per band", "0:20.00"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  for (const char* not_shown : {"0:25.00", "0:10.00", "0:05.00"}) EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown;
+}
+
+TEST(ReviewSave, AStartAfterTheEndIsRefused) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  // Drawn into a file: standard error only.
+  std::ostringstream err;
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{path, 99999.0, std::nullopt, dir.path() / "p.png"}, err), 1);
+  EXPECT_NE(err.str().find("r.RAW: the page asked for starts at 99999 s"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("after the end of the recording at 1:00"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "p.png"));
+  // The last second still starts inside.
+  err.str({});
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{path, 59.5, std::nullopt, dir.path() / "p.png"}, err), 0)
+      << err.str();
+}
+
 TEST(ReviewSave, SecondsOnTheCommandLine) {
   EXPECT_EQ(parse_seconds("12.5"), 12.5);
   EXPECT_EQ(parse_seconds("0"), 0.0);
