@@ -164,7 +164,9 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
                      "arrows move the cross-hair, [ sets the beginning and ] the end at the cross-hair."));
   setTabOrder(plot_, start_);
   setTabOrder(start_, width_);
-  setTabOrder(width_, ok_);
+  // The buttons along their row as it is seen.
+  setTabOrder(width_, edf_);
+  setTabOrder(edf_, ok_);
   setTabOrder(ok_, cancel_);
 
   selection_.ended = 0;

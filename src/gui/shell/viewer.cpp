@@ -222,6 +222,7 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
   chart_->setToolTip(QStringLiteral("Rewards, thresholds, feedback periods and marks of this session"));
   chart_->setAutoDefault(true);
   static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, chart_);
+  order_buttons();
   connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
 }
 
@@ -365,9 +366,22 @@ void ViewerWindow::offer_review(std::function<void()> open) {
     review_->setToolTip(QStringLiteral("The recording's EEG beside this listing"));
     auto* row = static_cast<QHBoxLayout*>(done_->parentWidget()->layout());
     row->insertWidget(row->indexOf(done_), review_);
+    order_buttons();
   }
   review_->disconnect();
   connect(review_, &QPushButton::clicked, this, std::move(open));
+}
+
+void ViewerWindow::order_buttons() {
+  // Tab goes along the row as it is seen, whatever order the buttons were added in.
+  QLayout* row = done_->parentWidget()->layout();
+  QWidget* before = nullptr;
+  for (int i = 0; i < row->count(); ++i) {
+    QWidget* w = row->itemAt(i)->widget();
+    if (w == nullptr || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (before != nullptr) setTabOrder(before, w);
+    before = w;
+  }
 }
 
 std::optional<std::int64_t> ViewerWindow::caret_time() const {

@@ -107,6 +107,7 @@ class ViewerWindow : public QWidget {
 
  private:
   void rebuild();
+  void order_buttons();
   void search_changed();
   void update_marks();
   bool find_from(ListingView::Place from, bool forward);

@@ -77,6 +77,27 @@ void walk_shown(const char* name, QWidget* window) {
   EXPECT_TRUE(wrong.isEmpty()) << name << ":\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// From `first`, the push buttons Tab reaches next to one another: each must stand right of
+// the one before, as the row is seen.  What went wrong, one line a step.
+QStringList tab_along_row(QWidget* window, QPushButton* first, int buttons) {
+  QStringList wrong;
+  first->setFocus(Qt::TabFocusReason);
+  QWidget* before = first;
+  for (int i = 1; i < buttons; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* now = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (now == nullptr) {
+      wrong << QStringLiteral("Tab leaves the row after \"%1\"").arg(qobject_cast<QPushButton*>(before)->text());
+      break;
+    }
+    if (now->mapTo(window, QPoint()).x() <= before->mapTo(window, QPoint()).x())
+      wrong << QStringLiteral("Tab goes from \"%1\" back to \"%2\"")
+                   .arg(qobject_cast<QPushButton*>(before)->text(), now->text());
+    before = now;
+  }
+  return wrong;
+}
+
 class ReturnOnButtons : public ::testing::Test {
  protected:
   pravex::test::TempDir dir_;
@@ -123,6 +144,43 @@ TEST_F(ReturnOnButtons, ViewerAndReviewWindows) {
   ASSERT_TRUE(loaded) << loaded.outcome.message();
   ReviewWindow review(nullptr, std::move(*loaded.value));
   walk_shown("session review", &review);
+}
+
+TEST_F(ReturnOnButtons, TabGoesAlongTheButtonRowsAsSeen) {
+  const auto recording = pravex::test::put_review_recording(dir_.path() / "24032501.RAW");
+  ViewerSource source;
+  source.recording = recording;
+  ViewerWindow viewer(nullptr, std::string(" 0:00.00 Run\r\n"), QStringLiteral("Listing"), source);
+  viewer.offer_chart(recording);
+  viewer.offer_review([] {});
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  // Save, Chart, Export, Review EEG, Done.
+  QStringList wrong = tab_along_row(&viewer, viewer.save_button(), 5);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+  viewer.close();
+
+  RootWindow root;
+  show_root(root);
+  wrong.clear();
+  UiScript script(10000);
+  script.on(
+      "range window",
+      [](QWidget* w) {
+        auto* range = qobject_cast<RangeWindow*>(w);
+        return range != nullptr && range->ready();
+      },
+      [&](QWidget* w) {
+        auto* range = qobject_cast<RangeWindow*>(w);
+        wrong = tab_along_row(range, range->edf_button(), 3);  // EDF+..., OK, Cancel
+        close_all_windows();
+      });
+  script.start();
+  (void)SelectRawRange(&root, recording, kRangeWithTraces);
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST_F(ReturnOnButtons, RangeWindowAndRecordingList) {
