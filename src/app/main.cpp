@@ -71,9 +71,13 @@ void usage(std::FILE* out) {
 // Qt's own command-line options that take a value (-platform offscreen, -style fusion, ...):
 // the value is not a recording.
 bool takes_qt_value(std::string_view arg) {
-  static constexpr std::string_view kWithValue[] = {
-      "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
-      "-geometry", "-qwindowicon", "-qwindowtitle", "-title", "-display", "-style", "-stylesheet", "-session"};
+  static constexpr std::string_view kWithValue[] = {"-platform",      "-platformpluginpath",
+                                                    "-platformtheme", "-plugin",
+                                                    "-qmljsdebugger", "-qwindowgeometry",
+                                                    "-geometry",      "-qwindowicon",
+                                                    "-qwindowtitle",  "-title",
+                                                    "-display",       "-style",
+                                                    "-stylesheet",    "-session"};
   return std::find(std::begin(kWithValue), std::end(kWithValue), arg) != std::end(kWithValue);
 }
 

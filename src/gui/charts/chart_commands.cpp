@@ -98,7 +98,8 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
       err << "pravex: " << why << '\n';
       return 1;
     }
-    return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"), why);
+    return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
+                                why);
   }
   ProgressChart chart(nullptr, client, std::move(all.sessions),
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });

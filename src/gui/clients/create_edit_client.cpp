@@ -47,8 +47,8 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
 
   const bool female = biologicalsex.has_value() && *biologicalsex != "M";
   // A new client has no setting yet: the question says so rather than claim one.
-  const QString question = biologicalsex ? suite_text(kCurrentSetting) + suite_text(female ? kFemale : kMale)
-                                         : suite_text(kNoSetting);
+  const QString question =
+      biologicalsex ? suite_text(kCurrentSetting) + suite_text(female ? kFemale : kMale) : suite_text(kNoSetting);
   MessageDialog sex(root, suite_text(kSexTitle) + code, question,
                     {suite_text(kMale), suite_text(kFemale), QStringLiteral("Cancel")}, ButtonSide::bottom,
                     female ? 1 : 0);

@@ -87,13 +87,13 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     const double length = review::seconds_of(loaded->timeline, static_cast<double>(loaded->timeline.length));
     char at[32];
     std::snprintf(at, sizeof at, "%g", *request.at);
-    return cannot(common::in_file(common::failed(common::ReadStatus::wrong_shape,
-                                                 std::string("the page asked for starts at ") + at + " s (" +
-                                                     review::minutes_seconds(*request.at) +
-                                                     "), after the end of the recording at " +
-                                                     review::minutes_seconds(length)),
-                                  *file)
-                      .message());
+    return cannot(
+        common::in_file(common::failed(common::ReadStatus::wrong_shape,
+                                       std::string("the page asked for starts at ") + at + " s (" +
+                                           review::minutes_seconds(*request.at) +
+                                           "), after the end of the recording at " + review::minutes_seconds(length)),
+                        *file)
+            .message());
   }
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);

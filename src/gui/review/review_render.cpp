@@ -73,11 +73,11 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   const double to = review::seconds_of(r.timeline, page.start + page.width);
   std::vector<double> spans;
   review::fit_spans(r, page, spans);
-  const QString heading = QStringLiteral("%1    %2 %3    %4 - %5    %6    unfiltered")
-                              .arg(review_title(r), recording_date(r),
-                                   QString::fromStdString(review::clock_time(r.start_of_day, from)),
-                                   QString::fromStdString(review::minutes_seconds(from)),
-                                   QString::fromStdString(review::minutes_seconds(to)), gain_text(r, spans));
+  const QString heading =
+      QStringLiteral("%1    %2 %3    %4 - %5    %6    unfiltered")
+          .arg(review_title(r), recording_date(r), QString::fromStdString(review::clock_time(r.start_of_day, from)),
+               QString::fromStdString(review::minutes_seconds(from)),
+               QString::fromStdString(review::minutes_seconds(to)), gain_text(r, spans));
   p.setPen(Qt::black);
   p.drawText(QRect(area.left() + 6, area.top() + 4, area.width() - 12, fm.height() + 4), Qt::AlignLeft, heading);
   const int top = area.top() + fm.height() + 10;

@@ -166,8 +166,8 @@ void ReviewWindow::listing_follows_page() {
 
 bool ReviewWindow::choose_time(std::int64_t hundredths) {
   const auto shown = listing_->shown_lines();
-  const auto row =
-      actions::first_line_at_or_after(listing_->listing(), shown, static_cast<std::uint64_t>(std::max<std::int64_t>(0, hundredths)));
+  const auto row = actions::first_line_at_or_after(listing_->listing(), shown,
+                                                   static_cast<std::uint64_t>(std::max<std::int64_t>(0, hundredths)));
   if (!row) return false;
   listing_->select_line(shown[*row]);  // the caret's move brings the cursor along
   line_chosen(shown[*row]);            // also when the caret was on that line already

@@ -411,9 +411,7 @@ void RangeWindow::gone(int flag) {
   close();
 }
 
-void RangeWindow::return_pressed() {
-  press_default(ok_);
-}
+void RangeWindow::return_pressed() { press_default(ok_); }
 
 void RangeWindow::show_limits() {
   const auto text = [this](double x) {

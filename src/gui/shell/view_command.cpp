@@ -29,8 +29,8 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
 
   const actions::ActionListing listing = actions::action_listing(recording, rewards);
   const auto cannot = [&err](const std::string& cause) {
-    return report_start_failure(err, QStringLiteral("Actions"), QStringLiteral("The recording's actions cannot be shown."),
-                                cause);
+    return report_start_failure(err, QStringLiteral("Actions"),
+                                QStringLiteral("The recording's actions cannot be shown."), cause);
   };
   if (listing.status == actions::ListingStatus::unreadable) return cannot(listing.outcome.message());
   if (listing.status == actions::ListingStatus::no_events)

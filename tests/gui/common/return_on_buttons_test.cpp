@@ -116,7 +116,8 @@ TEST_F(ReturnOnButtons, ShellWindows) {
       {"message box", titled(QStringLiteral("Replace")),
        [&root] {
          MessageDialog m(&root, QStringLiteral("Replace"), QStringLiteral("Replace the file?"),
-                         {QStringLiteral("Replace"), QStringLiteral("Keep"), QStringLiteral("Cancel")}, ButtonSide::bottom, 0);
+                         {QStringLiteral("Replace"), QStringLiteral("Keep"), QStringLiteral("Cancel")},
+                         ButtonSide::bottom, 0);
          m.run();
        }},
   };

@@ -1,6 +1,6 @@
-// A review that cannot start says why in a box.  `pravex --review` without a recording: the client list, then that client's recordings,
-// on a demo installation with the real pickers.  No empty window stands behind them,
-// Escape on the recordings goes back to the clients, and the review opens on the screen.
+// A review that cannot start says why in a box.  `pravex --review` without a recording: the client list, then that
+// client's recordings, on a demo installation with the real pickers.  No empty window stands behind them, Escape on the
+// recordings goes back to the clients, and the review opens on the screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -248,12 +248,10 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   };
   // "[" and "]" keep the page's middle where it was: from 0..20 s back to 10 s wide about 10 s.
   const Step steps[] = {
-      {Qt::Key_PageDown, {}, 10, 10, 100},    {Qt::Key_Right, {}, 11, 10, 100},
-      {Qt::Key_PageUp, {}, 1, 10, 100},       {Qt::Key_End, {}, 50, 10, 100},
-      {Qt::Key_Home, {}, 0, 10, 100},         {Qt::Key_BracketRight, {}, 0, 20, 100},
-      {Qt::Key_BracketLeft, {}, 5, 10, 100},  {Qt::Key_Plus, {}, 5, 10, 50},
-      {Qt::Key_Minus, {}, 5, 10, 100},        {Qt::Key_Minus, {}, 5, 10, 200},
-      {Qt::Key_A, {}, 5, 10, 100},
+      {Qt::Key_PageDown, {}, 10, 10, 100},   {Qt::Key_Right, {}, 11, 10, 100}, {Qt::Key_PageUp, {}, 1, 10, 100},
+      {Qt::Key_End, {}, 50, 10, 100},        {Qt::Key_Home, {}, 0, 10, 100},   {Qt::Key_BracketRight, {}, 0, 20, 100},
+      {Qt::Key_BracketLeft, {}, 5, 10, 100}, {Qt::Key_Plus, {}, 5, 10, 50},    {Qt::Key_Minus, {}, 5, 10, 100},
+      {Qt::Key_Minus, {}, 5, 10, 200},       {Qt::Key_A, {}, 5, 10, 100},
   };
   for (const Step& s : steps) {
     QTest::keyClick(traces(), static_cast<Qt::Key>(s.key), s.mods);
@@ -396,7 +394,8 @@ TEST(ReviewSave, ThePageSaysWhenGainAndFilterAndListsItsOwnLinesOnly) {
   const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
   for (const char* shown : {"2009-02-28 10:00:18", "unfiltered", "\u00b5V per band", "0:20.00"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
-  for (const char* not_shown : {"0:25.00", "0:10.00", "0:05.00"}) EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown;
+  for (const char* not_shown : {"0:25.00", "0:10.00", "0:05.00"})
+    EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown;
 }
 
 TEST(ReviewSave, AStartAfterTheEndIsRefused) {
