@@ -10,6 +10,7 @@
 #include "actions/edf_export.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/warnings.hpp"
 
 namespace pravex::cli {
 
@@ -32,6 +33,7 @@ int run_edf(const EdfArgs& a) {
   options.from = a.from;
   options.to = a.to;
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
+  print_warnings("edf", done.warnings);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
     std::cerr << "edf: " << done.outcome.message() << '\n';

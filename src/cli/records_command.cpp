@@ -12,10 +12,12 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/warnings.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::cli {
 
@@ -33,8 +35,12 @@ void append_hex(std::string& out, rawfile::ByteView bytes) {
 // The whole recording checked as rawcb checks it: the header, then the chain to its end.
 common::Outcome check_records(rawfile::ByteView file, common::PageReleaser& pages) {
   if (auto header = rawfile::recording_header_outcome(file); !header) return header;
-  return rawfile::walk_control_chain(
-      file, rawfile::read_recording_header(file)->CONTROLOFFSET, [](const rawfile::RecordView&) {}, &pages);
+  std::vector<common::Outcome> warnings;
+  auto walked = rawfile::walk_control_chain(
+      file, rawfile::read_recording_header(file)->CONTROLOFFSET, [](const rawfile::RecordView&) {}, &pages, &warnings);
+  rawfile::cap_warnings(warnings);
+  print_warnings("records", warnings);  // before the first row: the rows may be many
+  return walked;
 }
 
 int print_records(const std::string& path) {
