@@ -103,6 +103,13 @@ RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32
   return best;
 }
 
+std::optional<PhysicalRange> physical_range(double scale) {
+  auto low = edf_number(-32768.0 * scale);
+  auto high = edf_number(32767.0 * scale);
+  if (!low || !high || *low == *high) return std::nullopt;
+  return PhysicalRange{std::move(*low), std::move(*high)};
+}
+
 common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   using common::ReadStatus;
   if (content.clock_rate == 0) return {std::nullopt, common::failed(ReadStatus::unsupported, "the clock rate is 0")};
@@ -201,13 +208,12 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   h.add("", 8);
   std::vector<std::string> pmin, pmax;
   for (const EdfSignal& s : content.channels) {
-    const auto low = edf_number(-32768.0 * s.scale);
-    const auto high = edf_number(32767.0 * s.scale);
-    if (!low || !high || *low == *high)
+    auto range = physical_range(s.scale);
+    if (!range)
       return {std::nullopt, common::failed(ReadStatus::unsupported, "the scale factor of " + s.label +
                                                                         " gives no physical range of 8 characters")};
-    pmin.push_back(*low);
-    pmax.push_back(*high);
+    pmin.push_back(std::move(range->low));
+    pmax.push_back(std::move(range->high));
   }
   for (const auto& v : pmin) h.add(v, 8);
   h.add("-1", 8);

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,13 @@ struct EdfLayout {
   } late;
   std::size_t file_size() const { return header.size() + record_bytes * static_cast<std::size_t>(records); }
 };
+
+// The physical minimum and maximum of a signal whose digital step is `scale` uV, as the
+// header's 8-character texts; nothing when they do not fit or are equal.
+struct PhysicalRange {
+  std::string low, high;
+};
+std::optional<PhysicalRange> physical_range(double scale);
 
 // The layout, or why the file cannot be made (a scale whose range does not fit the
 // header's 8 characters, a zero clock rate or divisor, more signals than kMaxSignals).

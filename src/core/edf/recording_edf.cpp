@@ -165,6 +165,12 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
       left_out.add(k, label_of(k), "its rate divisor is 0");
       continue;
     }
+    if (!physical_range(channel->SCALEFACTOR)) {
+      left_out.add(k, label_of(k),
+                   "its scale factor " + common::format_c("%.6g", channel->SCALEFACTOR) +
+                       " gives no physical range of 8 characters");
+      continue;
+    }
     const std::uint64_t count = rawfile::chain_sample_count(file, channel->FIRSTBLOCK);
     if (count > budget) {
       left_out.add(
