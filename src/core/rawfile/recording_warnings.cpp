@@ -49,7 +49,6 @@ std::vector<common::Outcome> recording_warnings(common::ByteView file) {
         });
     if (end == detail::ChainEnd::revisit)
       warnings.push_back(detail::data_chain_loop(k, last, common::load_u32(file.data() + last + 10)));
-    if (warnings.size() > kMostWarnings + 1) break;  // more are only counted
   }
   cap_warnings(warnings);
   return warnings;
