@@ -111,15 +111,18 @@ common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& vi
     const auto header = decode_control_block_header(file, block);
     if (!header) return detail::control_block_cut(file.size(), block);
     const std::uint64_t cbsize = header->CBSIZE;
-    if (warnings && block + cbsize > file.size())
-      warnings->push_back(detail::control_block_too_long(file.size(), block, header->CBSIZE));
     std::uint64_t count = CONTROL_BLOCK_HEADER_SIZE;
     std::size_t pos = std::size_t{block} + CONTROL_BLOCK_HEADER_SIZE;
     while (count < cbsize) {
       if (!common::fits(file, pos, CONTROL_RECORD_HEAD_SIZE)) return detail::control_record_cut(file.size(), pos);
       const std::byte* p = file.data() + pos;
       const std::uint16_t size = common::load_u16(p);
-      if (size == 0) return {};
+      if (size == 0) {
+        // The block claimed more than the file holds; a record of size 0 ended it first.
+        if (warnings && block + cbsize > file.size())
+          warnings->push_back(detail::control_block_too_long(file.size(), block, header->CBSIZE));
+        return {};
+      }
       const std::size_t length = size > CONTROL_RECORD_HEAD_SIZE ? size : CONTROL_RECORD_HEAD_SIZE;
       if (!common::fits(file, pos, length)) return detail::control_record_cut(file.size(), pos);
       visit(RecordView{size, common::load_u16(p + 2), common::load_u32(p + 4), file.subspan(pos + 8, length - 8), pos});
