@@ -57,7 +57,7 @@ RawcbResult read_records(ByteView file, const common::Trace& trace, common::Page
     return result;
   }
   say(trace, "rawcb: " + std::to_string(result.records.size()) + " records");
-  result.warnings = recording_warnings(file);
+  result.warnings = recording_warnings(file, pages);
   return result;
 }
 
@@ -195,7 +195,7 @@ common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view 
   }
   info.events = std::move(walk->events);
   info.sites = std::move(walk->sites);
-  info.warnings = recording_warnings(fd);
+  info.warnings = recording_warnings(fd, pages);
   say(trace, "rawinfo: " + std::string(pathname) + " length " + std::to_string(info.length) + " rate " +
                  std::to_string(info.rate) + " events " + std::to_string(info.events.size()));
   result.value = std::move(info);

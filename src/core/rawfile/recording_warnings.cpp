@@ -24,12 +24,12 @@ void cap_warnings(std::vector<common::Outcome>& warnings) {
       common::failed(common::ReadStatus::malformed, "and " + std::to_string(more) + " more warnings of these kinds"));
 }
 
-std::vector<common::Outcome> recording_warnings(common::ByteView file) {
+std::vector<common::Outcome> recording_warnings(common::ByteView file, common::PageReleaser* pages) {
   std::vector<common::Outcome> warnings;
   const auto header = read_recording_header(file);
   if (!header) return warnings;
   walk_control_chain(
-      file, header->CONTROLOFFSET, [](const RecordView&) {}, nullptr, &warnings);
+      file, header->CONTROLOFFSET, [](const RecordView&) {}, pages, &warnings);
 
   std::size_t steps = file.size() * kBlocksPerByte;
   const std::size_t held = channel_headers_held(file, header->VERSION, header->NUMBERCHANNELS);
@@ -46,6 +46,7 @@ std::vector<common::Outcome> recording_warnings(common::ByteView file) {
           }
           last = offset;
           if (steps > 0) --steps;
+          if (pages) pages->visited();
         });
     if (end == detail::ChainEnd::revisit)
       warnings.push_back(detail::data_chain_loop(k, last, common::load_u32(file.data() + last + 10)));
@@ -54,8 +55,9 @@ std::vector<common::Outcome> recording_warnings(common::ByteView file) {
   return warnings;
 }
 
-std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file) {
-  auto warnings = recording_warnings(bytes);
+std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file,
+                                                common::PageReleaser* pages) {
+  auto warnings = recording_warnings(bytes, pages);
   for (auto& w : warnings) w = common::in_file(std::move(w), file);
   return warnings;
 }

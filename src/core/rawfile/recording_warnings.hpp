@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 
 namespace pravex::rawfile {
@@ -26,9 +27,11 @@ inline constexpr std::size_t kMostWarnings = 10;
 // Every warning of the recording's control chain and of the data chains of the channel
 // headers it holds, each with its place; empty for a sound recording (and for one whose
 // header cannot be read: that is a failure, told by the readers).
-std::vector<common::Outcome> recording_warnings(common::ByteView file);
+// `pages` (optional) gives back the pages of a mapped file as the walks pass them.
+std::vector<common::Outcome> recording_warnings(common::ByteView file, common::PageReleaser* pages = nullptr);
 // The same, each naming `file`.
-std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file);
+std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file,
+                                                common::PageReleaser* pages = nullptr);
 
 // The warnings a walk collected (walk_control_chain's), capped at kMostWarnings.
 void cap_warnings(std::vector<common::Outcome>& warnings);
