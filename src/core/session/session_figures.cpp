@@ -133,7 +133,7 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
 }
 
 common::Checked<Session> read_session(const std::filesystem::path& recording) {
-  auto opened = rawfile::open_recording(recording);
+  auto opened = rawfile::open_recording(recording, common::ReadPattern::sparse);
   if (!opened) return {std::nullopt, std::move(opened.outcome)};
   return read_session(opened->bytes(), recording.string());
 }
