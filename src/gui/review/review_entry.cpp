@@ -3,8 +3,10 @@
 #include <QEventLoop>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 #include "common/paths.hpp"
+#include "gui/common/reader_warnings.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
@@ -50,6 +52,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, const 
         QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
     return;
   }
+  show_reader_warnings(std::cerr, loaded->info.warnings);
   run_window(parent, std::move(*loaded.value), std::nullopt);
 }
 
@@ -71,6 +74,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     err << "pravex: " << loaded.outcome.message() << '\n';
     return 1;
   }
+  show_reader_warnings(err, loaded->info.warnings);
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {

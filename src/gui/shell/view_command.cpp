@@ -9,6 +9,7 @@
 #include "config/startup.hpp"
 #include "config/tool_options.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/reader_warnings.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "gui/shell/viewer.hpp"
 
@@ -27,6 +28,7 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
   const int rewards = config::option_index(config::load_tool_options(edict), config::kShowRewards);
 
   const actions::ActionListing listing = actions::action_listing(recording, rewards);
+  show_reader_warnings(err, listing.warnings);
   if (listing.status == actions::ListingStatus::unreadable) {
     err << "pravex: " << listing.outcome.message() << '\n';
     return 1;

@@ -171,12 +171,10 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   };
   // "[" and "]" keep the page's middle where it was: from 0..20 s back to 10 s wide about 10 s.
   const Step steps[] = {
-      {Qt::Key_PageDown, {}, 10, 10, 100},    {Qt::Key_Right, {}, 11, 10, 100},
-      {Qt::Key_PageUp, {}, 1, 10, 100},       {Qt::Key_End, {}, 50, 10, 100},
-      {Qt::Key_Home, {}, 0, 10, 100},         {Qt::Key_BracketRight, {}, 0, 20, 100},
-      {Qt::Key_BracketLeft, {}, 5, 10, 100},  {Qt::Key_Plus, {}, 5, 10, 50},
-      {Qt::Key_Minus, {}, 5, 10, 100},        {Qt::Key_Minus, {}, 5, 10, 200},
-      {Qt::Key_A, {}, 5, 10, 100},
+      {Qt::Key_PageDown, {}, 10, 10, 100},   {Qt::Key_Right, {}, 11, 10, 100}, {Qt::Key_PageUp, {}, 1, 10, 100},
+      {Qt::Key_End, {}, 50, 10, 100},        {Qt::Key_Home, {}, 0, 10, 100},   {Qt::Key_BracketRight, {}, 0, 20, 100},
+      {Qt::Key_BracketLeft, {}, 5, 10, 100}, {Qt::Key_Plus, {}, 5, 10, 50},    {Qt::Key_Minus, {}, 5, 10, 100},
+      {Qt::Key_Minus, {}, 5, 10, 200},       {Qt::Key_A, {}, 5, 10, 100},
   };
   for (const Step& s : steps) {
     QTest::keyClick(traces(), static_cast<Qt::Key>(s.key), s.mods);
@@ -306,6 +304,23 @@ TEST(ReviewSave, FailuresNameTheFileAndCause) {
     EXPECT_EQ(run_review(root, dir.path(), c.request, err), 1) << c.says;
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
   }
+}
+
+TEST(ReviewSave, ADamagedChainIsShownAndSaidOnStandardError) {
+  // Standard error is what the diagnostics window shows and logs.
+  test::TempDir dir;
+  rawfile::BuiltRecording r = test::review_recording();
+  const std::uint32_t block = r.data_blocks[0][3];
+  r.poke_u32(block + 10, r.data_blocks[0][1]);
+  const auto path = dir.path() / "r.RAW";
+  ASSERT_TRUE(r.write(path));
+  RootWindow root;
+  std::ostringstream err;
+  ReviewRequest request{path, 0.0, 5.0, dir.path() / "page.png"};
+  EXPECT_EQ(run_review(root, dir.path(), request, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "pravex: warning: " + path.string() + ": data block at byte " + std::to_string(block) +
+                           " of channel 1 points back to the block at byte " + std::to_string(r.data_blocks[0][1]) +
+                           ", already read: the chain ends there\n");
 }
 
 TEST(ReviewSave, SecondsOnTheCommandLine) {
