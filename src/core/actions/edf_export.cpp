@@ -31,6 +31,7 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
   });
   // A file without the recording's actions would pass for a whole one.
   if (listed.status == ListingStatus::unreadable) return fail(listed.outcome);
+  for (const edf::EdfSpan& span : options.spans) edf::add_span_annotation(*part, span.from, span.to, span.text);
   return part;
 }
 
