@@ -8,6 +8,7 @@
 #include <string>
 
 #include "actions/edf_export.hpp"
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 
@@ -50,8 +51,11 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--from", a->from, "Start of the range, in seconds from the recording's start")
       ->check(CLI::NonNegativeNumber);
   sub->add_option("--to", a->to, "End of the range, in seconds from the recording's start")->check(CLI::PositiveNumber);
-  sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
-  sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();
+  sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required()->check(kNotEmpty);
+  sub->add_option("OUT", a->out,
+                  "EDF+ file to write (replaced atomically; never the recording, another recording or a link)")
+      ->required()
+      ->check(kNotEmpty);
   sub->callback([&ctx, a] { ctx.exit_code = run_edf(*a); });
 }
 
