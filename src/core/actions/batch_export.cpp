@@ -51,16 +51,17 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const Expo
     const auto first = taken.find(target_key(job.target));
     if (first != taken.end()) {
       const fs::path wanted = job.target;
-      const std::string stem = wanted.stem().string();
-      const std::string ext = wanted.extension().string();
+      const std::string stem = job.recording.stem().string();
+      const std::string ext = job.recording.extension().string();
       for (int n = 2;; ++n) {
-        job.target = wanted.parent_path() / (stem + "_" + std::to_string(n) + ext);
+        const fs::path renamed = job.recording.parent_path() / (stem + "_" + std::to_string(n) + ext);
+        job.target = natural_target(renamed, wanted.parent_path(), request.format);
         const std::string key = target_key(job.target);
         if (!natural.contains(key) && !taken.contains(key)) break;
       }
       notes.push_back(job.recording.string() + ": written as " + job.target.filename().string() + ", since " +
-                      first->second->recording.string() + " is written as " + wanted.filename().string() +
-                      " (the two names differ only in case)");
+                      first->second->recording.string() + " is written as " +
+                      first->second->target.filename().string() + " (the two names differ only in case)");
     }
     taken.emplace(target_key(job.target), &job);
   }
