@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/atomic_write.hpp"
+#include "common/log_entry.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::common {
@@ -199,6 +200,23 @@ TEST(WriteTargets, StaleTemporariesGoWithTheNextWriteToTheFolder) {
 #endif
   EXPECT_EQ(read_bytes(dir / "x.edf"), "NEW");
 }
+
+#if !defined(_WIN32)
+// The diagnostics log is appended to, not replaced; it is checked as every target is: a
+// link (to a file outside the installation) or a FIFO is left alone, at once.
+TEST(WriteTargets, TheLogIsAppendedOnlyToAnOrdinaryFile) {
+  TempDir dir;
+  write_bytes(dir / "elsewhere.txt", "precious");
+  fs::create_symlink(dir / "elsewhere.txt", dir / "ERRORLOG.txt");
+  EXPECT_FALSE(append_log_entry(dir / "ERRORLOG.txt", "1.0", "a line"));
+  EXPECT_EQ(read_bytes(dir / "elsewhere.txt"), "precious");
+  ASSERT_EQ(::mkfifo((dir / "DBLOG.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(append_log_entry(dir / "DBLOG.txt", "1.0", "a line"));  // would block on a FIFO
+  write_bytes(dir / "OWN.txt", "before");
+  EXPECT_TRUE(append_log_entry(dir / "OWN.txt", "1.0", "a line"));
+  EXPECT_EQ(read_bytes(dir / "OWN.txt").rfind("before\r\n\r\n****", 0), 0u);
+}
+#endif
 
 }  // namespace
 }  // namespace pravex::common
