@@ -1,9 +1,12 @@
 #include "session/session_figures.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "actions/decoder.hpp"
+#include "events/event_clock.hpp"
+#include "events/recording_events.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
@@ -18,10 +21,9 @@ namespace {
 using rawfile::ActionGroup;
 using rawfile::ActionKind;
 
-constexpr double kTicksPerSecond = 256.0;
-constexpr std::uint64_t kTicksPerMinute = 60 * 256;
+constexpr std::uint64_t kTicksPerMinute = 60 * events::kEventTicksPerSecond;
 
-double seconds_of(std::uint32_t ticks) { return ticks / kTicksPerSecond; }
+double seconds_of(std::uint32_t ticks) { return events::seconds_of_ticks(ticks); }
 
 struct ThresholdSetting {
   std::uint32_t time;
@@ -29,14 +31,14 @@ struct ThresholdSetting {
   double value;
 };
 
-// The threshold settings of the control chain, decoded as the listing decodes them, in time
-// order (equal times in file order).
-std::vector<ThresholdSetting> threshold_settings(common::ByteView file, std::uint32_t base) {
+// The settings of one group (threshold, low or high frequency) in the control chain, decoded
+// as the listing decodes them, in time order (equal times in file order).
+std::vector<ThresholdSetting> group_settings(common::ByteView file, std::uint32_t base, ActionGroup group) {
   std::vector<ThresholdSetting> out;
   bool in_order = true;
   rawfile::walk_control_chain(file, base, [&](const rawfile::RecordView& r) {
     const actions::ActionCode code = actions::decode_action(r.code);
-    if (code.group != +ActionGroup::threshold || code.action != +ActionKind::set) return;
+    if (code.group != +group || code.action != +ActionKind::set) return;
     if (!out.empty() && r.time < out.back().time) in_order = false;
     out.push_back(ThresholdSetting{r.time, code.stream, actions::dbl_value(r.payload_text())});
   });
@@ -64,32 +66,23 @@ ThresholdFigures figures_of(const StreamThresholds& t) {
 }
 
 // Feedback periods, rewards and marks from the events in time order.
-void take_events(std::vector<rawfile::RecordingEvent> events, std::uint64_t samples, std::uint16_t rate, Session& s) {
-  const auto by_time = [](const auto& a, const auto& b) { return a.time < b.time; };
-  // Recordings are written in time order; sorting is only for those that are not.
-  if (!std::is_sorted(events.begin(), events.end(), by_time)) std::stable_sort(events.begin(), events.end(), by_time);
-  const double end = static_cast<double>(samples) / rate;
+void take_events(const std::vector<rawfile::RecordingEvent>& events, std::uint64_t samples,
+                 const events::EventClock& clock, std::uint16_t rate, Session& s) {
+  const double end = clock.seconds_of_sample(static_cast<double>(samples));
   SessionFigures& f = s.figures;
   // Enough minutes for the whole recording, and more when rewards lie past its end.
   std::uint64_t minutes = (samples + 60ull * rate - 1) / (60ull * rate);
-  bool running = false;
-  double opened = 0;
-  for (const rawfile::RecordingEvent& e : events) {
-    const double at = seconds_of(e.time);
-    if (e.kind == +ActionKind::feedback_start) {
-      if (!running) opened = at;
-      running = true;
-    } else if (e.kind == +ActionKind::feedback_pause || e.kind == +ActionKind::end) {
-      if (running) s.periods.push_back(FeedbackPeriod{opened, at});
-      running = false;
-    } else if (e.kind == +ActionKind::reward) {
+  for (const events::FeedbackPeriod& p : events::feedback_periods(events, events::ticks_of_seconds(end)))
+    s.periods.push_back(FeedbackPeriod{events::seconds_of_ticks(p.start), events::seconds_of_ticks(p.end)});
+  for (const events::Event& e : events::time_ordered(events)) {
+    const double at = seconds_of(e.tick);
+    if (e.kind == ActionKind::reward) {
       s.reward_times.push_back(at);
-      minutes = std::max<std::uint64_t>(minutes, e.time / kTicksPerMinute + 1);
-    } else if (rawfile::is_mark_kind(e.kind)) {
-      s.marks.push_back(SessionMark{at, e.text.value_or(std::string())});
+      minutes = std::max<std::uint64_t>(minutes, e.tick / kTicksPerMinute + 1);
+    } else if (rawfile::is_mark_kind(+e.kind)) {
+      s.marks.push_back(SessionMark{at, events[e.index].text.value_or(std::string())});
     }
   }
-  if (running) s.periods.push_back(FeedbackPeriod{opened, std::max(opened, end)});
 
   f.seconds = end;
   f.feedback_periods = s.periods.size();
@@ -111,12 +104,9 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
     result.outcome = common::in_file(std::move(info.outcome), file);
     return result;
   }
-  if (info->rate == 0) {
-    result.outcome =
-        common::in_file(common::failed_at_byte(common::ReadStatus::malformed, rawfile::raw_offsets::CLOCKRATE,
-                                               "CLOCKRATE at byte " + std::to_string(rawfile::raw_offsets::CLOCKRATE) +
-                                                   " is 0, so the recording has no length in seconds"),
-                        file);
+  const auto clock = events::event_clock(info->rate);
+  if (!clock) {
+    result.outcome = common::in_file(clock.outcome, file);
     return result;
   }
   const auto header = rawfile::read_recording_header(recording);  // checked by the summary
@@ -125,15 +115,35 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
   s.client_name = std::string(rawfile::cstring(header->CLIENTNAME));
   s.figures.file = file;
   s.figures.start = rawfile::iso_date_time(header->DATECODE, header->TIMECODE);
-  take_events(std::move(info->events), info->length, info->rate, s);
-  s.thresholds = by_stream(threshold_settings(recording, header->CONTROLOFFSET));
+  take_events(info->events, info->length, *clock, info->rate, s);
+  s.thresholds = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::threshold));
+  s.low_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::low_frequency));
+  s.high_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::high_frequency));
   for (const StreamThresholds& t : s.thresholds) s.figures.thresholds.push_back(figures_of(t));
   result.value = std::move(s);
   return result;
 }
 
+std::optional<double> setting_at(const StreamThresholds& settings, double time) {
+  std::optional<double> first;
+  std::optional<double> last;
+  for (const ThresholdStep& s : settings.steps) {
+    if (!std::isfinite(s.value)) continue;
+    if (!first) first = s.value;
+    if (s.time > time) break;
+    last = s.value;
+  }
+  return last ? last : first;
+}
+
+const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsigned stream) {
+  for (const StreamThresholds& t : all)
+    if (t.stream == stream) return &t;
+  return nullptr;
+}
+
 common::Checked<Session> read_session(const std::filesystem::path& recording) {
-  auto opened = rawfile::open_recording(recording);
+  auto opened = rawfile::open_recording(recording, common::ReadPattern::sparse);
   if (!opened) return {std::nullopt, std::move(opened.outcome)};
   return read_session(opened->bytes(), recording.string());
 }
