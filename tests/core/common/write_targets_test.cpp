@@ -157,6 +157,9 @@ TEST(WriteTargets, BareNamesAreWrittenAndBlankOnesRefused) {
 // The temporary adds 21 characters to the name; a name near the longest a folder takes
 // still gets one that fits.
 TEST(WriteTargets, NamesUpToTheLongestAFolderTakesAreWritten) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "without the long-path opt-in Windows refuses whole paths of 260 characters first";
+#endif
   TempDir dir;
   for (const std::size_t length : {200u, 235u, 250u, 255u}) {
     const fs::path target = dir / (std::string(length - 4, 'n') + ".edf");
