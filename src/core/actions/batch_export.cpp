@@ -1,7 +1,5 @@
 #include "actions/batch_export.hpp"
 
-#include "common/platform.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -13,8 +11,10 @@
 #include "actions/client_recordings.hpp"
 #include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
+#include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
+#include "common/platform.hpp"
 #include "common/text.hpp"
 
 namespace pravex::actions {
@@ -25,7 +25,8 @@ namespace {
 
 struct Job {
   fs::path recording;
-  fs::path target;  // <out>/<client>/<class>/<file>
+  fs::path target;   // <out>/<client>/<class>/<file>
+  std::string stem;  // of the files made for it: the recording's, or a case twin's own
 };
 
 fs::path natural_target(const fs::path& raw, const fs::path& folder, ExportFormat format) {
@@ -45,7 +46,8 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const Expo
   for (const fs::path& client : client_folders)
     for (const fs::path& raw : client_recordings(client))
       jobs.push_back(
-          {raw, natural_target(raw, request.out / client.filename() / raw.parent_path().filename(), request.format)});
+          {raw, natural_target(raw, request.out / client.filename() / raw.parent_path().filename(), request.format),
+           raw.stem().string()});
   std::set<std::string> natural;
   for (const Job& job : jobs) natural.insert(target_key(job.target));
   std::map<std::string, const Job*> taken;
@@ -58,6 +60,7 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const Expo
       for (int n = 2;; ++n) {
         const fs::path renamed = job.recording.parent_path() / (stem + "_" + std::to_string(n) + ext);
         job.target = natural_target(renamed, wanted.parent_path(), request.format);
+        job.stem = renamed.stem().string();
         const std::string key = target_key(job.target);
         if (!natural.contains(key) && !taken.contains(key)) break;
       }
@@ -79,6 +82,11 @@ Result export_edf_one(const Job& job, const ExportRequest& request) {
   edf::EdfOptions options;
   options.rewards = request.rewards != 0;
   Result result;
+  if (request.spans) {
+    auto spans = request.spans(job.recording);
+    if (!spans) return {spans.outcome.message(), {}};
+    options.spans = std::move(*spans);
+  }
   const EdfExport done = export_edf(job.recording, job.target, options, request.out);
   result.notes = done.notes;
   if (!done.outcome)
@@ -100,6 +108,16 @@ Result export_one(const Job& job, const ExportRequest& request) {
   if (!bytes) return {bytes.outcome.sentence, {}};
   const SavedListing saved = save_listing_as(job.target, *bytes, request.format, rules);
   if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
+  if (request.rows && request.format != ExportFormat::txt) {
+    auto rows = request.rows(job.recording);
+    if (!rows) return {rows.outcome.message(), {}};
+    if (!rows->empty()) {
+      const fs::path target = job.target.parent_path() / (job.stem + "_" + request.rows_name +
+                                                          (request.format == ExportFormat::json ? ".json" : ".csv"));
+      if (const auto written = common::replace_file_atomically(target, *rows, rules); !written)
+        return {"cannot write " + target.string() + ": " + written.reason, {}};
+    }
+  }
   return {};
 }
 
