@@ -7,7 +7,7 @@
 #include "artifacts/span_marking.hpp"
 
 namespace pravex::artifacts {
-namespace {
+namespace artifact_span_test {
 
 ArtifactSpan span(double from, double to, std::optional<std::size_t> channel, Cause cause = Cause::amplitude,
                   Source source = Source::automatic) {
@@ -50,11 +50,11 @@ TEST(ArtifactSpan, NamesAndTicks) {
   EXPECT_TRUE(is_confirmed(span(0, 1, 0, Cause::amplitude, Source::accepted)));
 }
 
-}  // namespace
+}  // namespace artifact_span_test
 }  // namespace pravex::artifacts
 
 namespace pravex::artifacts {
-namespace {
+namespace artifact_span_test {
 
 TEST(SpanMarking, MOpensAndClosesASpanInEitherOrder) {
   SpanMarking m;
@@ -88,5 +88,5 @@ TEST(SpanMarking, CounterCountsConfirmedSpansOnly) {
   EXPECT_EQ(counter_text({}, 60), "0 spans, 0.0 % excluded");
 }
 
-}  // namespace
+}  // namespace artifact_span_test
 }  // namespace pravex::artifacts

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace pravex::artifacts {
-namespace {
+namespace detection_test {
 
 constexpr double kRate = 256.0;
 
@@ -147,5 +147,5 @@ TEST(Detection, LimitsProblems) {
   EXPECT_EQ(limits_text(DetectionLimits{}), "amplitude > 100 uV, flat < 1 uV, muscle 20-45 Hz > 15 uV RMS");
 }
 
-}  // namespace
+}  // namespace detection_test
 }  // namespace pravex::artifacts

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace pravex::artifacts {
-namespace {
+namespace excluded_figures_test {
 
 constexpr double kRate = 256.0;
 
@@ -116,5 +116,5 @@ TEST(ExcludedFigures, BandWindowsTouchingASpanOfTheirChannelAreNotJudged) {
   EXPECT_NE(bands->streams[0].excluded, bands->streams[1].excluded);
 }
 
-}  // namespace
+}  // namespace excluded_figures_test
 }  // namespace pravex::artifacts

@@ -10,7 +10,7 @@
 #include "artifacts/excluded_figures.hpp"
 
 namespace pravex::artifacts {
-namespace {
+namespace excluded_spectra_test {
 
 TEST(ExcludedSpectra, EachChannelLeavesOutItsOwnSpans) {
   signal::SignalRecording r;
@@ -44,5 +44,5 @@ TEST(ExcludedSpectra, EachChannelLeavesOutItsOwnSpans) {
   EXPECT_EQ(all->channels[1].spectrum.skipped, 2u);
 }
 
-}  // namespace
+}  // namespace excluded_spectra_test
 }  // namespace pravex::artifacts

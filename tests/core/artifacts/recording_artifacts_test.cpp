@@ -11,7 +11,7 @@
 #include "support/temp_dir.hpp"
 
 namespace pravex::artifacts {
-namespace {
+namespace recording_artifacts_test {
 
 namespace fs = std::filesystem;
 
@@ -123,5 +123,5 @@ TEST(RecordingArtifacts, ChoiceNames) {
   EXPECT_FALSE(names_an_artifact("eyes open"));
 }
 
-}  // namespace
+}  // namespace recording_artifacts_test
 }  // namespace pravex::artifacts

@@ -11,7 +11,7 @@
 #include "support/temp_dir.hpp"
 
 namespace pravex::artifacts {
-namespace {
+namespace review_file_test {
 
 namespace fs = std::filesystem;
 
@@ -141,5 +141,5 @@ TEST(ReviewFile, PathLiesBesideTheClientsResults) {
             fs::path("/inst/Results/JDOE/24010801.review"));
 }
 
-}  // namespace
+}  // namespace review_file_test
 }  // namespace pravex::artifacts
