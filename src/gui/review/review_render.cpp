@@ -35,9 +35,8 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   const QFontMetrics fm = p.fontMetrics();
   const double from = review::seconds_of(r.timeline, page.start);
   const double to = review::seconds_of(r.timeline, page.start + page.width);
-  const QString heading = QStringLiteral("%1    %2 - %3 (%4)")
-                              .arg(review_title(r), QString::fromStdString(review::minutes_seconds(from)),
-                                   QString::fromStdString(review::minutes_seconds(to)),
+  const QString heading = QStringLiteral("%1    %2 (%3)")
+                              .arg(review_title(r), QString::fromStdString(review::range_text(r.timeline, page)),
                                    QString::fromStdString(review::clock_time(r.start_of_day, from)));
   p.setPen(Qt::black);
   p.drawText(QRect(area.left() + 6, area.top() + 4, area.width() - 12, fm.height() + 4), Qt::AlignLeft, heading);

@@ -171,12 +171,10 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   };
   // "[" and "]" keep the page's middle where it was: from 0..20 s back to 10 s wide about 10 s.
   const Step steps[] = {
-      {Qt::Key_PageDown, {}, 10, 10, 100},    {Qt::Key_Right, {}, 11, 10, 100},
-      {Qt::Key_PageUp, {}, 1, 10, 100},       {Qt::Key_End, {}, 50, 10, 100},
-      {Qt::Key_Home, {}, 0, 10, 100},         {Qt::Key_BracketRight, {}, 0, 20, 100},
-      {Qt::Key_BracketLeft, {}, 5, 10, 100},  {Qt::Key_Plus, {}, 5, 10, 50},
-      {Qt::Key_Minus, {}, 5, 10, 100},        {Qt::Key_Minus, {}, 5, 10, 200},
-      {Qt::Key_A, {}, 5, 10, 100},
+      {Qt::Key_PageDown, {}, 10, 10, 100},   {Qt::Key_Right, {}, 11, 10, 100}, {Qt::Key_PageUp, {}, 1, 10, 100},
+      {Qt::Key_End, {}, 50, 10, 100},        {Qt::Key_Home, {}, 0, 10, 100},   {Qt::Key_BracketRight, {}, 0, 20, 100},
+      {Qt::Key_BracketLeft, {}, 5, 10, 100}, {Qt::Key_Plus, {}, 5, 10, 50},    {Qt::Key_Minus, {}, 5, 10, 100},
+      {Qt::Key_Minus, {}, 5, 10, 200},       {Qt::Key_A, {}, 5, 10, 100},
   };
   for (const Step& s : steps) {
     QTest::keyClick(traces(), static_cast<Qt::Key>(s.key), s.mods);
@@ -250,7 +248,7 @@ TEST_F(KeyboardReview, TabReachesEveryPartAndEscapeCloses) {
 TEST_F(AccessibilityReview, NamesDescriptionsAndFocus) {
   EXPECT_EQ(traces()->accessibleName(), QStringLiteral("EEG traces"));
   EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("2 channels (C3, Cz)")));
-  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("from 0:00 to 0:10 of 1:00")));
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("showing 0:00 - 0:10 of 1:00")));
   EXPECT_FALSE(window_->overview()->accessibleName().isEmpty());
   EXPECT_TRUE(window_->overview()->accessibleDescription().contains(QStringLiteral("1 feedback periods")));
   EXPECT_FALSE(window_->width_box()->accessibleName().isEmpty());
