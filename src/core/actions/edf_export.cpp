@@ -12,12 +12,11 @@ namespace {
 // `notes` gets one line per channel left out, naming the recording.
 common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
                                                  std::vector<std::string>& notes) {
-  using common::ReadStatus;
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
   const auto file = rawfile::open_recording(recording);
-  if (!file) return fail(common::failed(ReadStatus::cannot_open, "cannot be opened"));
+  if (!file) return fail(file.outcome);
   auto part = edf::recording_edf(file->bytes(), options);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);

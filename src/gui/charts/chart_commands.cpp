@@ -55,7 +55,7 @@ std::optional<fs::path> recordings_of(const fs::path& install_dir, std::string& 
 
 QString left_out_text(const session::ClientSessions& all) {
   QStringList lines;
-  for (const auto& why : all.left_out) lines << suite_text(why.message());
+  for (const auto& why : all.left_out) lines << outcome_text(why);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -72,7 +72,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
     if (!save)
       QMessageBox::warning(
           nullptr, QStringLiteral("Session chart"),
-          QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
+          QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return 1;
   }
   SessionChart chart(nullptr, std::move(*session));
@@ -81,20 +81,25 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
 
 int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::optional<fs::path>& save,
                        std::ostream& err) {
+  // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
+  QString shown;
   const auto recordings = recordings_of(install_dir, why);
   session::ClientSessions all;
   if (recordings) {
     all = session::client_sessions(*recordings, client);
-    if (!all.found)
+    if (!all.found) {
       why = all.found.message();
-    else if (all.sessions.empty())
+      shown = outcome_text(all.found);
+    } else if (all.sessions.empty()) {
       why = "client " + client + " has no readable recordings";
+    }
   }
   for (const auto& left : all.left_out) err << left.message() << '\n';
   if (!why.empty()) {
     err << why << '\n';
-    if (!save) QMessageBox::warning(nullptr, QStringLiteral("Progress chart"), suite_text(why));
+    if (shown.isEmpty()) shown = QString::fromLocal8Bit(why);
+    if (!save) QMessageBox::warning(nullptr, QStringLiteral("Progress chart"), shown);
     return 1;
   }
   ProgressChart chart(nullptr, client, std::move(all.sessions),
@@ -107,7 +112,7 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
   if (!session) {
     QMessageBox::warning(
         parent, QStringLiteral("Session chart"),
-        QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
+        QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
   SessionChart chart(parent, std::move(*session));
@@ -118,7 +123,7 @@ void show_progress_chart(QWidget* parent, const fs::path& recordings, const std:
   auto all = session::client_sessions(recordings, client);
   if (!all.found || all.sessions.empty()) {
     QString text = all.found ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
-                             : suite_text(all.found.message());
+                             : outcome_text(all.found);
     if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_text(all);
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;

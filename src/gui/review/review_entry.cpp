@@ -47,7 +47,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, const 
   if (!loaded) {
     services.show_error(
         parent, QStringLiteral("Review EEG"),
-        QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
+        QStringLiteral("The recording cannot be shown.\n%1").arg(outcome_text(loaded.outcome)));
     return;
   }
   run_window(parent, std::move(*loaded.value), std::nullopt);
