@@ -10,6 +10,7 @@
 #include "actions/edf_export.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 
 namespace pravex::cli {
 
@@ -34,7 +35,7 @@ int run_edf(const EdfArgs& a) {
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
-    std::cerr << "edf: " << done.outcome.message() << '\n';
+    print_outcome("edf", done.outcome);
     return 1;
   }
   return 0;

@@ -47,7 +47,7 @@ session::ClientSessions of_client(const SummaryOptions& o, bool& usable) {
   const auto env = config::ReadSomeEnvSettings(install, config::default_saywhy());
   auto all = session::client_sessions(env.edict.RAWPATH, o.client);
   if (!all.found) {
-    std::cerr << "summary: " << all.found.message() << '\n';
+    print_outcome("summary", all.found);
     usable = false;
   } else if (all.sessions.empty() && all.left_out.empty()) {
     std::cerr << "summary: client " << o.client << " has no recordings\n";
@@ -80,8 +80,7 @@ int run_summary(const SummaryOptions& o) {
         all.left_out.push_back(std::move(one.outcome));
     }
   }
-  for (const common::Outcome& why : all.left_out)
-    std::cerr << "summary: " << escape_controls(why.message(), false) << '\n';
+  for (const common::Outcome& why : all.left_out) print_outcome("summary", why);
   if (!all.sessions.empty()) print_text(formatted(all.sessions, o.format));
   return all.left_out.empty() && !refused ? 0 : 1;
 }

@@ -70,9 +70,8 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
   if (!session) {
     err << session.outcome.message() << '\n';
     if (!save)
-      QMessageBox::warning(
-          nullptr, QStringLiteral("Session chart"),
-          QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
+      QMessageBox::warning(nullptr, QStringLiteral("Session chart"),
+                           QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return 1;
   }
   SessionChart chart(nullptr, std::move(*session));
@@ -110,9 +109,8 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
 void show_session_chart(QWidget* parent, const fs::path& recording) {
   auto session = session::read_session(recording);
   if (!session) {
-    QMessageBox::warning(
-        parent, QStringLiteral("Session chart"),
-        QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
+    QMessageBox::warning(parent, QStringLiteral("Session chart"),
+                         QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
   SessionChart chart(parent, std::move(*session));

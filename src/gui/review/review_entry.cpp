@@ -45,9 +45,8 @@ std::optional<double> parse_seconds(const char* text) {
 void show_review(QWidget* parent, const std::filesystem::path& recording, const ReviewServices& services) {
   auto loaded = services.load(recording);
   if (!loaded) {
-    services.show_error(
-        parent, QStringLiteral("Review EEG"),
-        QStringLiteral("The recording cannot be shown.\n%1").arg(outcome_text(loaded.outcome)));
+    services.show_error(parent, QStringLiteral("Review EEG"),
+                        QStringLiteral("The recording cannot be shown.\n%1").arg(outcome_text(loaded.outcome)));
     return;
   }
   run_window(parent, std::move(*loaded.value), std::nullopt);

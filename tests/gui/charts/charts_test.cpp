@@ -4,8 +4,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "demo/demo.hpp"
 #include "gui/charts/chart_commands.hpp"
