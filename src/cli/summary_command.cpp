@@ -145,20 +145,14 @@ int run_summary(const SummaryOptions& o) {
       return 1;
     }
   }
-<<<<<<< HEAD
-  for (const common::Outcome& why : all.left_out) print_outcome("summary", why);
-  if (!all.sessions.empty()) print_text(formatted(all.sessions, o.format));
-=======
   Counter counter;
   const analysis::Summaries all =
       analysis::summarize(request, [&counter](std::size_t done, std::size_t total) { counter.show(done, total); });
   counter.finish();
-  for (const common::Outcome& why : all.left_out)
-    print_outcome("summary", why);
+  for (const common::Outcome& why : all.left_out) print_outcome("summary", why);
   for (const analysis::SessionSummary& s : all.sessions)
     if (!s.brain) std::cerr << "summary: no EEG figures: " << escape_controls(s.brain_error, false) << '\n';
   if (!all.sessions.empty()) print_text(formatted(all.sessions, o));
->>>>>>> main
   return all.left_out.empty() && !refused ? 0 : 1;
 }
 
