@@ -16,6 +16,7 @@
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 
 namespace pravex::cli {
 
@@ -51,6 +52,7 @@ int run_edf(const EdfArgs& a) {
     std::cerr << "edf: artifacts (" << a.artifacts.choice << "): " << options.spans.size() << " BAD_artifact "
               << (options.spans.size() == 1 ? "span" : "spans") << ", " << spans->statement << '\n';
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
+  print_warnings("edf", done.warnings);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
     print_outcome("edf", done.outcome);

@@ -11,6 +11,7 @@
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 #include "common/text.hpp"
 #include "rawfile/control_records.hpp"
 
@@ -31,6 +32,7 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
+    print_warnings("info", info->warnings);
     nlohmann::ordered_json out;
     out["length"] = info->length;
     out["rate"] = info->rate;

@@ -85,6 +85,7 @@ common::Outcome dump_file(std::ostream& out, const fs::path& file) {
   common::Outcome result;
   if (auto info = rawinfofd(bytes, 2, file.string(), &pages)) {
     print_summary(out, *info);
+    for (const common::Outcome& w : info->warnings) out << "warning: " << w.sentence << '\n';
   } else {
     out << "no summary (broken control chain)\n";
     result = common::in_file(std::move(info.outcome), file);

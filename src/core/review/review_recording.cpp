@@ -61,12 +61,14 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(clock.outcome, path);
     return result;
   }
+  for (auto& w : info->warnings) w = common::in_file(std::move(w), path);
   ReviewRecording r;
   r.path = path;
   if (const auto header = rawfile::decode_raw_header(bytes)) {
     r.client_code = up_to_nul(header->CLIENTCODE);
     r.client_name = up_to_nul(header->CLIENTNAME);
     r.start_of_day = header->TIMECODE % 86400;
+    r.datecode = header->DATECODE;
   }
   r.info = std::move(*info.value);
   r.timeline = {r.info.length, r.info.rate};
