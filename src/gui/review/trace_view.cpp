@@ -277,7 +277,13 @@ void TraceView::update_description() {
       QStringLiteral("%1 channels (%2), showing %3")
           .arg(r.channels.size())
           .arg(sites.join(QStringLiteral(", ")), QString::fromStdString(review::range_text(r.timeline, page_)));
-  if (!spans_.empty()) text += QStringLiteral("; %1 µV per band").arg(spans_.front());
+  if (!spans_.empty()) {
+    const double common = review::common_span(spans_);
+    text += QStringLiteral("; %1 µV per band").arg(common);
+    for (std::size_t c = 0; c < spans_.size() && c < r.channels.size(); ++c)
+      if (spans_[c] != common)
+        text += QStringLiteral("; %1 at its own %2 µV").arg(suite_text(r.channels[c]->label)).arg(spans_[c]);
+  }
   if (current_ >= 0) text += QStringLiteral("; channel %1 chosen").arg(sites.value(current_));
   if (cursor_) text += QStringLiteral("; cursor at %1").arg(time_texts(r, *cursor_));
   setAccessibleDescription(text);
