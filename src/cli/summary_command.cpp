@@ -26,6 +26,7 @@
 #include "cli/input_file.hpp"
 #include "cli/stream_channels.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 #include "common/paths.hpp"
 #include "config/edict.hpp"
 #include "config/installation.hpp"
@@ -161,6 +162,7 @@ int run_summary(const SummaryOptions& o) {
       analysis::summarize(request, [&counter](std::size_t done, std::size_t total) { counter.show(done, total); });
   counter.finish();
   for (const common::Outcome& why : all.left_out) print_outcome("summary", why);
+  for (const analysis::SessionSummary& s : all.sessions) print_warnings("summary", s.warnings);
   for (const analysis::SessionSummary& s : all.sessions)
     if (!s.brain) std::cerr << "summary: no EEG figures: " << escape_controls(s.brain_error, false) << '\n';
   if (!all.sessions.empty()) print_text(formatted(all.sessions, o));
