@@ -1,14 +1,20 @@
-// pravex-cli spectrum [--from S] [--to S] [--segment S] [--channel K]... [--format txt|csv|json] FILE...
+// pravex-cli spectrum [--from S] [--to S] [--segment S] [--channel K]... [--format txt|csv|json]
+//                     [--artifacts none|stored|detected|both] FILE...
 // The Welch spectrum of each channel of each recording (signal/spectrum_job.hpp): channels
 // numbered from 1, every channel with samples unless --channel names some.  A channel
 // shorter than one segment is left out and named on standard error; a recording that
 // cannot be read, or keeps no channel, is named with its cause and the exit status is 1.
+// Segments touching an artifact span of the channel are left out (artifacts/); what was
+// left out is said on standard error, channel by channel.
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "artifacts/artifact_export.hpp"
+#include "artifacts/excluded_spectra.hpp"
+#include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
@@ -26,6 +32,7 @@ struct SpectrumArgs {
   double segment = 2.0;
   std::vector<std::size_t> channels;  // from 1
   std::string format = "txt";
+  ArtifactArgs artifacts;
 };
 
 int run_spectrum(const SpectrumArgs& a) {
@@ -41,13 +48,37 @@ int run_spectrum(const SpectrumArgs& a) {
       status = 1;
       continue;
     }
-    auto r = signal::recording_spectra(std::filesystem::path(file), q);
+    const auto request = artifact_request("spectrum", a.artifacts, file);
+    if (!request) return 2;
+    std::vector<std::string> excluded;  // what each channel's spectrum left out, said beside it
+    common::Checked<signal::RecordingSpectra> r;
+    // Stored spans of a recording without a .review file are none: nothing to leave out or say.
+    if (request->choice == artifacts::ArtifactChoice::none ||
+        (request->choice == artifacts::ArtifactChoice::stored && !request->review_file)) {
+      r = signal::recording_spectra(std::filesystem::path(file), q);
+    } else {
+      auto read = artifacts::artifacts_of(file, *request);
+      if (!read) {
+        print_error_line("spectrum: " + read.outcome.message());
+        status = 1;
+        continue;
+      }
+      r = artifacts::spectra_without(read->recording, q, read->artifacts.excluded);
+      if (r)
+        for (const auto& c : r->channels)
+          excluded.push_back("spectrum: " + file + ": " + signal::channel_name(read->recording.channels[c.channel]) +
+                             ": artifacts (" + a.artifacts.choice + "): " +
+                             artifacts::excluded_text(read->artifacts.excluded, c.channel, read->artifacts.seconds) +
+                             "; " + std::to_string(c.spectrum.skipped) + " of " +
+                             std::to_string(c.spectrum.skipped + c.spectrum.segments) + " segments left out");
+    }
     if (!r) {
       print_error_line("spectrum: " + r.outcome.message());
       status = 1;
       continue;
     }
     for (const std::string& note : r->notes) print_error_line("spectrum: " + file + ": " + note);
+    for (const std::string& line : excluded) print_error_line(line);
     if (r->channels.empty()) {
       print_error_line("spectrum: " + file + ": no channel is left to give a spectrum");
       status = 1;
@@ -79,6 +110,7 @@ void add_spectrum_command(CLI::App& app, CommandContext& ctx) {
       ->check(CLI::PositiveNumber);
   sub->add_option("--format", a->format, "txt (a table per channel), csv (one row per bin) or json")
       ->check(CLI::IsMember({"txt", "csv", "json"}));
+  add_artifact_options(sub, a->artifacts, true);
   sub->add_option("FILE", a->files, "Raw recordings (.RAW)")->required();
   sub->callback([&ctx, a] { ctx.exit_code = run_spectrum(*a); });
 }

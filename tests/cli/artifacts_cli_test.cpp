@@ -118,6 +118,28 @@ TEST_F(ArtifactsCli, ExportSaysWhatTheSpansCover) {
   EXPECT_FALSE(fs::exists(dir / "json/JDOE/SMR/24099901_artifacts.json"));
 }
 
+TEST_F(ArtifactsCli, SpectrumAndBandsSayWhatTheyLeftOut) {
+  const auto spectrum = run_cli(
+      {"spectrum", "--artifacts", "detected", "--muscle", "1000", "--format", "json", (dir / "outside.RAW").string()});
+  ASSERT_EQ(spectrum.exit_code, 0) << spectrum.err;
+  // Segments of 2 s every 1 s from 6, 7 and 8 s touch the span 7.5 s to 9 s.
+  EXPECT_NE(spectrum.err.find("channel 1: artifacts (detected): excluded 1.50 s of 20.00 s (7.5 %), 1 span; 3 of 19 "
+                              "segments left out"),
+            std::string::npos)
+      << spectrum.err;
+  const auto doc = nlohmann::json::parse(spectrum.out);
+  EXPECT_EQ(doc[0]["channels"][0]["segments"], 16);
+  // A recording outside any installation has no stored spans: nothing left out, nothing said.
+  const auto stored = run_cli({"spectrum", (dir / "outside.RAW").string()});
+  EXPECT_EQ(stored.err.find("artifacts"), std::string::npos) << stored.err;
+  const auto bands =
+      run_cli({"bands", "--artifacts", "detected", (dir / "demo/CLIENTS/JDOE/SMR/24011301.RAW").string()});
+  ASSERT_EQ(bands.exit_code, 0) << bands.err;
+  EXPECT_NE(bands.err.find("stream 0 (channel 1"), std::string::npos) << bands.err;
+  EXPECT_NE(bands.err.find("): artifacts (detected): "), std::string::npos) << bands.err;
+  EXPECT_NE(bands.err.find(" windows not judged\n"), std::string::npos) << bands.err;
+}
+
 TEST_F(ArtifactsCli, FailuresNameTheFileAndTheCause) {
   test::write_bytes(review, "[span1]\r\nfrom=1\r\nto=x\r\n");
   const auto damaged = run_cli({"artifacts", raw.string()});
