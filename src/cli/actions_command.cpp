@@ -37,7 +37,7 @@ struct ActionsOptions {
 int report_no_listing(const actions::ActionListing& result, const std::string& file) {
   print_warnings("actions", result.warnings);
   if (result.status == actions::ListingStatus::unreadable) {
-    std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
+    print_outcome("actions: the recording cannot be read", result.outcome);
     return 1;
   }
   if (result.status == actions::ListingStatus::no_events) {
@@ -60,7 +60,7 @@ int run_actions(const ActionsOptions& o) {
     common::Outcome unread;
     const auto popts = config::load_tool_options(config::default_edict(o.install_dir), &unread);
     if (!unread) {
-      std::cerr << "actions: cannot read the options: " << unread.message() << '\n';
+      print_outcome("actions: cannot read the options", unread);
       return 1;
     }
     rewards = config::option_index(popts, config::kShowRewards);

@@ -44,8 +44,8 @@ int run_clients(const ClientsOptions& opts) {
   }
   clients::ScanReport report;
   print_lines(clients::makeClist(nullptr, opts.protocols, std::nullopt, opts.sham, &report));
-  for (const auto& skipped : report.skipped) std::cerr << "clients: left out: " << skipped.message() << '\n';
-  for (const auto& failure : report.write_failures) std::cerr << "clients: " << failure.message() << '\n';
+  for (const auto& skipped : report.skipped) print_outcome("clients: left out", skipped);
+  for (const auto& failure : report.write_failures) print_outcome("clients", failure);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "rawfile/dump.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -41,14 +42,13 @@ void add_dump_command(CLI::App& app, CommandContext& ctx) {
       const auto listed = rawfile::dump_folder(std::cout, args->folder, args->file.empty());
       if (listed == 0 && args->file.empty()) {
         std::cerr << "dump: no readable recordings in " << args->folder << '\n';
-        for (const auto& left : rawfile::rawlist(args->folder).left_out)
-          std::cerr << "dump: " << left.message() << '\n';
+        for (const auto& left : rawfile::rawlist(args->folder).left_out) print_outcome("dump", left);
         ctx.exit_code = 1;
       }
     }
     if (args->file.empty()) return;
     if (const auto dumped = rawfile::dump_file(std::cout, args->file); !dumped) {
-      std::cerr << "dump: " << dumped.message() << '\n';
+      print_outcome("dump", dumped);
       ctx.exit_code = 1;
     }
   });

@@ -19,6 +19,7 @@
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
 #include "signal/edf_filters.hpp"
 
@@ -62,7 +63,7 @@ int run_edf(const EdfArgs& a) {
   print_warnings("edf", done.warnings);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
-    std::cerr << "edf: " << done.outcome.message() << '\n';
+    print_outcome("edf", done.outcome);
     return 1;
   }
   return 0;

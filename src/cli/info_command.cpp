@@ -10,6 +10,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
 #include "common/text.hpp"
 #include "rawfile/control_records.hpp"
@@ -27,7 +28,7 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
     }
     const auto info = rawfile::rawinfo(*file);
     if (!info) {
-      std::cerr << "info: " << info.outcome.message() << '\n';
+      print_outcome("info", info.outcome);
       ctx.exit_code = 1;
       return;
     }

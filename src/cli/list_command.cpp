@@ -36,7 +36,7 @@ void add_list_command(CLI::App& app, CommandContext& ctx) {
   sub->callback([&ctx, args] {
     const auto list = rawfile::rawlist(args->folder, args->pcode, 0, args->showpath ? 1 : 0);
     if (args->why || list.lines.empty()) {
-      for (const auto& left : list.left_out) std::cerr << "list: left out: " << left.message() << '\n';
+      for (const auto& left : list.left_out) print_outcome("list: left out", left);
     }
     if (list.lines.empty()) {
       std::cerr << "list: no readable recordings in " << args->folder << '\n';

@@ -12,6 +12,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
@@ -72,7 +73,7 @@ int print_records(const std::string& path) {
   }
   std::cout << "]}\n";
   if (!outcome) {
-    std::cerr << "records: " << outcome.message() << '\n';
+    print_outcome("records", outcome);
     return 1;
   }
   return 0;

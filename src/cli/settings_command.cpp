@@ -16,6 +16,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_object.hpp"
+#include "cli/terminal_text.hpp"
 #include "common/text.hpp"
 #include "config/literal.hpp"
 #include "config/startup.hpp"
@@ -90,8 +91,7 @@ void add_settings_command(CLI::App& app, CommandContext& ctx) {
     const auto env = config::ReadSomeEnvSettings(*dir);
     for (const auto& problem : env.problems)
       std::cerr << "settings: " << common::latin1_to_utf8(problem.describe()) << '\n';
-    if (!env.main_definitions.ok())
-      std::cerr << "settings: " << common::latin1_to_utf8(env.main_definitions.message()) << '\n';
+    if (!env.main_definitions.ok()) print_outcome("settings", env.main_definitions);
     if (!env.invalid_folders.empty()) std::cerr << "settings: " << config::kInvalidFoldersMessage << '\n';
     std::cout << dictionary_json(env.edict.SETTINGS) << '\n';
     // What was read is printed; every failure named above still fails the command.

@@ -130,13 +130,13 @@ int run_summary(const SummaryOptions& o) {
     if (!o.client.empty()) {
       auto folder = actions::client_folder(*recordings, o.client);
       if (!folder) {
-        std::cerr << "summary: " << escape_controls(folder.outcome.message(), false) << '\n';
+        print_outcome("summary", folder.outcome);
         return 1;
       }
       clients.emplace_back(std::string(), *folder);
     } else {
       if (const auto check = actions::check_recordings_folder(*recordings); !check) {
-        std::cerr << "summary: " << escape_controls(check.message(), false) << '\n';
+        print_outcome("summary", check);
         return 1;
       }
       for (const fs::path& c : common::list_matching(*recordings, "*", common::EntryKind::folders))
@@ -161,8 +161,7 @@ int run_summary(const SummaryOptions& o) {
   const analysis::Summaries all =
       analysis::summarize(request, [&counter](std::size_t done, std::size_t total) { counter.show(done, total); });
   counter.finish();
-  for (const common::Outcome& why : all.left_out)
-    std::cerr << "summary: " << escape_controls(why.message(), false) << '\n';
+  for (const common::Outcome& why : all.left_out) print_outcome("summary", why);
   for (const analysis::SessionSummary& s : all.sessions) print_warnings("summary", s.warnings);
   for (const analysis::SessionSummary& s : all.sessions)
     if (!s.brain) std::cerr << "summary: no EEG figures: " << escape_controls(s.brain_error, false) << '\n';

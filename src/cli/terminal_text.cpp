@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/text.hpp"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -49,6 +51,18 @@ void print_error_line(std::string_view line) {
   std::string out = stderr_is_terminal() ? escape_controls(line, false) : std::string(line);
   out += '\n';
   std::cerr.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void print_outcome(std::string_view lead, const common::Outcome& outcome) {
+  std::string line(lead);
+  line += ": ";
+  if (!outcome.file.empty()) line += outcome.file + ": ";
+#ifdef _WIN32
+  line += outcome.sentence;  // the console shows the code page's bytes
+#else
+  line += common::latin1_to_utf8(outcome.sentence);
+#endif
+  print_error_line(line);
 }
 
 void print_lines(const std::vector<std::string>& lines) {

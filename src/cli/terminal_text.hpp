@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.hpp"
+
 namespace pravex::cli {
 
 // The text with C0 controls (except TAB, and LF when `keep_line_ends`), DEL and the C1
@@ -23,6 +25,13 @@ bool stderr_is_terminal();
 // One line (a line end is added) on standard error, escaped as print_lines escapes when
 // standard error is a terminal: progress and "left out" lines name files.
 void print_error_line(std::string_view line);
+
+// "<lead>: <file>: <sentence>" on standard error as print_error_line writes it: the way
+// every subcommand tells of a failure.  The file is printed as the system spells it, the
+// sentence (suite 8-bit text, as every core sentence is) in the terminal's UTF-8.
+//
+//   if (!info) return print_outcome("info", info.outcome), 1;
+void print_outcome(std::string_view lead, const common::Outcome& outcome);
 
 // One line per entry, each ended with LF; on a terminal a line end inside an entry is
 // escaped like any other control character.

@@ -68,7 +68,7 @@ TEST_F(EdfCli, FailuresExitOneNameTheFileAndLeaveNothing) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"edf", path("missing.RAW"), path("out.edf")}, "edf: " + path("missing.RAW") + ": cannot be opened\n"},
+      {{"edf", path("missing.RAW"), path("out.edf")}, "edf: " + path("missing.RAW") + ": does not exist\n"},
       {{"edf", path("rec.RAW"), path("no/such/folder/out.edf")},
        "edf: " + path("no/such/folder/out.edf") + ": cannot be written: "},
       {{"edf", "--from", "30", path("rec.RAW"), path("out.edf")},

@@ -14,12 +14,11 @@ namespace {
 common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
                                                  std::vector<std::string>& notes,
                                                  std::vector<common::Outcome>& warnings) {
-  using common::ReadStatus;
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
   const auto file = rawfile::open_recording(recording);
-  if (!file) return fail(common::failed(ReadStatus::cannot_open, "cannot be opened"));
+  if (!file) return fail(file.outcome);
   warnings = rawfile::recording_warnings(file->bytes(), recording);
   auto part = edf::recording_edf(file->bytes(), options);
   if (!part) return fail(part.outcome);

@@ -7,6 +7,7 @@
 #include "clients/clients_lock.hpp"
 #include "clients/records.hpp"
 #include "common/paths.hpp"
+#include "common/text.hpp"
 
 namespace pravex::clients {
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 std::string field_problem(const ClientFields& fields) {
   if (const NameRule rule = check_fullname(fields.fullname); rule != NameRule::ok)
-    return name_rule_message(rule, fields.fullname);
+    return common::latin1_to_utf8(name_rule_message(rule, fields.fullname));  // the change's errors are UTF-8
   if (const DateRule rule = check_date(fields.dateofbirth); rule != DateRule::ok)
     return date_rule_message(rule, fields.dateofbirth);
   if (fields.biologicalsex != "M" && fields.biologicalsex != "F")

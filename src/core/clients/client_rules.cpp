@@ -193,7 +193,7 @@ NameRule check_fullname(std::string_view latin1) {
 }
 
 std::string name_rule_message(NameRule rule, std::string_view latin1) {
-  const std::string n = common::latin1_to_utf8(latin1);
+  const std::string n(latin1);
   switch (rule) {
     case NameRule::ok:
       return {};

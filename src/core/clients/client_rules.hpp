@@ -97,6 +97,7 @@ enum class NameRule {
 // The full name as Latin-1 bytes (any text, also empty, that reads back unchanged from the
 // record file).
 NameRule check_fullname(std::string_view latin1);
+// The broken rule as one line of suite 8-bit text, quoting the name's own bytes.
 std::string name_rule_message(NameRule rule, std::string_view latin1);
 
 // "M" or "F" from "M", "F", "m" or "f"; nothing otherwise.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "actions/action_rows.hpp"
 #include "events/event_clock.hpp"
 
 namespace pravex::review {
@@ -140,15 +141,20 @@ double tick_seconds(double width_seconds, int pixels, int min_pixels) {
 
 std::string minutes_seconds(double seconds, bool hundredths) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-  char text[48];
   if (hundredths) {
-    const auto all = static_cast<long long>(std::floor(seconds * 100 + 1e-6));
-    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", all / 6000, all / 100 % 60, all % 100);
-  } else {
-    const auto all = static_cast<long long>(std::floor(seconds + 1e-9));
-    std::snprintf(text, sizeof text, "%lld:%02lld", all / 60, all % 60);
+    const double tick = std::min(std::round(events::ticks_of_seconds(seconds)), 4294967295.0);
+    return actions::minutes_text(static_cast<std::uint32_t>(tick));
   }
+  char text[48];
+  const auto all = static_cast<long long>(std::floor(seconds + 1e-9));
+  std::snprintf(text, sizeof text, "%lld:%02lld", all / 60, all % 60);
   return text;
+}
+
+std::string range_text(const Timeline& line, const Page& page) {
+  return minutes_seconds(seconds_of(line, page.start)) + " - " +
+         minutes_seconds(seconds_of(line, page.start + page.width)) + " of " +
+         minutes_seconds(seconds_of(line, static_cast<double>(line.length)));
 }
 
 std::string clock_time(std::uint32_t start_of_day, double seconds) {

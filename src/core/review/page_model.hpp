@@ -71,8 +71,12 @@ double scale_bar_microvolts(double span);
 // leaves at least `min_pixels` between ticks.
 double tick_seconds(double width_seconds, int pixels, int min_pixels);
 // "m:ss" relative to the start (minutes not bounded, negative times as 0:00); with
-// `hundredths` "m:ss.cc".
+// `hundredths` "m:ss.cc", the listing's text of the nearest event clock tick, so that an
+// instant reads the same under the cursor and on its listing line.
 std::string minutes_seconds(double seconds, bool hundredths = false);
+// "m:ss - m:ss of m:ss": the stretch a page shows and the whole recording, for every
+// window, heading and description that names it.
+std::string range_text(const Timeline& line, const Page& page);
 // "hh:mm:ss" of the day: the recording's start (seconds after midnight) plus `seconds`.
 std::string clock_time(std::uint32_t start_of_day, double seconds);
 

@@ -59,7 +59,7 @@ std::optional<fs::path> recordings_of(const fs::path& install_dir, std::string& 
 
 QString left_out_text(const session::ClientSessions& all) {
   QStringList lines;
-  for (const auto& why : all.left_out) lines << suite_text(why.message());
+  for (const auto& why : all.left_out) lines << outcome_text(why);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -93,7 +93,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
       return 1;
     }
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
-                                session.outcome.message());
+                                session.outcome);
   }
   auto brain = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(brain));
@@ -102,15 +102,19 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
 
 int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::optional<fs::path>& save,
                        std::ostream& err) {
+  // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
+  QString shown;
   const auto recordings = recordings_of(install_dir, why);
   session::ClientSessions all;
   if (recordings) {
     all = session::client_sessions(*recordings, client);
-    if (!all.found)
+    if (!all.found) {
       why = all.found.message();
-    else if (all.sessions.empty())
+      shown = outcome_text(all.found);
+    } else if (all.sessions.empty()) {
       why = "client " + client + " has no readable recordings";
+    }
   }
   for (const auto& left : all.left_out) err << left.message() << '\n';
   if (!why.empty()) {
@@ -129,9 +133,8 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
 void show_session_chart(QWidget* parent, const fs::path& recording) {
   auto session = session::read_session(recording);
   if (!session) {
-    QMessageBox::warning(
-        parent, QStringLiteral("Session chart"),
-        QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
+    QMessageBox::warning(parent, QStringLiteral("Session chart"),
+                         QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
   auto brain = brain_of(recording, *session);
@@ -143,7 +146,7 @@ void show_progress_chart(QWidget* parent, const fs::path& recordings, const std:
   auto all = session::client_sessions(recordings, client);
   if (!all.found || all.sessions.empty()) {
     QString text = all.found ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
-                             : suite_text(all.found.message());
+                             : outcome_text(all.found);
     if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_text(all);
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;

@@ -7,16 +7,14 @@
 
 #include "gui/charts/chart_style.hpp"
 #include "gui/common/suite_text.hpp"
+#include "review/page_model.hpp"
 #include "session/figures_text.hpp"
 
 namespace pravex::gui::charts {
 
 namespace {
 
-QString clock_text(double seconds) {
-  const auto whole = static_cast<long long>(std::floor(seconds));
-  return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
+QString clock_text(double seconds) { return QString::fromStdString(review::minutes_seconds(seconds)); }
 
 QString figure(double value) { return QString::fromStdString(session::figure_text(value)); }
 

@@ -38,9 +38,9 @@ std::optional<std::size_t> chosen_row(const ListDialog& dialog, std::size_t coun
 // is shown all the same.
 void report_write_failures(QWidget* root, const clients::ScanReport& report) {
   if (report.write_failures.empty()) return;
-  std::string text = "The client list is shown, but a client file could not be written:";
-  for (const auto& failure : report.write_failures) text += "\n\n" + failure.message();
-  show_message(root, MessageKind::error, QStringLiteral("Client files"), suite_text(text));
+  QString text = QStringLiteral("The client list is shown, but a client file could not be written:");
+  for (const auto& failure : report.write_failures) text += QStringLiteral("\n\n") + outcome_text(failure);
+  show_message(root, MessageKind::error, QStringLiteral("Client files"), text);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/common/start_failure.hpp"
 
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -8,6 +9,13 @@ int report_start_failure(std::ostream& err, const QString& title, const QString&
                          QWidget* parent) {
   err << "pravex: " << cause << '\n';
   show_message(parent, MessageKind::error, title, lead + QLatin1Char('\n') + QString::fromLocal8Bit(cause));
+  return 1;
+}
+
+int report_start_failure(std::ostream& err, const QString& title, const QString& lead, const common::Outcome& cause,
+                         QWidget* parent) {
+  err << "pravex: " << cause.message() << '\n';
+  show_message(parent, MessageKind::error, title, lead + QLatin1Char('\n') + outcome_text(cause));
   return 1;
 }
 

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/outcome.hpp"
+
 class QWidget;
 
 namespace pravex::gui {
@@ -19,6 +21,9 @@ namespace pravex::gui {
 // Writes the line and shows the box (titled `title`: `lead`, then the cause); returns the
 // mode's exit status, 1.
 int report_start_failure(std::ostream& err, const QString& title, const QString& lead, const std::string& cause,
+                         QWidget* parent = nullptr);
+// The same for an outcome, its text in the box made by outcome_text().
+int report_start_failure(std::ostream& err, const QString& title, const QString& lead, const common::Outcome& cause,
                          QWidget* parent = nullptr);
 
 }  // namespace pravex::gui

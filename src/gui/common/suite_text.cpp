@@ -6,6 +6,12 @@ namespace pravex::gui {
 
 QString suite_text(std::string_view bytes) { return QString::fromStdU16String(common::code_page_to_utf16(bytes)); }
 
+QString outcome_text(const common::Outcome& outcome) {
+  const QString sentence = suite_text(outcome.sentence);
+  if (outcome.file.empty()) return sentence;
+  return QString::fromLocal8Bit(outcome.file) + QStringLiteral(": ") + sentence;
+}
+
 SuiteBytes suite_bytes(const QString& text) {
   SuiteBytes out;
   common::CodePageBytes encoded = common::utf16_to_code_page(text.toStdU16String());

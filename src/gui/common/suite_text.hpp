@@ -1,16 +1,20 @@
 #pragma once
 // The one crossing between the suite's 8-bit text (file contents, settings, messages of
-// core) and QString.  The code page rule itself (the same both ways, refusal of what it
+// core) and QString, and the one way a core outcome becomes a text a user reads.  The code
+// page rule itself (the same both ways, refusal of what it
 // cannot hold) lives in core's common/code_page.hpp, where the Windows build tests it.
 //
 //   label->setText(suite_text(record.value_or("client.name", "")));
 //   const SuiteBytes name = suite_bytes(entry->text());
 //   if (!name) return refused_character_message(QStringLiteral("Full name"), *name.refused);
+//   box->setText(outcome_text(loaded.outcome));   // "<file>: <sentence>", each in its own encoding
 
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/outcome.hpp"
 
 namespace pravex::gui {
 
@@ -22,6 +26,11 @@ struct SuiteBytes {
   explicit operator bool() const { return !refused; }
 };
 SuiteBytes suite_bytes(const QString& text);
+
+// "<file>: <sentence>" (the sentence alone without a file).  The file is a path as the
+// system spells it (the local 8-bit encoding: UTF-8 on Linux, the ANSI code page on
+// Windows); the sentence is suite 8-bit text like every text core makes.
+QString outcome_text(const common::Outcome& outcome);
 
 // The sentence that tells the user which character of which field cannot be stored, e.g.
 // `"Ł" (U+0141) in "Your name" cannot be stored: the settings files hold only ISO 8859-1`.

@@ -140,11 +140,9 @@ void OverviewStrip::focusOutEvent(QFocusEvent*) { update(); }
 void OverviewStrip::update_description() {
   if (recording_ == nullptr) return;
   const auto& line = recording_->timeline;
-  setAccessibleDescription(
-      QStringLiteral("Whole session, %1 feedback periods; the page shown runs from %2 to %3")
-          .arg(recording_->layout.periods.size())
-          .arg(QString::fromStdString(review::minutes_seconds(review::seconds_of(line, page_.start))),
-               QString::fromStdString(review::minutes_seconds(review::seconds_of(line, page_.start + page_.width)))));
+  setAccessibleDescription(QStringLiteral("Whole session, %1 feedback periods; the page shown: %2")
+                               .arg(recording_->layout.periods.size())
+                               .arg(QString::fromStdString(review::range_text(line, page_))));
 }
 
 }  // namespace pravex::gui

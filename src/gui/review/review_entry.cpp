@@ -56,9 +56,8 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, std::o
                  const ReviewServices& services) {
   auto loaded = services.load(recording);
   if (!loaded) {
-    services.show_error(
-        parent, QStringLiteral("Review EEG"),
-        QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
+    services.show_error(parent, QStringLiteral("Review EEG"),
+                        QStringLiteral("The recording cannot be shown.\n%1").arg(outcome_text(loaded.outcome)));
     return;
   }
   show_reader_warnings(std::cerr, loaded->info.warnings);
@@ -80,27 +79,26 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   }
   // A page drawn into a file says why not on standard error only; a window mode says it
   // in a box too.
-  const auto cannot = [&](const std::string& cause) {
+  const auto cannot = [&](const common::Outcome& cause) {
     if (request.save) {
-      err << "pravex: " << cause << '\n';
+      err << "pravex: " << cause.message() << '\n';
       return 1;
     }
     return report_start_failure(err, QStringLiteral("Review EEG"), QStringLiteral("The recording cannot be reviewed."),
                                 cause);
   };
   auto loaded = services.load(*file);
-  if (!loaded) return cannot(loaded.outcome.message());
+  if (!loaded) return cannot(loaded.outcome);
   if (request.at && !review::starts_inside(loaded->timeline, *request.at)) {
     const double length = review::seconds_of(loaded->timeline, static_cast<double>(loaded->timeline.length));
     char at[32];
     std::snprintf(at, sizeof at, "%g", *request.at);
-    return cannot(
-        common::in_file(common::failed(common::ReadStatus::wrong_shape,
-                                       std::string("the page asked for starts at ") + at + " s (" +
-                                           review::minutes_seconds(*request.at) +
-                                           "), after the end of the recording at " + review::minutes_seconds(length)),
-                        *file)
-            .message());
+    return cannot(common::in_file(
+        common::failed(common::ReadStatus::wrong_shape, std::string("the page asked for starts at ") + at + " s (" +
+                                                            review::minutes_seconds(*request.at) +
+                                                            "), after the end of the recording at " +
+                                                            review::minutes_seconds(length)),
+        *file));
   }
   show_reader_warnings(err, loaded->info.warnings);
   const bool placed = request.at || request.width;

@@ -136,12 +136,7 @@ void ReviewWindow::page_changed() {
     if (std::abs(width_->itemData(i).toDouble() - seconds) < 1e-6) index = i;
   if (p.width >= static_cast<double>(recording_.timeline.length)) index = width_->count() - 1;
   width_->setCurrentIndex(index);
-  const double from = review::seconds_of(recording_.timeline, p.start);
-  where_->setText(QStringLiteral("%1 - %2 of %3")
-                      .arg(QString::fromStdString(review::minutes_seconds(from)),
-                           QString::fromStdString(review::minutes_seconds(from + seconds)),
-                           QString::fromStdString(review::minutes_seconds(review::seconds_of(
-                               recording_.timeline, static_cast<double>(recording_.timeline.length))))));
+  where_->setText(QString::fromStdString(review::range_text(recording_.timeline, p)));
 }
 
 void ReviewWindow::listing_follows_page() {

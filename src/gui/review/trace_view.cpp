@@ -273,14 +273,10 @@ void TraceView::update_description() {
   const auto& r = *recording_;
   QStringList sites;
   for (const auto& ch : r.channels) sites << suite_text(ch->label);
-  const double from = review::seconds_of(r.timeline, page_.start);
-  const double to = review::seconds_of(r.timeline, page_.start + page_.width);
-  QString text = QStringLiteral("%1 channels (%2), from %3 to %4 of %5")
-                     .arg(r.channels.size())
-                     .arg(sites.join(QStringLiteral(", ")), QString::fromStdString(review::minutes_seconds(from)),
-                          QString::fromStdString(review::minutes_seconds(to)),
-                          QString::fromStdString(review::minutes_seconds(
-                              review::seconds_of(r.timeline, static_cast<double>(r.timeline.length)))));
+  QString text =
+      QStringLiteral("%1 channels (%2), showing %3")
+          .arg(r.channels.size())
+          .arg(sites.join(QStringLiteral(", ")), QString::fromStdString(review::range_text(r.timeline, page_)));
   if (!spans_.empty()) {
     const double common = review::common_span(spans_);
     text += QStringLiteral("; %1 µV per band").arg(common);

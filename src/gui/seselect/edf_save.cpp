@@ -9,6 +9,7 @@
 #include "actions/edf_export.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
 
@@ -52,8 +53,7 @@ bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, 
   box.reset();
 
   if (!done.outcome) {
-    show_message(parent, MessageKind::warning, QString::fromUtf8(kEdfDialogTitle),
-                 QString::fromStdString(done.outcome.message()));
+    show_message(parent, MessageKind::warning, QString::fromUtf8(kEdfDialogTitle), outcome_text(done.outcome));
     return false;
   }
   if (!done.notes.empty()) {

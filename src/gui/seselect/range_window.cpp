@@ -203,7 +203,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   if (const auto clock = events::event_clock(info.rate))
     clock_ = *clock;
   else
-    no_clock_ = QString::fromStdString(clock.outcome.sentence);
+    no_clock_ = outcome_text(clock.outcome);
   const double l = static_cast<double>(length_);
   bands_ = review::band_geometry(traces);
   const double total = bands_.total_height;

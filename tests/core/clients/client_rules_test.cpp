@@ -118,6 +118,9 @@ TEST(ClientNames, ReadBackAsWrittenOrRefused) {
     d.set("client.fullname", std::string(name));
     EXPECT_EQ(config::LoadConfigString(config::ConfigText(d))->value_or("client.fullname", "?"), name);
   }
+  // The message is suite text like every core sentence: the name's bytes as they are.
+  EXPECT_EQ(name_rule_message(NameRule::not_read_back, " Zo\xeb"),
+            "full name begins or ends with a blank: \" Zo\xeb\"");
   EXPECT_EQ(common::utf8_to_latin1_exact("Zo\xc3\xab"), std::optional<std::string>("Zo\xeb"));
   EXPECT_FALSE(common::utf8_to_latin1_exact("\xe4\xb8\xad"));
   EXPECT_FALSE(common::utf8_to_latin1_exact("\xc3"));

@@ -151,7 +151,7 @@ TEST(EdfExportFailure, UnreadableInputOrEmptyRangeNamesTheRecordingAndWritesNoth
     EdfOptions options;
     std::string sentence;
   } cases[] = {
-      {dir / "missing.RAW", {}, "cannot be opened"},
+      {dir / "missing.RAW", {}, "does not exist"},
       {dir / "short.RAW", {}, "the header at byte 0 is no recording's header"},
       {raw, late, "the range starts at 20 s, after the end of the recording (10 s)"},
       {raw, backwards, "the range ends before it starts"},

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "actions/action_rows.hpp"
+
 namespace pravex::review {
 namespace {
 
@@ -104,6 +106,14 @@ TEST(PageModel, AxisTexts) {
   EXPECT_EQ(minutes_seconds(727.5, true), "12:07.50");
   EXPECT_EQ(minutes_seconds(3 * 3600), "180:00");
   EXPECT_EQ(minutes_seconds(-4), "0:00");
+  // An instant reads as the listing reads its tick: rounded, ties to even.
+  for (const std::uint32_t tick : {0u, 1u, 255u, 256u * 7 + 32, 15359u, 256u * 600 + 128}) {
+    SCOPED_TRACE(tick);
+    EXPECT_EQ(minutes_seconds(tick / 256.0, true), actions::minutes_text(tick));
+  }
+  EXPECT_EQ(minutes_seconds(255 / 256.0, true), "0:01.00");
+  EXPECT_EQ(minutes_seconds(7.125, true), "0:07.12");
+  EXPECT_EQ(range_text(kTenMinutes, Page{2560 * 6, 2560}), "1:00 - 1:10 of 10:00");
   EXPECT_EQ(clock_time(10 * 3600, 125.7), "10:02:05");
   EXPECT_EQ(clock_time(86399, 2), "00:00:01");  // past midnight
 

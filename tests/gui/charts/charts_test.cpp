@@ -3,7 +3,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "demo/demo.hpp"
 #include "gui/charts/chart_commands.hpp"
@@ -261,6 +263,21 @@ TEST(AccessibilityCharts, NamesDescriptionsAndAnnouncedValues) {
   }
   EXPECT_TRUE(session.plot()->accessibleDescription().contains("rewards in each minute"));
   EXPECT_TRUE(progress.plot()->accessibleDescription().contains("Progress of AB123: 3 sessions"));
+}
+
+TEST(ChartCommands, AFailureNamesThePathInItsOwnLetters) {
+  test::TempDir dir;
+  const fs::path missing = dir.path() / fs::path(u8"Zo\u00eb") / "none.RAW";
+  QString text;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->close();
+    }
+  });
+  show_session_chart(nullptr, missing);
+  EXPECT_TRUE(text.contains(QStringLiteral("Zo\u00eb/none.RAW: "))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("\u00c3"))) << text.toStdString();
 }
 
 TEST(ChartCommands, SaveWritesOrNamesTheCause) {

@@ -85,6 +85,11 @@ TEST(ClientPrompts, ANameTheRecordCannotHoldIsRefusedByItsCharacter) {
   EXPECT_TRUE(reason.contains(QStringLiteral("Full name"))) << reason.toStdString();
   EXPECT_EQ(dialog->entry()->text(), QStringLiteral("\u0141\u00f3d\u017a\u20ac"));  // nothing lost either
 
+  // A name with a blank before it is quoted in its own letters.
+  type_into(dialog->entry(), QStringLiteral(" Zo\u00eb"));
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->reason()->text(), QStringLiteral("full name begins or ends with a blank: \" Zo\u00eb\""));
+
   type_into(dialog->entry(), QStringLiteral("Zo\u00eb"));  // held by ISO 8859-1
   EXPECT_FALSE(dialog->reason()->isVisible());
   QTest::mouseClick(dialog->okButton(), Qt::LeftButton);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace pravex::gui {
 namespace {
 
@@ -39,6 +41,15 @@ TEST(SuiteText, ACharacterTheFilesCannotHoldIsRefusedByName) {
     EXPECT_TRUE(message.contains(QStringLiteral("\"Your name\""))) << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1Char('?'))) << message.toStdString();
   }
+}
+
+// A path is the system's spelling, a sentence suite text: each is read in its own encoding.
+TEST(OutcomeText, FileAndSentenceEachInTheirOwnEncoding) {
+  const std::filesystem::path path = std::filesystem::path(u8"Zo\u00eb") / "none.RAW";
+  EXPECT_EQ(outcome_text(common::in_file(common::failed(common::ReadStatus::cannot_open, "does not exist"), path)),
+            QStringLiteral("Zo\u00eb/none.RAW: does not exist"));
+  EXPECT_EQ(outcome_text(common::failed(common::ReadStatus::malformed, "mark \"Zo\xeb\" has no end")),
+            QStringLiteral("mark \"Zo\u00eb\" has no end"));
 }
 
 }  // namespace

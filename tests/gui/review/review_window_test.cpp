@@ -330,7 +330,7 @@ TEST_F(KeyboardReview, TabReachesEveryPartAndEscapeCloses) {
 TEST_F(AccessibilityReview, NamesDescriptionsAndFocus) {
   EXPECT_EQ(traces()->accessibleName(), QStringLiteral("EEG traces"));
   EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("2 channels (C3, Cz)")));
-  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("from 0:00 to 0:10 of 1:00")));
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("showing 0:00 - 0:10 of 1:00")));
   EXPECT_FALSE(window_->overview()->accessibleName().isEmpty());
   EXPECT_TRUE(window_->overview()->accessibleDescription().contains(QStringLiteral("1 feedback periods")));
   EXPECT_FALSE(window_->width_box()->accessibleName().isEmpty());
