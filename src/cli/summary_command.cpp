@@ -13,6 +13,7 @@
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
+#include "common/text.hpp"
 #include "config/edict.hpp"
 #include "config/installation.hpp"
 #include "config/startup.hpp"
@@ -45,6 +46,11 @@ session::ClientSessions of_client(const SummaryOptions& o, bool& usable) {
     return {};
   }
   const auto env = config::ReadSomeEnvSettings(install, config::default_saywhy());
+  if (!env.folders) {
+    std::cerr << "summary: " << common::latin1_to_utf8(env.folders.message()) << '\n';
+    usable = false;
+    return {};
+  }
   auto all = session::client_sessions(env.edict.RAWPATH, o.client);
   if (!all.found) {
     std::cerr << "summary: " << all.found.message() << '\n';

@@ -17,7 +17,7 @@ ReviewServices default_review_services() {
   s.choose_recording = [](RootWindow& root,
                           const std::filesystem::path& install_dir) -> std::optional<std::filesystem::path> {
     ShellState state;
-    prepare_environment(root, install_dir, state);
+    if (!prepare_environment(root, install_dir, state)) return std::nullopt;
     show_root(root);
     const auto client = SelectClient(&root, /*protocol=*/true, &state.edict);
     if (!client) return std::nullopt;
