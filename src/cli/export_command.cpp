@@ -1,9 +1,12 @@
-// pravex-cli export --install-dir DIR [--client CODE] [--format txt|csv|json|edf] [--rewards] --out DIR
+// pravex-cli export --install-dir DIR [--client CODE] [--format txt|csv|json|edf] [--rewards | --no-rewards]
+//                   [--jobs N] --out DIR
 // The action listing of every recording of every client (or of one) of an installation,
 // one file per recording under <out>/<client>/<class>/ (edf: the whole recording as EDF+,
 // its actions as annotations), exported on every core.  A counter on standard error
 // while it runs (when that is a terminal), then a summary line and one line per
 // recording left out.  Exit status 1 when anything was left out.
+// Rewards: a listing shows them with --rewards (the listing's own default leaves them out);
+// an EDF+ file holds them as annotations unless --no-rewards, as `edf` does.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +32,8 @@ struct ExportArgs {
   std::string client;
   std::string format = "txt";
   bool rewards = false;
+  bool no_rewards = false;
+  unsigned jobs = 0;
   std::string out;
 };
 
@@ -70,7 +75,11 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--format", args->format,
                   "txt (the listing), csv, json or edf (EDF+ with the actions as annotations)")
       ->check(CLI::IsMember({"txt", "csv", "json", "edf"}));
-  sub->add_flag("--rewards", args->rewards, "List rewards");
+  auto* rewards = sub->add_flag("--rewards", args->rewards, "List rewards (listings; EDF+ files hold them anyway)");
+  sub->add_flag("--no-rewards", args->no_rewards, "Leave the reward items out (of EDF+ annotations too)")
+      ->excludes(rewards);
+  sub->add_option("--jobs", args->jobs, "Recordings exported at once (default: the processors this process may run on)")
+      ->check(CLI::Range(1u, 4096u));
   sub->add_option("--out", args->out, "Folder to write into (made when missing)")->required()->check(kNotEmpty);
   sub->callback([&ctx, args] {
     const std::filesystem::path install = args->install_dir;
@@ -88,7 +97,9 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     request.recordings = env.edict.RAWPATH;
     if (!args->client.empty()) request.client = args->client;
     request.format = *actions::export_format(args->format);
-    request.rewards = args->rewards ? 1 : 0;
+    const bool with_rewards = request.format == actions::ExportFormat::edf ? !args->no_rewards : args->rewards;
+    request.rewards = with_rewards ? 1 : 0;
+    request.workers = args->jobs;
     request.out = args->out;
 
     Counter counter;

@@ -176,6 +176,41 @@ TEST_F(ExportCli, EdfOfEveryRecordingOnAllCoresAndTheDamagedOneReported) {
   }
 }
 
+// `export --format edf` writes what `edf` writes for the same recording: one reward
+// default (rewards in unless --no-rewards), whatever the number of workers.
+TEST_F(ExportCli, EdfFilesAreThoseOfTheEdfCommandWithOneRewardDefault) {
+  for (const bool no_rewards : {false, true}) {
+    const fs::path out = dir_->path() / (no_rewards ? "out-edf-norew" : "out-edf-rew");
+    std::vector<std::string> argv = {"export",    "--install-dir", install().string(), "--client", "BCHEN",
+                                     "--format",  "edf",           "--jobs",           "1",        "--out",
+                                     out.string()};
+    if (no_rewards) argv.push_back("--no-rewards");
+    const auto r = run_cli(argv);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::size_t compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+      if (!e.is_regular_file()) continue;
+      const fs::path raw = install() / "CLIENTS" / e.path().parent_path().parent_path().filename() /
+                           e.path().parent_path().filename() / (e.path().stem().string() + ".RAW");
+      const fs::path single = dir_->path() / "single.edf";
+      std::vector<std::string> edf = {"edf", raw.string(), single.string()};
+      if (no_rewards) edf.insert(edf.begin() + 1, "--no-rewards");
+      ASSERT_EQ(run_cli(edf).exit_code, 0);
+      EXPECT_EQ(test::read_bytes(e.path()), test::read_bytes(single)) << e.path();
+      ++compared;
+    }
+    EXPECT_EQ(compared, 6u);
+  }
+  EXPECT_EQ(run_cli({"export", "--install-dir", install().string(), "--rewards", "--no-rewards", "--out",
+                     (dir_->path() / "x").string()})
+                .exit_code,
+            2);
+  EXPECT_EQ(
+      run_cli({"export", "--install-dir", install().string(), "--jobs", "0", "--out", (dir_->path() / "x").string()})
+          .exit_code,
+      2);
+}
+
 TEST_F(ExportCli, OneClientInJson) {
   const fs::path out = dir_->path() / "out-json";
   const auto r = run_cli(

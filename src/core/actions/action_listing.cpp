@@ -142,7 +142,7 @@ ActionListing read_listing(common::ByteView file, Use&& use) {
 
 template <typename Use>
 ActionListing read_listing(const std::filesystem::path& path, Use&& use) {
-  const auto file = rawfile::open_recording(path);
+  const auto file = rawfile::open_recording(path, common::ReadPattern::sparse);
   if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
   ActionListing result = read_listing(file->bytes(), std::forward<Use>(use));
   if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);

@@ -1,5 +1,7 @@
 #include "actions/batch_export.hpp"
 
+#include "common/platform.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -109,7 +111,7 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
       ++finished;
     }
   };
-  unsigned workers = request.workers ? request.workers : std::max(1u, std::thread::hardware_concurrency());
+  unsigned workers = request.workers ? request.workers : common::platform::available_cpus();
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
   // Even a single worker runs on a thread of its own: every worker then allocates the
   // same way (the main thread's heap gives large blocks back to the system after each

@@ -50,7 +50,7 @@ struct ExportRequest {
   ExportFormat format = ExportFormat::txt;
   int rewards = 0;  // as the listing's option (EDF+: rewards become annotations when nonzero)
   std::filesystem::path out;
-  unsigned workers = 0;  // 0: one per core
+  unsigned workers = 0;  // 0: one per processor the process may run on (platform::available_cpus)
 };
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress = {});

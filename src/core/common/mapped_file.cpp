@@ -165,7 +165,7 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
 #endif
 }
 
-std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
+std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, ReadPattern pattern) {
   MappedFile file;
 #if !defined(_WIN32)
   struct stat st {};
@@ -184,7 +184,13 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
   if (st.st_size > 0) {
     void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
-      madvise(p, static_cast<std::size_t>(st.st_size), MADV_RANDOM);
+      // From a cold disk a reader of every byte runs at the disk's speed only with large
+      // read-ahead; without any (random advice) it waits for one page per fault.  A sparse
+      // walk keeps the default read-around.  (PageReleaser gives walked pages back.)
+      if (pattern == ReadPattern::whole) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        madvise(p, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+      }
       ::close(fd);
       file.mapping_ = p;
       file.size_ = static_cast<std::size_t>(st.st_size);

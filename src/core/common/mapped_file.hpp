@@ -17,6 +17,13 @@
 
 namespace pravex::common {
 
+// How a reader will go through a mapped file, so the system reads ahead as far as it pays.
+// `whole`: from the start to the end, every byte (samples, an export): large read-ahead.
+// `sparse`: hopping along a chain of blocks over bytes it never looks at (the control
+// records between the samples): the system's own read-around, which does not fetch the
+// samples a hop skips.
+enum class ReadPattern { whole, sparse };
+
 class MappedFile {
  public:
   MappedFile() = default;
@@ -28,7 +35,7 @@ class MappedFile {
 
   // Nothing when the file cannot be opened or read, or is not a regular file.  An empty
   // file gives an empty view.
-  static std::optional<MappedFile> open(const std::filesystem::path& path);
+  static std::optional<MappedFile> open(const std::filesystem::path& path, ReadPattern pattern = ReadPattern::whole);
 
   ByteView bytes() const { return {data_, size_}; }
   // True when the bytes are a mapping of the file (files over 64 MiB).

@@ -63,6 +63,11 @@ std::string encode_code_page(std::u16string_view text);
 // "ISO 8859-1 characters", or "the characters of code page 1252".
 std::string code_page_characters();
 
+// How many threads the process can usefully run at once: the processors its affinity mask
+// allows (taskset, a cgroup's cpuset), cut to its cgroup's CPU quota (a container or a
+// shared server's slice, rounded up), at least 1.  Batch work starts this many workers.
+unsigned available_cpus();
+
 // True for an entry the system hides: the hidden or system attribute on Windows, a
 // leading dot elsewhere.
 bool is_hidden_entry(const fs::path& entry);

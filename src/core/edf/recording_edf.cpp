@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "common/text.hpp"
+#include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
@@ -73,9 +74,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     return {std::nullopt, common::failed_at_byte(ReadStatus::malformed, 0,
                                                  "the header at byte 0 is no recording's header (short, or a format "
                                                  "code other than 104, 106, 108, 110)")};
-  if (header->CLOCKRATE == 0)
-    return {std::nullopt,
-            common::failed_at_byte(ReadStatus::malformed, rawfile::raw_offsets::CLOCKRATE, "the clock rate is 0")};
+  if (const auto clock = events::event_clock(header->CLOCKRATE); !clock) return {std::nullopt, clock.outcome};
   if (options.from && (*options.from < 0 || !std::isfinite(*options.from)))
     return {std::nullopt, common::failed(ReadStatus::wrong_shape, "the range cannot start before 0 s")};
   if (options.to && options.from && *options.to <= *options.from)
@@ -170,9 +169,9 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
 
 void add_annotation(RecordingEdf& part, std::uint32_t time, std::string text) {
   const std::int64_t clock = part.content.clock_rate;
-  const std::int64_t onset = std::int64_t{time} * clock - part.start_ticks * 256;
+  const std::int64_t onset = std::int64_t{time} * clock - part.start_ticks * events::kEventTicksPerSecond;
   if (onset < 0) return;
-  if (part.end_seconds && static_cast<double>(time) / 256.0 >= *part.end_seconds) return;
+  if (part.end_seconds && events::seconds_of_ticks(time) >= *part.end_seconds) return;
   for (const std::string& hidden : part.hidden) replace_all_nocase(text, hidden);
   part.content.annotations.push_back({onset, std::move(text)});
 }

@@ -128,7 +128,7 @@ RawcbResult rawcb(ByteView file, int why, common::PageReleaser* pages) {
 
 RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
   const common::Trace trace = common::trace_for_level(why, 2);
-  const auto file = open_recording(pathname);
+  const auto file = open_recording(pathname, common::ReadPattern::sparse);
   if (!file) {
     say(trace, "rawcb: " + file.outcome.message());
     return RawcbResult{{}, RAW_FAILURE, file.outcome};
@@ -242,7 +242,7 @@ common::Outcome stream_rawinfo(ByteView fd, const EventStream& stream, int why, 
 }
 
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {
-  const auto file = open_recording(pathname);
+  const auto file = open_recording(pathname, common::ReadPattern::sparse);
   if (!file) {
     say(common::trace_for_level(why, 2), "rawinfo: " + file.outcome.message());
     return {std::nullopt, file.outcome};

@@ -16,6 +16,8 @@ namespace pravex::rawfile {
 // The recording's bytes through one bounded reader.  The path is tried as given, then
 // resolved without regard to case.  Nothing when it cannot be opened, with the cause
 // ("does not exist", "is not a regular file", "cannot be read"); the outcome names the file.
-common::Checked<common::MappedFile> open_recording(const std::filesystem::path& path);
+// `pattern`: how the caller goes through the bytes (see common::ReadPattern).
+common::Checked<common::MappedFile> open_recording(const std::filesystem::path& path,
+                                                   common::ReadPattern pattern = common::ReadPattern::whole);
 
 }  // namespace pravex::rawfile

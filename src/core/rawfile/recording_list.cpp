@@ -184,7 +184,7 @@ std::optional<std::string> rawdatefromstring(ByteView data, int /*why*/) {
 }
 
 std::optional<std::string> rawdate(const fs::path& pathname, int why) {
-  const auto file = open_recording(pathname);
+  const auto file = open_recording(pathname, common::ReadPattern::sparse);
   if (!file) return std::nullopt;
   const auto header = read_recording_header(file->bytes());
   if (!header) return std::nullopt;
@@ -220,7 +220,7 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
       if (progress) progress(seen, entry);
       ++seen;
       const auto file_name = entry.filename().string();
-      const auto file = open_recording(entry);
+      const auto file = open_recording(entry, common::ReadPattern::sparse);
       if (!file) {
         trace(why, "cannot open " + entry.string());
         out.left_out.push_back(file.outcome);

@@ -1,38 +1,28 @@
 #include "review/event_layout.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "events/recording_events.hpp"
 
 namespace pravex::review {
 
-namespace {
-
 using rawfile::ActionKind;
 
-}  // namespace
-
-EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length) {
+EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length,
+                         const events::EventClock& clock) {
   EventLayout layout;
   layout.length = static_cast<std::int64_t>(length);
-  layout.markers.reserve(events.size());
-  bool open = false;
-  std::int64_t start = 0;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const auto& e = events[i];
-    const auto time = static_cast<std::int64_t>(e.time);
-    layout.markers.push_back({time, static_cast<ActionKind>(e.kind), static_cast<std::uint32_t>(i)});
-    if (e.kind == +ActionKind::feedback_start) {
-      open = true;
-      start = time;
-    } else if (e.kind == +ActionKind::feedback_pause && open) {
-      layout.periods.push_back({static_cast<int>(layout.periods.size()) + 1, start, time, true});
-      open = false;
-    }
+  const auto sample = [&](double tick) { return static_cast<std::int64_t>(std::llround(clock.sample_of_tick(tick))); };
+  const std::vector<events::Event> ordered = events::time_ordered(events);
+  layout.markers.reserve(ordered.size());
+  for (const events::Event& e : ordered) layout.markers.push_back({sample(e.tick), e.kind, e.index});
+  const double end = clock.tick_of_sample(static_cast<double>(length));
+  for (const events::FeedbackPeriod& p : events::feedback_periods(events, end)) {
+    const std::int64_t from = sample(p.start);
+    const std::int64_t to = p.closed ? sample(p.end) : std::max(from, layout.length);
+    layout.periods.push_back({static_cast<int>(layout.periods.size()) + 1, from, to, p.closed});
   }
-  if (open)
-    layout.periods.push_back(
-        {static_cast<int>(layout.periods.size()) + 1, start, std::max(start, layout.length), false});
-  std::stable_sort(layout.markers.begin(), layout.markers.end(),
-                   [](const Marker& a, const Marker& b) { return a.time < b.time; });
   return layout;
 }
 
@@ -48,9 +38,7 @@ std::span<const Marker> markers_between(const EventLayout& layout, double first,
 std::vector<FeedbackPeriod> periods_between(const EventLayout& layout, double first, double last) {
   std::vector<FeedbackPeriod> out;
   for (const FeedbackPeriod& p : layout.periods) {
-    const auto lo = static_cast<double>(std::min(p.start, p.end));
-    const auto hi = static_cast<double>(std::max(p.start, p.end));
-    if (hi >= first && lo <= last) out.push_back(p);
+    if (static_cast<double>(p.end) >= first && static_cast<double>(p.start) <= last) out.push_back(p);
   }
   return out;
 }

@@ -2,9 +2,11 @@
 // Where a recording's events lie on the time axis, for every window that draws them: the
 // feedback periods (a start and the pause that closes it, numbered over the recording)
 // and the single events sorted by time, so that a view finds the ones in its stretch by
-// binary search however many there are.  Times are sample positions.
+// binary search however many there are.  Times are sample positions, placed from the
+// events' ticks through the recording's clock; the periods follow the one feedback-period
+// rule of events/recording_events.hpp.
 //
-//   const EventLayout layout = event_layout(info.events, info.length);
+//   const EventLayout layout = event_layout(info.events, info.length, *clock);
 //   for (const FeedbackPeriod& p : periods_between(layout, first, last)) shade(p.start, p.end);
 //   for (const Marker& m : markers_between(layout, first, last)) draw(m.time, m.kind);
 
@@ -13,19 +15,17 @@
 #include <span>
 #include <vector>
 
+#include "events/event_clock.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/control_records.hpp"
 
 namespace pravex::review {
 
-// One period of feedback.  A start opens a period, a second start while one is open moves
-// the open start, a pause closes it; a pause without an open start closes nothing.  A
-// pause may be logged before its start (clocks of old recordings): `end` is then below
-// `start`, and drawing takes the two as an interval either way.
+// One period of feedback, on the sample axis.
 struct FeedbackPeriod {
-  int number = 0;          // 1, 2, ... in the order the periods close
-  std::int64_t start = 0;  // the start event
-  std::int64_t end = 0;    // the closing pause, or the recording's length when still open
+  int number = 0;          // 1, 2, ... in time order
+  std::int64_t start = 0;  // the run event
+  std::int64_t end = 0;    // the closing pause or end, or the recording's length when still open
   bool closed = false;     // false for a period the recording ends inside
   friend bool operator==(const FeedbackPeriod&, const FeedbackPeriod&) = default;
 };
@@ -45,7 +45,9 @@ struct EventLayout {
   std::int64_t length = 0;
 };
 
-EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length);
+// `length` in samples; the default clock runs at one sample per tick.
+EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length,
+                         const events::EventClock& clock = {});
 
 // The markers with time in [first, last], as a view into the layout.
 std::span<const Marker> markers_between(const EventLayout& layout, double first, double last);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "events/event_clock.hpp"
+
 namespace pravex::review {
 
 namespace {
@@ -25,7 +27,10 @@ int step_index_at_most(double value) {
 
 }  // namespace
 
-double samples_per_second(const Timeline& line) { return line.rate == 0 ? 256.0 : static_cast<double>(line.rate); }
+// A timeline of rate 0 is refused before it is made; one made by hand still divides safely.
+double samples_per_second(const Timeline& line) {
+  return line.rate == 0 ? events::kEventTicksPerSecond : static_cast<double>(line.rate);
+}
 double seconds_of(const Timeline& line, double sample) { return sample / samples_per_second(line); }
 
 Page clamp_page(const Timeline& line, Page page) {

@@ -19,7 +19,7 @@ namespace pravex::review {
 
 struct Timeline {
   std::uint64_t length = 0;  // samples
-  std::uint16_t rate = 0;    // samples per second; 0 counts as the suite's 256
+  std::uint16_t rate = 0;    // samples per second; never 0 from load_review (see events::event_clock)
 };
 double samples_per_second(const Timeline& line);
 double seconds_of(const Timeline& line, double sample);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "review/event_layout.hpp"
+#include "rawfile/action_code.hpp"
 
 namespace pravex::review {
 
@@ -30,10 +30,9 @@ long long marker_half_width(std::uint64_t length, const BandGeometry& g) {
   return static_cast<long long>(per_height / static_cast<std::uint64_t>(g.traces));
 }
 
-double minute_rate(std::uint16_t rate) { return 60.0 * (rate == 0 ? 256.0 : static_cast<double>(rate)); }
-
-double minutes_axis_end(std::uint64_t length, std::uint16_t rate) {
-  return (static_cast<double>(length) + static_cast<double>(rate) + 59.0) / minute_rate(rate);
+double minutes_axis_end(std::uint64_t length, const events::EventClock& clock) {
+  const double rate = clock.samples_per_second;
+  return (static_cast<double>(length) + rate + 59.0) / (60.0 * rate);
 }
 
 View slider_view(std::uint64_t length, double start_percent, double width_percent) {
@@ -80,12 +79,20 @@ long long whole_sample(double position) {
 
 std::vector<PeriodLabel> period_labels(std::span<const rawfile::RecordingEvent> events) {
   std::vector<PeriodLabel> labels;
-  for (const FeedbackPeriod& p : event_layout(events, 0).periods) {
-    if (!p.closed) continue;
-    // Floor division: a pause logged before its start still lands between the two.
-    const long long span = p.end - p.start;
-    const long long half = span >= 0 ? span / 2 : -((-span + 1) / 2);
-    labels.push_back({p.number, p.start + half});
+  bool open = false;
+  long long start = 0;
+  for (const rawfile::RecordingEvent& e : events) {
+    const auto time = static_cast<long long>(e.time);
+    if (e.kind == +rawfile::ActionKind::feedback_start) {
+      open = true;
+      start = time;
+    } else if (e.kind == +rawfile::ActionKind::feedback_pause && open) {
+      // Floor division: a pause logged before its start still lands between the two.
+      const long long span = time - start;
+      const long long half = span >= 0 ? span / 2 : -((-span + 1) / 2);
+      labels.push_back({static_cast<int>(labels.size()) + 1, start + half});
+      open = false;
+    }
   }
   return labels;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "events/event_clock.hpp"
 #include "rawfile/control_records.hpp"
 
 namespace pravex::review {
@@ -39,11 +40,8 @@ TraceBand trace_band(const BandGeometry& geometry, int trace);
 // rounded down.  0 when the bands have no height at all (hundreds of traces).
 long long marker_half_width(std::uint64_t length, const BandGeometry& geometry);
 
-// The clock rate the minute axis divides by.  A rate of 0 would divide by zero; the
-// suite's own clock of 256 per second stands in for it.
-double minute_rate(std::uint16_t rate);
-// Upper end of the minute axis as built: (L + R + 59) / (60 R).
-double minutes_axis_end(std::uint64_t length, std::uint16_t rate);
+// Upper end of the minute axis as built: (L + R + 59) / (60 R), R the samples per second.
+double minutes_axis_end(std::uint64_t length, const events::EventClock& clock);
 
 // What the sliders "Start" and "Width" (percent of the recording) show.
 struct View {
@@ -76,10 +74,12 @@ void click(Selection& selection, int button, double x);
 long long whole_sample(double position);
 
 // The numbers written between a feedback start and the pause that closes it, counting
-// 1, 2, ... over the recording (the periods of event_layout.hpp that close).
+// 1, 2, ... over the recording.  The window numbers its own way, in file order: a second
+// start moves the open one, only a pause closes it (a pause logged before its start still
+// gets its number, between the two).  `x` is a tick: the window places it through the clock.
 struct PeriodLabel {
   int number = 0;
-  long long x = 0;  // start + (pause - start) / 2, rounded down
+  long long x = 0;  // start + (pause - start) / 2, rounded down, in ticks
   friend bool operator==(const PeriodLabel&, const PeriodLabel&) = default;
 };
 std::vector<PeriodLabel> period_labels(std::span<const rawfile::RecordingEvent> events);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actions/action_listing.hpp"
+#include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_file.hpp"
@@ -11,8 +12,6 @@
 namespace pravex::review {
 
 namespace {
-
-constexpr double kClockPerSecond = 256.0;
 
 std::string up_to_nul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
@@ -40,10 +39,6 @@ const std::string* mark_text(const ReviewRecording& r, std::size_t event) {
   return at != r.mark_texts.end() && at->first == event ? &at->second : nullptr;
 }
 
-double sample_of_clock(const Timeline& line, std::uint32_t time) {
-  return static_cast<double>(time) * samples_per_second(line) / kClockPerSecond;
-}
-
 double sample_of_hundredths(const Timeline& line, std::int64_t hundredths) {
   return static_cast<double>(hundredths) * samples_per_second(line) / 100.0;
 }
@@ -52,13 +47,18 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   common::Checked<ReviewRecording> result;
   const auto file = rawfile::open_recording(path);
   if (!file) {
-    result.outcome = common::in_file(common::failed(common::ReadStatus::cannot_open, "cannot be opened"), path);
+    result.outcome = common::in_file(file.outcome, path);
     return result;
   }
   const common::ByteView bytes = file->bytes();
   auto info = rawfile::rawinfofd(bytes, 0, path.string());
   if (!info) {
     result.outcome = common::in_file(std::move(info.outcome), path);
+    return result;
+  }
+  const auto clock = events::event_clock(info->rate);
+  if (!clock) {
+    result.outcome = common::in_file(clock.outcome, path);
     return result;
   }
   ReviewRecording r;
@@ -73,10 +73,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
 
   // Event times are clock ticks; the layout is kept in samples like the traces.
   std::vector<rawfile::RecordingEvent> placed = std::move(r.info.events);
-  const double per_tick = samples_per_second(r.timeline) / kClockPerSecond;
-  if (per_tick != 1.0)
-    for (auto& e : placed) e.time = static_cast<std::uint32_t>(std::llround(e.time * per_tick));
-  r.layout = event_layout(placed, r.info.length);
+  r.layout = event_layout(placed, r.info.length, *clock);
   // A million rewards need no copy of their own beside the layout; only texts are kept.
   for (std::size_t i = 0; i < placed.size(); ++i)
     if (placed[i].text) r.mark_texts.emplace_back(i, std::move(*placed[i].text));

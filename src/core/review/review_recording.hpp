@@ -51,14 +51,13 @@ struct ReviewRecording {
   std::vector<std::unique_ptr<ReviewChannel>> channels;
 };
 
-// `rewards` as the listing takes it (nonzero: reward lines folded into summary lines).
+// A recording whose clock rate is 0 is refused (it has no time axis).  `rewards` as the listing takes it (nonzero:
+// reward lines folded into summary lines).
 common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards = 1);
 
 // The text of a marker's event, or null when it carries none.
 const std::string* mark_text(const ReviewRecording& r, std::size_t event);
 
-// The event clock runs at 256 per second whatever the sample rate: its times as samples.
-double sample_of_clock(const Timeline& line, std::uint32_t time);
 double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
 
 // Every channel's microvolts per band fitted to what `page` shows (fit_span of the page's

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
-#include <vector>
 
 #include "actions/decoder.hpp"
+#include "events/event_clock.hpp"
+#include "events/recording_events.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
@@ -20,10 +20,9 @@ namespace {
 using rawfile::ActionGroup;
 using rawfile::ActionKind;
 
-constexpr double kTicksPerSecond = 256.0;
-constexpr std::uint64_t kTicksPerMinute = 60 * 256;
+constexpr std::uint64_t kTicksPerMinute = 60 * events::kEventTicksPerSecond;
 
-double seconds_of(std::uint32_t ticks) { return ticks / kTicksPerSecond; }
+double seconds_of(std::uint32_t ticks) { return events::seconds_of_ticks(ticks); }
 
 struct ThresholdSetting {
   std::uint32_t time;
@@ -65,116 +64,57 @@ ThresholdFigures figures_of(const StreamThresholds& t) {
   return f;
 }
 
-// Feedback periods, rewards and marks from the events in time order, one event at a time,
-// so that a recording of millions of events needs no list of them.
-class EventTaker {
- public:
-  EventTaker(std::uint64_t samples, std::uint16_t rate, Session& s)
-      : s_(s), samples_(samples), rate_(rate), minutes_((samples + 60ull * rate - 1) / (60ull * rate)) {}
-
-  void add(const rawfile::RecordingEvent& e) {
-    const double at = seconds_of(e.time);
-    if (e.kind == +ActionKind::feedback_start) {
-      if (!running_) opened_ = at;
-      running_ = true;
-    } else if (e.kind == +ActionKind::feedback_pause || e.kind == +ActionKind::end) {
-      if (running_) s_.periods.push_back(FeedbackPeriod{opened_, at});
-      running_ = false;
-    } else if (e.kind == +ActionKind::reward) {
-      s_.reward_times.push_back(at);
-      reward_minutes_.push_back(e.time / kTicksPerMinute);
-      // Enough minutes for the whole recording, and more when rewards lie past its end.
-      minutes_ = std::max<std::uint64_t>(minutes_, e.time / kTicksPerMinute + 1);
-    } else if (rawfile::is_mark_kind(e.kind)) {
-      s_.marks.push_back(SessionMark{at, e.text.value_or(std::string())});
+// Feedback periods, rewards and marks from the events in time order.
+void take_events(const std::vector<rawfile::RecordingEvent>& events, std::uint64_t samples,
+                 const events::EventClock& clock, std::uint16_t rate, Session& s) {
+  const double end = clock.seconds_of_sample(static_cast<double>(samples));
+  SessionFigures& f = s.figures;
+  // Enough minutes for the whole recording, and more when rewards lie past its end.
+  std::uint64_t minutes = (samples + 60ull * rate - 1) / (60ull * rate);
+  for (const events::FeedbackPeriod& p : events::feedback_periods(events, events::ticks_of_seconds(end)))
+    s.periods.push_back(FeedbackPeriod{events::seconds_of_ticks(p.start), events::seconds_of_ticks(p.end)});
+  for (const events::Event& e : events::time_ordered(events)) {
+    const double at = seconds_of(e.tick);
+    if (e.kind == ActionKind::reward) {
+      s.reward_times.push_back(at);
+      minutes = std::max<std::uint64_t>(minutes, e.tick / kTicksPerMinute + 1);
+    } else if (rawfile::is_mark_kind(+e.kind)) {
+      s.marks.push_back(SessionMark{at, events[e.index].text.value_or(std::string())});
     }
   }
 
-  void finish() {
-    const double end = static_cast<double>(samples_) / rate_;
-    SessionFigures& f = s_.figures;
-    if (running_) s_.periods.push_back(FeedbackPeriod{opened_, std::max(opened_, end)});
-    f.seconds = end;
-    f.feedback_periods = s_.periods.size();
-    for (const FeedbackPeriod& p : s_.periods) f.feedback_seconds += p.end - p.start;
-    f.rewards = s_.reward_times.size();
-    f.rewards_by_minute.assign(std::max<std::uint64_t>(minutes_, 1), 0);
-    for (const std::uint64_t minute : reward_minutes_) ++f.rewards_by_minute[minute];
-    if (f.feedback_seconds > 0) f.rewards_per_minute = static_cast<double>(f.rewards) / (f.feedback_seconds / 60.0);
-    f.marks = s_.marks.size();
-  }
-
- private:
-  Session& s_;
-  std::uint64_t samples_;
-  std::uint16_t rate_;
-  std::uint64_t minutes_;
-  bool running_ = false;
-  double opened_ = 0;
-  std::vector<std::uint64_t> reward_minutes_;
-};
-
-// The events of the chain, walked as they stand: how many are marks, and whether they come
-// in time order (as recordings are written).
-struct EventOrder {
-  std::size_t marks = 0;
-  bool in_order = true;
-};
-
-EventOrder event_order(common::ByteView file, std::uint32_t base) {
-  EventOrder order;
-  std::uint32_t last = 0;
-  rawfile::walk_control_chain(file, base, [&](const rawfile::RecordView& r) {
-    if (!rawfile::is_event_code(r.code)) return;
-    if (rawfile::is_mark_kind(rawfile::action_of(r.code))) ++order.marks;
-    if (r.time < last) order.in_order = false;
-    last = r.time;
-  });
-  return order;
+  f.seconds = end;
+  f.feedback_periods = s.periods.size();
+  for (const FeedbackPeriod& p : s.periods) f.feedback_seconds += p.end - p.start;
+  f.rewards = s.reward_times.size();
+  f.rewards_by_minute.assign(std::max<std::uint64_t>(minutes, 1), 0);
+  for (const rawfile::RecordingEvent& e : events)
+    if (e.kind == +ActionKind::reward) ++f.rewards_by_minute[e.time / kTicksPerMinute];
+  if (f.feedback_seconds > 0) f.rewards_per_minute = static_cast<double>(f.rewards) / (f.feedback_seconds / 60.0);
+  f.marks = s.marks.size();
 }
 
 }  // namespace
 
 common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
   common::Checked<Session> result;
-  const auto fail = [&](common::Outcome outcome) {
-    result.outcome = common::in_file(std::move(outcome), file);
+  auto info = rawfile::rawinfofd(recording, 0, file);
+  if (!info) {
+    result.outcome = common::in_file(std::move(info.outcome), file);
     return result;
-  };
-  const auto header = rawfile::read_recording_header(recording);
-  // Events in time order are taken as the chain is walked; the few recordings that are not
-  // in order have theirs sorted first (a stable sort: equal times keep file order).
-  const EventOrder order = header ? event_order(recording, header->CONTROLOFFSET) : EventOrder{};
+  }
+  const auto clock = events::event_clock(info->rate);
+  if (!clock) {
+    result.outcome = common::in_file(clock.outcome, file);
+    return result;
+  }
+  const auto header = rawfile::read_recording_header(recording);  // checked by the summary
   Session s;
-  s.marks.reserve(order.marks);
-  std::optional<EventTaker> taker;
-  std::vector<rawfile::RecordingEvent> unordered;
-  rawfile::EventStream stream;
-  stream.begin = [&](const rawfile::RecordingInfo& info) {
-    if (info.rate != 0) taker.emplace(info.length, info.rate, s);
-  };
-  stream.event = [&](rawfile::RecordingEvent&& e) {
-    if (!taker) return;
-    if (order.in_order)
-      taker->add(e);
-    else
-      unordered.push_back(std::move(e));
-  };
-  if (auto streamed = rawfile::stream_rawinfo(recording, stream, 0, file); !streamed) return fail(std::move(streamed));
-  if (!taker) {
-    return fail(common::failed_at_byte(common::ReadStatus::malformed, rawfile::raw_offsets::CLOCKRATE,
-                                       "CLOCKRATE at byte " + std::to_string(rawfile::raw_offsets::CLOCKRATE) +
-                                           " is 0, so the recording has no length in seconds"));
-  }
-  if (!unordered.empty()) {
-    std::stable_sort(unordered.begin(), unordered.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    for (const auto& e : unordered) taker->add(e);
-  }
-  taker->finish();
   s.client_code = std::string(rawfile::cstring(header->CLIENTCODE));
   s.client_name = std::string(rawfile::cstring(header->CLIENTNAME));
   s.figures.file = file;
   s.figures.start = rawfile::iso_date_time(header->DATECODE, header->TIMECODE);
+  take_events(info->events, info->length, *clock, info->rate, s);
   s.thresholds = by_stream(threshold_settings(recording, header->CONTROLOFFSET));
   for (const StreamThresholds& t : s.thresholds) s.figures.thresholds.push_back(figures_of(t));
   result.value = std::move(s);
@@ -182,7 +122,7 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
 }
 
 common::Checked<Session> read_session(const std::filesystem::path& recording) {
-  auto opened = rawfile::open_recording(recording);
+  auto opened = rawfile::open_recording(recording, common::ReadPattern::sparse);
   if (!opened) return {std::nullopt, std::move(opened.outcome)};
   return read_session(opened->bytes(), recording.string());
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "actions/action_rows.hpp"
 #include "gui/common/busy_box.hpp"
@@ -181,9 +182,9 @@ RangeWindow::~RangeWindow() = default;
 void RangeWindow::save_edf(const std::filesystem::path& pathname) {
   // The chosen range once the graph was clicked, else the whole recording.
   std::optional<double> from, to;
-  if (selection_.modified && rate_ > 0) {
-    from = std::max(0.0, selection_.left) / rate_;
-    to = selection_.right / rate_;
+  if (selection_.modified && clock_) {
+    from = clock_->seconds_of_sample(std::max(0.0, selection_.left));
+    to = clock_->seconds_of_sample(selection_.right);
   }
   save_range_as_edf(this, pathname, from, to);
 }
@@ -195,6 +196,11 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 
   length_ = info.length;
   rate_ = info.rate;
+  // Without a clock there is still a sample axis to choose on; only times cannot be shown.
+  if (const auto clock = events::event_clock(info.rate))
+    clock_ = *clock;
+  else
+    no_clock_ = QString::fromStdString(clock.outcome.sentence);
   const double l = static_cast<double>(length_);
   bands_ = review::band_geometry(traces);
   const double total = bands_.total_height;
@@ -219,7 +225,8 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   plot_->xAxis->setRange(0, l + rate_);
   // A graph needs some height; hundreds of traces would leave it none.
   plot_->yAxis->setRange(0, std::max(total, 1.0));
-  plot_->xAxis2->setRange(0, review::minutes_axis_end(length_, rate_));
+  plot_->xAxis2->setRange(0, clock_ ? review::minutes_axis_end(length_, *clock_) : 1.0);
+  plot_->xAxis2->setTickLabels(clock_.has_value());
   plot_->axisRect()->setAutoMargins(QCP::msTop);
   plot_->axisRect()->setMargins(QMargins(2, 0, 2, 2));
 
@@ -266,8 +273,11 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   selection_.highest = l;
   half_width_ = review::marker_half_width(length_, bands_);
 
-  for (const rawfile::RecordingEvent& e : info.events) {
-    const double x = e.time;
+  // Events are logged on the event clock and drawn on the sample axis.
+  const std::span<const rawfile::RecordingEvent> placed =
+      clock_ ? std::span<const rawfile::RecordingEvent>(info.events) : std::span<const rawfile::RecordingEvent>();
+  for (const rawfile::RecordingEvent& e : placed) {
+    const double x = clock_->sample_of_tick(e.time);
     if (e.kind == kFeedbackStart || e.kind == kFeedbackPause) {
       auto* line = new QCPItemLine(plot_);
       line->setPen(QPen(Qt::black));
@@ -295,12 +305,12 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
       }
     }
   }
-  for (const review::PeriodLabel& p : review::period_labels(info.events)) {
+  for (const review::PeriodLabel& p : review::period_labels(placed)) {
     auto* number = new QCPItemText(plot_);
     number->setText(QString::asprintf("%d", p.number));
     number->setFont(QFont(family_, 10));
     number->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    number->position->setCoords(static_cast<double>(p.x), total - bands_.band_gap);
+    number->position->setCoords(clock_->sample_of_tick(static_cast<double>(p.x)), total - bands_.band_gap);
     numbers_.push_back(number);
   }
 
@@ -346,8 +356,10 @@ void RangeWindow::set_view() {
   // A recording of no length still needs an axis of some width.
   const double width = view.width > 0 ? view.width : 1.0;
   plot_->xAxis->setRange(view.start, view.start + width);
-  const double per_minute = review::minute_rate(rate_);
-  plot_->xAxis2->setRange(view.start / per_minute, (view.start + width) / per_minute);
+  if (clock_) {
+    const double per_minute = 60.0 * clock_->samples_per_second;
+    plot_->xAxis2->setRange(view.start / per_minute, (view.start + width) / per_minute);
+  }
   redraw_traces();
   plot_->replot();
 }
@@ -415,10 +427,13 @@ void RangeWindow::return_pressed() {
 }
 
 void RangeWindow::show_limits() {
+  if (!clock_) {
+    limits_->setText(no_clock_);
+    return;
+  }
   const auto text = [this](double x) {
-    // The limits are sample positions; the clock texts count 1/256 s, as the listing does.
-    const double per_second = review::minute_rate(rate_) / 60.0;
-    const double time = std::clamp(std::round(std::max(0.0, x) * 256.0 / per_second), 0.0, 4294967295.0);
+    // The limits are sample positions; the texts are the listing's, of the event clock.
+    const double time = std::clamp(std::round(clock_->tick_of_sample(std::max(0.0, x))), 0.0, 4294967295.0);
     return QString::fromStdString(actions::minutes_text(static_cast<std::uint32_t>(time)));
   };
   limits_->setText(

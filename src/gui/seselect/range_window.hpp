@@ -13,9 +13,11 @@
 #include <QSlider>
 #include <QWidget>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "config/edict.hpp"
+#include "events/event_clock.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "rawfile/control_records.hpp"
 #include "review/range_math.hpp"
@@ -107,6 +109,8 @@ class RangeWindow : public QWidget {
   QString family_;
   std::uint64_t length_ = 0;
   std::uint16_t rate_ = 0;
+  std::optional<events::EventClock> clock_;  // none for a clock rate of 0
+  QString no_clock_;                         // why, then
   review::BandGeometry bands_;
   long long half_width_ = 0;
   bool finished_ = false;

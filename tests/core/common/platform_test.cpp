@@ -13,6 +13,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(__linux__)
+#include <sched.h>
 #endif
 
 namespace pravex::common {
@@ -171,6 +173,26 @@ TEST(SuitePaths, DriveLettersAndBackslashesGoThroughTheResolver) {
 }
 
 #endif
+
+// Batch work starts one worker per processor the process may use: a narrower affinity
+// mask (taskset, a cpuset) narrows it.
+TEST(AvailableCpus, FollowTheAffinityMask) {
+  const unsigned all = platform::available_cpus();
+  EXPECT_GE(all, 1u);
+#if defined(__linux__)
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(platform::available_cpus(), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(platform::available_cpus(), all);
+#endif
+}
 
 }  // namespace
 }  // namespace pravex::common

@@ -26,14 +26,20 @@ TEST(EventLayout, PeriodsPairStartsWithPauses) {
       {"pause alone closes nothing",
        {ev(K::feedback_pause, 5), ev(K::feedback_start, 10), ev(K::feedback_pause, 20)},
        {{1, 10, 20, true}}},
-      {"second start moves the open one",
+      {"second start while one is open is passed over",
        {ev(K::feedback_start, 10), ev(K::feedback_start, 15), ev(K::feedback_pause, 20)},
-       {{1, 15, 20, true}}},
+       {{1, 10, 20, true}}},
+      {"the end closes like a pause",
+       {ev(K::feedback_start, 10), ev(K::feedback_start, 20), ev(K::feedback_pause, 30), ev(K::feedback_start, 40),
+        ev(K::end, 50)},
+       {{1, 10, 30, true}, {2, 40, 50, true}}},
       {"open at the end runs to the length",
        {ev(K::feedback_start, 10), ev(K::feedback_pause, 20), ev(K::feedback_start, 50)},
        {{1, 10, 20, true}, {2, 50, 100, false}}},
       {"open past the length ends where it starts", {ev(K::feedback_start, 150)}, {{1, 150, 150, false}}},
-      {"pause logged before its start", {ev(K::feedback_start, 30), ev(K::feedback_pause, 25)}, {{1, 30, 25, true}}},
+      {"pause logged before its start is taken by time",
+       {ev(K::feedback_start, 30), ev(K::feedback_pause, 25)},
+       {{1, 30, 100, false}}},
       {"no events", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(event_layout(c.events, 100).periods, c.periods) << c.what;
@@ -67,14 +73,25 @@ TEST(EventLayout, MarkersBetweenIncludesBothEnds) {
   }
 }
 
-TEST(EventLayout, PeriodsBetweenTakesReversedPeriodsAsIntervals) {
+TEST(EventLayout, PeriodsBetweenTakesThoseReachingIn) {
   const EventLayout layout = event_layout(std::vector{ev(K::feedback_start, 10), ev(K::feedback_pause, 20),
-                                                      ev(K::feedback_start, 60), ev(K::feedback_pause, 50)},
+                                                      ev(K::feedback_start, 50), ev(K::feedback_pause, 60)},
                                           100);
   EXPECT_EQ(periods_between(layout, 0, 9).size(), 0u);
   EXPECT_EQ(periods_between(layout, 20, 30).size(), 1u);
   ASSERT_EQ(periods_between(layout, 52, 55).size(), 1u);
   EXPECT_EQ(periods_between(layout, 52, 55).front().number, 2);
+}
+
+TEST(EventLayout, TicksArePlacedThroughTheClock) {
+  // At 128 samples a second a mark logged at 0:30 lies at sample 3840, a period 0:10 to
+  // 0:20 from sample 1280 to 2560; one still open runs to the length.
+  const EventLayout layout = event_layout(std::vector{ev(K::feedback_start, 10 * 256), ev(K::mark, 30 * 256),
+                                                      ev(K::feedback_pause, 20 * 256), ev(K::feedback_start, 40 * 256)},
+                                          6400, *events::event_clock(128));
+  ASSERT_EQ(layout.markers.size(), 4u);
+  EXPECT_EQ(layout.markers[2], (Marker{3840, K::mark, 1}));
+  EXPECT_EQ(layout.periods, (std::vector<FeedbackPeriod>{{1, 1280, 2560, true}, {2, 5120, 6400, false}}));
 }
 
 TEST(EventLayout, DensityCountsOneKindPerBin) {

@@ -27,7 +27,7 @@ TEST(PageModel, PagesStayInsideTheRecording) {
            Case{"wider than the whole", kTenMinutes, {100, 1e9}, {0, 153600}},
            Case{"short recording", Timeline{100, 256}, {0, 256}, {0, 100}},
            Case{"no length", Timeline{0, 256}, {5, 5}, {0, 1}},
-           Case{"rate 0 counts as 256", Timeline{2560, 0}, {0, 3}, {0, 256}},
+           Case{"rate 0 (refused when loaded) divides safely", Timeline{2560, 0}, {0, 3}, {0, 256}},
            Case{"not a number", kTenMinutes, {nan, nan}, {0, 256}},
        })
     EXPECT_EQ(clamp_page(c.line, c.given), c.want) << c.what;

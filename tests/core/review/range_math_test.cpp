@@ -69,10 +69,8 @@ TEST(RangeMath, SliderViewSnapsAndHasAFloor) {
 }
 
 TEST(RangeMath, MinuteAxis) {
-  EXPECT_DOUBLE_EQ(minutes_axis_end(60 * 256, 256), (60.0 * 256 + 256 + 59) / (60.0 * 256));
-  EXPECT_DOUBLE_EQ(minute_rate(128), 60.0 * 128);
-  EXPECT_DOUBLE_EQ(minute_rate(0), 60.0 * 256);  // no division by zero
-  EXPECT_TRUE(std::isfinite(minutes_axis_end(1000, 0)));
+  EXPECT_DOUBLE_EQ(minutes_axis_end(60 * 256, *events::event_clock(256)), (60.0 * 256 + 256 + 59) / (60.0 * 256));
+  EXPECT_DOUBLE_EQ(minutes_axis_end(60 * 128, *events::event_clock(128)), (60.0 * 128 + 128 + 59) / (60.0 * 128));
 }
 
 TEST(RangeMath, ClickRules) {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
+#include "rawfile/layout.hpp"
+#include "rawfile/recording_file.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -62,11 +65,8 @@ TEST(ReviewRecording, ReadsChannelsEventsAndListing) {
   EXPECT_EQ(r->line_times[line_with(*r, "eyes closed")], 2000);
 }
 
-TEST(ReviewRecording, EventClockBecomesSamplesAtOtherRates) {
-  const Timeline slow{1000, 128};
-  EXPECT_EQ(sample_of_clock(slow, 512), 256);  // two seconds
-  EXPECT_EQ(sample_of_hundredths(slow, 150), 192);
-  EXPECT_EQ(sample_of_clock(Timeline{1000, 0}, 512), 512);  // rate 0 counts as 256
+TEST(ReviewRecording, HundredthsBecomeSamplesAtOtherRates) {
+  EXPECT_EQ(sample_of_hundredths(Timeline{1000, 128}, 150), 192);
 }
 
 TEST(ReviewRecording, NearestLineToATime) {
@@ -113,7 +113,17 @@ TEST(ReviewRecording, FailuresNameTheFileAndCause) {
   test::TempDir dir;
   const auto missing = load_review(dir.path() / "none.RAW");
   ASSERT_FALSE(missing);
-  EXPECT_NE(missing.outcome.message().find("none.RAW"), std::string::npos);
+  // The opener's own cause, not a vaguer one of the review's.
+  EXPECT_EQ(missing.outcome.message(), rawfile::open_recording(dir.path() / "none.RAW").outcome.message());
+
+  auto no_clock = test::review_recording().bytes;
+  no_clock[rawfile::raw_offsets::CLOCKRATE] = 0;
+  no_clock[rawfile::raw_offsets::CLOCKRATE + 1] = 0;
+  test::write_bytes(dir.path() / "zero.RAW", no_clock);
+  const auto zero = load_review(dir.path() / "zero.RAW");
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.outcome.sentence, events::clock_rate_zero().sentence);
+  EXPECT_EQ(zero.outcome.file, (dir.path() / "zero.RAW").string());
 
   auto bytes = test::review_recording().bytes;
   bytes.resize(200);  // the header survives, the channels and control blocks do not

@@ -162,14 +162,10 @@ TEST_F(RangeWindowTest, DetailedModeDrawsTracesEventsAndACrossHair) {
   RangeRecordingPlan plan;
   plan.lengths = {30720, 30720, 30720};
   using rawfile::ActionKind;
-  plan.events = {{ActionKind::feedback_start, 1000, ""},
-                 {ActionKind::mark, 1500, ""},
-                 {ActionKind::feedback_pause, 3000, ""},
-                 {ActionKind::feedback_start, 5000, ""},
-                 {ActionKind::text_mark, 6000, "eyes closed"},
-                 {rawfile::plain_text_mark, 12000, "note"},
-                 {ActionKind::feedback_pause, 9000, ""},
-                 {ActionKind::feedback_pause, 20000, ""}};
+  plan.events = {{ActionKind::feedback_start, 1000, ""},       {ActionKind::mark, 1500, ""},
+                 {ActionKind::feedback_pause, 3000, ""},       {ActionKind::feedback_start, 5000, ""},
+                 {ActionKind::text_mark, 6000, "eyes closed"}, {rawfile::plain_text_mark, 12000, "note"},
+                 {ActionKind::feedback_pause, 9000, ""},       {ActionKind::feedback_pause, 20000, ""}};
   const fs::path path = put(plan);
   test::ShownWindows shown;
   std::size_t traces = 0, bars = 0, first_trace_points = 0;
@@ -223,6 +219,41 @@ TEST_F(RangeWindowTest, DetailedModeDrawsTracesEventsAndACrossHair) {
   EXPECT_TRUE(far_visible_later);
   EXPECT_EQ(start_colour, QColor(0xf0, 0xe6, 0x8c));  // khaki
   EXPECT_EQ(width_colour, QColor(0xcd, 0xc6, 0x73));  // khaki3
+}
+
+TEST_F(RangeWindowTest, EventsArePlacedThroughTheClockAtEveryRate) {
+  // At 128 samples a second a mark logged at 0:30 (tick 7680) stands at sample 3840, and
+  // the number of a period from 0:10 to 0:20 at 0:15; a recording without a clock still
+  // opens for choosing samples and says why it shows no times.
+  using rawfile::ActionKind;
+  struct Case {
+    std::uint16_t rate;
+    std::vector<double> marks, numbers;
+    bool times;
+  };
+  for (const Case& c : {Case{128, {3840}, {1920}, true}, Case{256, {7680}, {3840}, true}, Case{0, {}, {}, false}}) {
+    SCOPED_TRACE(c.rate);
+    RangeRecordingPlan plan;
+    plan.rate = c.rate;
+    plan.events = {{ActionKind::feedback_start, 10 * 256, ""},
+                   {ActionKind::text_mark, 30 * 256, "eyes closed"},
+                   {ActionKind::feedback_pause, 20 * 256, ""}};
+    const fs::path path = put(plan);
+    std::vector<double> marks, numbers;
+    QString limits;
+    run(path, kRangeOnly, [&](RangeWindow* w) {
+      for (QCPItemText* m : w->text_marks()) marks.push_back(m->position->coords().x());
+      for (QCPItemText* n : w->period_numbers()) numbers.push_back(n->position->coords().x());
+      limits = w->limits_label()->text();
+      w->cancel_button()->click();
+    });
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(numbers, c.numbers);
+    if (c.times)
+      EXPECT_TRUE(limits.startsWith(QStringLiteral("Beginning 0:00.00"))) << limits.toStdString();
+    else
+      EXPECT_EQ(limits.toStdString(), events::clock_rate_zero().sentence);
+  }
 }
 
 TEST_F(RangeWindowTest, SlidersPanAndZoomWithSnapping) {
