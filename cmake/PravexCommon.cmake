@@ -32,6 +32,19 @@ endif()
 if(NOT WIN32)
   pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 endif()
+# FFTW3 (double precision) for the spectra: its pkg-config file natively and in the cross
+# build's prefix, its CMake package in a native Windows build.
+if(WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  find_package(FFTW3 CONFIG REQUIRED)
+  add_library(PkgConfig::FFTW3 INTERFACE IMPORTED)
+  target_link_libraries(PkgConfig::FFTW3 INTERFACE FFTW3::fftw3)
+else()
+  pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+endif()
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  target_link_directories(PkgConfig::FFTW3 INTERFACE ${FFTW3_LIBRARY_DIRS})
+endif()
+find_package(Threads REQUIRED)
 if(CMAKE_CROSSCOMPILING)
   # Header-only libraries come from the build machine; only their own folders are put on
   # the include path so its system headers never mix with the target's.

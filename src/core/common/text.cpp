@@ -1,6 +1,7 @@
 #include "common/text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace pravex::common {
@@ -142,6 +143,12 @@ std::string with_crlf(std::string_view lf_text) {
     out.push_back(lf_text[i]);
   }
   return out;
+}
+
+std::string shortest_decimal(double value) {
+  char buffer[32];
+  const auto done = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, done.ptr);
 }
 
 }  // namespace pravex::common

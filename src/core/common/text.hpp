@@ -23,6 +23,10 @@ std::string_view trim(std::string_view text);
 std::string_view trim_left(std::string_view text);
 std::string_view trim_right(std::string_view text);
 
+// The shortest decimal that reads back as `value` ("50", "0.1", "1e-05"): numbers a
+// user typed appear in messages as they were typed.
+std::string shortest_decimal(double value);
+
 // Splits at every occurrence of `separator` (empty pieces kept).
 std::vector<std::string_view> split(std::string_view text, char separator);
 

@@ -1,6 +1,7 @@
 #include "session/session_figures.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
@@ -33,14 +34,14 @@ struct ThresholdSetting {
   double value;
 };
 
-// The threshold settings of the control chain, decoded as the listing decodes them, in time
-// order (equal times in file order).
-std::vector<ThresholdSetting> threshold_settings(common::ByteView file, std::uint32_t base) {
+// The settings of one group (threshold, low or high frequency) in the control chain, decoded
+// as the listing decodes them, in time order (equal times in file order).
+std::vector<ThresholdSetting> group_settings(common::ByteView file, std::uint32_t base, ActionGroup group) {
   std::vector<ThresholdSetting> out;
   bool in_order = true;
   rawfile::walk_control_chain(file, base, [&](const rawfile::RecordView& r) {
     const actions::ActionCode code = actions::decode_action(r.code);
-    if (code.group != +ActionGroup::threshold || code.action != +ActionKind::set) return;
+    if (code.group != +group || code.action != +ActionKind::set) return;
     if (!out.empty() && r.time < out.back().time) in_order = false;
     out.push_back(ThresholdSetting{r.time, code.stream, actions::dbl_value(r.payload_text())});
   });
@@ -189,10 +190,30 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
   s.client_name = std::string(rawfile::cstring(header->CLIENTNAME));
   s.figures.file = file;
   s.figures.start = rawfile::iso_date_time(header->DATECODE, header->TIMECODE);
-  s.thresholds = by_stream(threshold_settings(recording, header->CONTROLOFFSET));
+  s.thresholds = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::threshold));
+  s.low_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::low_frequency));
+  s.high_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::high_frequency));
   for (const StreamThresholds& t : s.thresholds) s.figures.thresholds.push_back(figures_of(t));
   result.value = std::move(s);
   return result;
+}
+
+std::optional<double> setting_at(const StreamThresholds& settings, double time) {
+  std::optional<double> first;
+  std::optional<double> last;
+  for (const ThresholdStep& s : settings.steps) {
+    if (!std::isfinite(s.value)) continue;
+    if (!first) first = s.value;
+    if (s.time > time) break;
+    last = s.value;
+  }
+  return last ? last : first;
+}
+
+const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsigned stream) {
+  for (const StreamThresholds& t : all)
+    if (t.stream == stream) return &t;
+  return nullptr;
 }
 
 common::Checked<Session> read_session(const std::filesystem::path& recording) {

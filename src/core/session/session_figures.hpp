@@ -41,7 +41,8 @@ struct ThresholdStep {
   double value = 0;
 };
 
-// The threshold settings of one stream, in time order.
+// The settings of one stream in one group (its thresholds, or its band's low or high
+// edge in Hz), in time order.
 struct StreamThresholds {
   unsigned stream = 0;
   std::vector<ThresholdStep> steps;  // never empty
@@ -76,8 +77,18 @@ struct Session {
   std::vector<double> reward_times;
   std::vector<SessionMark> marks;
   std::vector<StreamThresholds> thresholds;  // by stream
+  std::vector<StreamThresholds> low_edges;   // the "Low Freq" settings, by stream
+  std::vector<StreamThresholds> high_edges;  // the "High Freq" settings, by stream
   SessionFigures figures;
 };
+
+// The setting in force at `time` s: the last finite one at or before it, else the first
+// finite one (a value logged later stands for the time before it); nothing when the
+// stream logged no finite value.
+std::optional<double> setting_at(const StreamThresholds& settings, double time);
+
+// The settings of `stream` among `all`, or null when it logged none.
+const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsigned stream);
 
 // The session of a recording's bytes; `file` is the name the figures and failures carry.
 common::Checked<Session> read_session(common::ByteView recording, const std::string& file);

@@ -157,6 +157,13 @@ TEST(SessionFigures, ThresholdsPerStreamInTimeOrderSortedByStream) {
   ASSERT_EQ(s.thresholds[1].steps.size(), 4u);
   EXPECT_DOUBLE_EQ(s.thresholds[1].steps[0].time, 5);
   EXPECT_DOUBLE_EQ(s.thresholds[1].steps[3].value, 8);
+  // The band's edges are kept the same way, each group apart.
+  ASSERT_EQ(s.low_edges.size(), 1u);
+  EXPECT_EQ(s.low_edges[0].stream, 1u);
+  EXPECT_DOUBLE_EQ(s.low_edges[0].steps[0].value, 100);
+  EXPECT_TRUE(s.high_edges.empty());
+  EXPECT_EQ(of_stream(s.thresholds, 3), &s.thresholds[1]);
+  EXPECT_EQ(of_stream(s.thresholds, 2), nullptr);
 }
 
 TEST(SessionFigures, StartFileAndClient) {

@@ -1,0 +1,89 @@
+#include "signal/welch.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "common/text.hpp"
+
+namespace pravex::signal {
+
+bool overlaps_any(std::span<const TimeSpan> spans, double start, std::size_t first, std::size_t count, double rate) {
+  const double from = start + static_cast<double>(first) / rate;
+  const double to = start + static_cast<double>(first + count) / rate;
+  for (const TimeSpan& s : spans)
+    if (s.from < to && from < s.to) return true;
+  return false;
+}
+
+std::size_t segment_length(double seconds, double rate) {
+  const double n = std::nearbyint(seconds * rate);
+  return n > 0 && std::isfinite(n) ? static_cast<std::size_t>(n) : 0;
+}
+
+SegmentPsd::SegmentPsd(std::size_t nperseg, double rate) : fft_(nperseg), rate_(rate), window_(nperseg) {
+  // The periodic Hann window, computed as SciPy computes it (cosines of linspace(-pi, pi, N + 1)).
+  const double step = 2 * std::numbers::pi / static_cast<double>(nperseg);
+  double power = 0;
+  for (std::size_t i = 0; i < nperseg; ++i) {
+    window_[i] = 0.5 + 0.5 * std::cos(static_cast<double>(i) * step - std::numbers::pi);
+    power += window_[i] * window_[i];
+  }
+  scale_ = 1.0 / (rate * power);
+}
+
+void SegmentPsd::density(const double* values, double* psd, bool add) {
+  const std::size_t n = nperseg();
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += values[i];
+  const double mean = sum / static_cast<double>(n);
+  double* in = fft_.input();
+  for (std::size_t i = 0; i < n; ++i) in[i] = window_[i] * (values[i] - mean);
+  forward(fft_);
+  const std::complex<double>* out = fft_.output();
+  const std::size_t bins = fft_.bins();
+  // One-sided: every bin but 0 (and n/2 for even n) holds the power of two.
+  const std::size_t last_single = n % 2 == 0 ? bins - 1 : bins;
+  for (std::size_t k = 0; k < bins; ++k) {
+    double p = std::norm(out[k]) * scale_;
+    if (k != 0 && k != last_single) p *= 2;
+    psd[k] = add ? psd[k] + p : p;
+  }
+}
+
+common::Checked<Spectrum> welch(std::span<const double> values, double rate, const WelchOptions& options) {
+  const std::size_t nperseg = segment_length(options.segment_seconds, rate);
+  const std::string segment = "the segment of " + common::shortest_decimal(options.segment_seconds) + " s (" +
+                              std::to_string(nperseg) + " samples)";
+  if (nperseg < 2)
+    return {std::nullopt, common::failed(common::ReadStatus::wrong_shape, segment + " has fewer than 2 samples")};
+  if (nperseg > values.size())
+    return {std::nullopt,
+            common::failed(common::ReadStatus::wrong_shape,
+                           segment + " is longer than the " + std::to_string(values.size()) + " samples given (" +
+                               common::shortest_decimal(static_cast<double>(values.size()) / rate) + " s)")};
+  const std::size_t overlap = nperseg / 2;
+  const std::size_t step = nperseg - overlap;
+  const std::size_t count = (values.size() - overlap) / step;
+  Spectrum s;
+  s.nperseg = nperseg;
+  SegmentPsd psd(nperseg, rate);
+  s.psd.assign(psd.bins(), 0.0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t first = i * step;
+    if (overlaps_any(options.excluded, options.start_seconds, first, nperseg, rate)) {
+      ++s.skipped;
+      continue;
+    }
+    psd.density(values.data() + first, s.psd.data(), true);
+    ++s.segments;
+  }
+  if (s.segments > 0)
+    for (double& p : s.psd) p /= static_cast<double>(s.segments);
+  s.frequencies.resize(psd.bins());
+  for (std::size_t k = 0; k < psd.bins(); ++k)
+    s.frequencies[k] = static_cast<double>(k) * rate / static_cast<double>(nperseg);
+  return {std::move(s), {}};
+}
+
+}  // namespace pravex::signal
