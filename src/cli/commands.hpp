@@ -24,5 +24,6 @@ void add_demo_command(CLI::App& app, CommandContext& ctx);
 void add_export_command(CLI::App& app, CommandContext& ctx);
 void add_edf_command(CLI::App& app, CommandContext& ctx);
 void add_summary_command(CLI::App& app, CommandContext& ctx);
+void add_artifacts_command(CLI::App& app, CommandContext& ctx);
 
 }  // namespace pravex::cli

@@ -1,6 +1,9 @@
-// pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS] FILE OUT.edf
+// pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS]
+//                [--artifacts none|stored|detected|both] FILE OUT.edf
 // A recording as an EDF+ file for other EEG programs: every channel with samples as a
-// signal, every action item as an annotation.  OUT is replaced atomically; on failure
+// signal, every action item as an annotation, every artifact span of the choice as a
+// "BAD_artifact" annotation with its duration (programs that skip BAD_ spans, as MNE
+// does, leave the same time out of their figures).  OUT is replaced atomically; on failure
 // nothing is left behind and one line names the file, the place and the cause.
 #include <iostream>
 #include <memory>
@@ -8,6 +11,8 @@
 #include <string>
 
 #include "actions/edf_export.hpp"
+#include "artifacts/artifact_export.hpp"
+#include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 
@@ -22,6 +27,7 @@ struct EdfArgs {
   std::optional<double> to;
   std::string file;
   std::string out;
+  ArtifactArgs artifacts;
 };
 
 int run_edf(const EdfArgs& a) {
@@ -31,6 +37,18 @@ int run_edf(const EdfArgs& a) {
   options.rewards = !a.no_rewards;
   options.from = a.from;
   options.to = a.to;
+  const auto request = artifact_request("edf", a.artifacts, a.file);
+  if (!request) return 2;
+  const auto spans = artifacts::export_spans(a.file, *request);
+  if (!spans) {
+    std::cerr << "edf: " << spans.outcome.message() << '\n';
+    return 1;
+  }
+  options.spans = spans->spans;
+  // Said whenever a span goes into the file or the user chose other spans than the stored ones.
+  if (!options.spans.empty() || request->choice != artifacts::ArtifactChoice::stored)
+    std::cerr << "edf: artifacts (" << a.artifacts.choice << "): " << options.spans.size() << " BAD_artifact "
+              << (options.spans.size() == 1 ? "span" : "spans") << ", " << spans->statement << '\n';
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
@@ -50,6 +68,7 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--from", a->from, "Start of the range, in seconds from the recording's start")
       ->check(CLI::NonNegativeNumber);
   sub->add_option("--to", a->to, "End of the range, in seconds from the recording's start")->check(CLI::PositiveNumber);
+  add_artifact_options(sub, a->artifacts, true);
   sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
   sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();
   sub->callback([&ctx, a] { ctx.exit_code = run_edf(*a); });

@@ -1,5 +1,5 @@
 // pravex-cli export --install-dir DIR [--client CODE] [--format txt|csv|json|edf] [--rewards | --no-rewards]
-//                   [--jobs N] --out DIR
+//                   [--jobs N] [--artifacts none|stored|detected|both] --out DIR
 // The action listing of every recording of every client (or of one) of an installation,
 // one file per recording under <out>/<client>/<class>/ (edf: the whole recording as EDF+,
 // its actions as annotations), exported on every core.  A counter on standard error
@@ -7,15 +7,21 @@
 // recording left out.  Exit status 1 when anything was left out.
 // Rewards: a listing shows them with --rewards (the listing's own default leaves them out);
 // an EDF+ file holds them as annotations unless --no-rewards, as `edf` does.
+// Artifacts: an EDF+ file holds the spans of the choice as "BAD_artifact" annotations with
+// their durations, as `edf` does; the summary says how much they cover.
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "actions/batch_export.hpp"
+#include "artifacts/artifact_export.hpp"
+#include "artifacts/review_file.hpp"
 #include "cli/arguments.hpp"
+#include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
@@ -35,6 +41,15 @@ struct ExportArgs {
   bool no_rewards = false;
   unsigned jobs = 0;
   std::string out;
+  ArtifactArgs artifacts;
+};
+
+// What the EDF+ files' artifact spans cover, over every recording.
+struct ArtifactTotals {
+  std::mutex lock;
+  std::size_t spans = 0;
+  double excluded = 0;
+  double seconds = 0;
 };
 
 // One line on a terminal, redrawn in place: "[ 12/35] JDOE/SMR/24010801.RAW".
@@ -81,6 +96,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--jobs", args->jobs, "Recordings exported at once (default: the processors this process may run on)")
       ->check(CLI::Range(1u, 4096u));
   sub->add_option("--out", args->out, "Folder to write into (made when missing)")->required()->check(kNotEmpty);
+  add_artifact_options(sub, args->artifacts, false);
   sub->callback([&ctx, args] {
     const std::filesystem::path install = args->install_dir;
     if (refuse_non_installation("export", args->install_dir)) {
@@ -101,6 +117,31 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     request.rewards = with_rewards ? 1 : 0;
     request.workers = args->jobs;
     request.out = args->out;
+    const auto spans_request = artifact_request("export", args->artifacts, {});
+    if (!spans_request) {
+      ctx.exit_code = 2;
+      return;
+    }
+    auto totals = std::make_shared<ArtifactTotals>();
+    const bool with_artifacts =
+        request.format == actions::ExportFormat::edf && spans_request->choice != artifacts::ArtifactChoice::none;
+    if (with_artifacts) {
+      request.spans = [base = *spans_request, results = env.edict.RESULTSPATH,
+                       totals](const std::filesystem::path& recording) {
+        artifacts::ArtifactRequest one = base;
+        one.review_file = artifacts::review_path(results, recording);
+        one.threads = 1;  // the recordings already share the processors
+        auto spans = artifacts::export_spans(recording, one);
+        if (!spans) return common::Checked<std::vector<edf::EdfSpan>>{std::nullopt, spans.outcome};
+        {
+          const std::lock_guard hold(totals->lock);
+          totals->spans += spans->spans.size();
+          totals->excluded += spans->excluded_seconds;
+          totals->seconds += spans->seconds;
+        }
+        return common::Checked<std::vector<edf::EdfSpan>>{std::move(spans->spans), {}};
+      };
+    }
 
     Counter counter;
     const auto summary = actions::export_recordings(
@@ -116,6 +157,13 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     print_lines({"export: " + std::to_string(summary.written) + " written, " + std::to_string(summary.left_out.size()) +
                  " left out, " + std::to_string(summary.clients) + (summary.clients == 1 ? " client" : " clients") +
                  ", into " + request.out.string()});
+    if (with_artifacts && (totals->spans > 0 || spans_request->choice != artifacts::ArtifactChoice::stored)) {
+      const double share = totals->seconds > 0 ? 100.0 * totals->excluded / totals->seconds : 0.0;
+      print_lines({common::format_c(
+          "export: artifacts (%s): %zu BAD_artifact spans, excluded %.2f s of the %.2f s of recordings read for them "
+          "(%.1f %%)",
+          args->artifacts.choice.c_str(), totals->spans, totals->excluded, totals->seconds, share)});
+    }
     for (const auto& note : summary.notes) print_error_line("  " + note);
     for (const auto& l : summary.left_out) print_error_line("  left out: " + l.recording.string() + ": " + l.cause);
     ctx.exit_code = summary.left_out.empty() ? 0 : 1;

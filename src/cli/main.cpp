@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   add_export_command(app, ctx);
   add_edf_command(app, ctx);
   add_summary_command(app, ctx);
+  add_artifacts_command(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

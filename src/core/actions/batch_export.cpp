@@ -1,7 +1,5 @@
 #include "actions/batch_export.hpp"
 
-#include "common/platform.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "actions/listing_job.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
+#include "common/platform.hpp"
 #include "common/unexpected.hpp"
 
 namespace pravex::actions {
@@ -43,6 +42,11 @@ Result export_edf_one(const Job& job, const ExportRequest& request, const fs::pa
   edf::EdfOptions options;
   options.rewards = request.rewards != 0;
   Result result;
+  if (request.spans) {
+    auto spans = request.spans(job.recording);
+    if (!spans) return {spans.outcome.message(), {}};
+    options.spans = std::move(*spans);
+  }
   const EdfExport done = export_edf(job.recording, target, options);
   result.notes = done.notes;
   if (!done.outcome)

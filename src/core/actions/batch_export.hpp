@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "actions/listing_job.hpp"
+#include "common/outcome.hpp"
+#include "edf/recording_edf.hpp"
 
 namespace pravex::actions {
 
@@ -51,6 +53,10 @@ struct ExportRequest {
   int rewards = 0;  // as the listing's option (EDF+: rewards become annotations when nonzero)
   std::filesystem::path out;
   unsigned workers = 0;  // 0: one per processor the process may run on (platform::available_cpus)
+  // EDF+: the spans (artifacts) each file carries as annotations with a duration; called
+  // on the workers, so it must be safe to call from several threads at once.  A failure
+  // leaves the recording out with its cause.  Empty: none.
+  std::function<common::Checked<std::vector<edf::EdfSpan>>(const std::filesystem::path& recording)> spans;
 };
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress = {});

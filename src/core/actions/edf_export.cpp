@@ -26,6 +26,7 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
   for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
     edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
   });
+  for (const edf::EdfSpan& span : options.spans) edf::add_span_annotation(*part, span.from, span.to, span.text);
   return part;
 }
 

@@ -39,6 +39,7 @@ struct DemoClient {
   bool amplified;
   std::vector<ClassPlan> classes;
   const char* remark;
+  int mains_hz = 0;  // the hum in the room where the client trains
 };
 
 const std::vector<DemoClient>& demo_clients() {
@@ -64,7 +65,8 @@ const std::vector<DemoClient>& demo_clients() {
        110,
        false,
        {{"SMR", 5, {"Stages.6r", "Stages.8"}}},
-       nullptr},
+       nullptr,
+       50},
       {"BCHEN",
        "BChen",
        "Bo Chen",
@@ -119,7 +121,8 @@ const std::vector<DemoClient>& demo_clients() {
        110,
        false,
        {{"AT", 4, {"Stages.5", "Stages.14a"}}},
-       nullptr},
+       nullptr,
+       60},
   };
   return plans;
 }
@@ -256,6 +259,7 @@ bool write_client(const fs::path& dir, const DemoClient& c, Rng& rng, DemoResult
       plan.guid = guid;
       plan.remote = c.channels == 4 && i == 1;  // one session run from a remote site
       plan.amplified = c.amplified;
+      plan.mains_hz = c.mains_hz;
       plan.stage = stage;
       stage = std::min(stage + rng.between(0, 1), 6);
       const auto file = detail::make_session(plan, rng);

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rawfile/recording_builder.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::demo::detail {
 
@@ -29,6 +31,11 @@ class Rng {
   double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
   double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
   bool chance(double p) { return unit() < p; }
+  // An independent source for another part of the work, and a jump over `n` draws: the
+  // signals draw from a source of their own while the action log keeps the draws it has
+  // always had.
+  Rng split() { return Rng(next()); }
+  void skip(std::uint64_t n) { state_ += n * 0x9E3779B97F4A7C15ull; }
   template <typename T>
   const T& pick(const std::vector<T>& items) {
     return items[static_cast<std::size_t>(next() % items.size())];
@@ -64,7 +71,37 @@ struct SessionPlan {
   bool remote = false;     // LCODE 2
   bool amplified = false;  // "PB=422p " recording: device-type-1 samples stored 8 times too large
   int stage = 1;           // training stage at the start
+  int mains_hz = 0;        // hum of the mains on every channel (50 or 60), 0 for none
 };
+
+// What the EEG of a session follows, taken from its action log: the settings of every
+// stream over time, the feedback periods, the stretches where the client holds the
+// rewarded state, and the marks the EEG shows (eyes closed, movement).
+// A stream's setting at `t` s; the demo logs every setting from its first ticks.
+inline double in_force(const session::StreamThresholds& settings, double t) {
+  return *session::setting_at(settings, t);
+}
+struct StreamSettings {
+  session::StreamThresholds low, high, threshold;  // "Low Freq", "High Freq", "Threshold"
+};
+struct Span {
+  double from = 0, to = 0;  // seconds, [from, to)
+};
+struct SessionCourse {
+  std::vector<StreamSettings> streams;  // one per channel; stream 0 is rewarded, the others inhibit
+  std::vector<Span> feedback;           // Run to Pause
+  std::vector<Span> held;               // the client holds the rewarded state
+  std::vector<Span> eyes_closed;        // "eyes closed" to "eyes open again"
+  std::vector<double> movements;        // "movement artifact" marks
+};
+
+// Samples of every channel in uV at 256 Hz: a 1/f background, alpha that rises while the
+// eyes are closed, each stream's band near its threshold as the course says, blinks,
+// muscle at movements, drift and mains hum.
+std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const SessionCourse& course, Rng& rng);
+
+// Reward times of stream 0 by the demo's rule (see docs/demo.md) from the values of its channel.
+std::vector<double> reward_times(std::span<const double> values, double rate, const SessionCourse& course);
 
 // The recording of a session: header, EEG-like samples in 256-sample blocks, and the
 // control records of the clinician's actions in time order.

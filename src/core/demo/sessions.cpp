@@ -64,6 +64,8 @@ class Script {
     recs_.push_back({t, c, Payload::bytes, std::move(raw)});
   }
 
+  const std::vector<Rec>& records() const { return recs_; }
+
   void emit(rawfile::RecordingBuilder& b) {
     std::stable_sort(recs_.begin(), recs_.end(), [](const Rec& x, const Rec& y) { return x.time < y.time; });
     b.reserve_records(recs_.size());
@@ -144,13 +146,22 @@ std::string agoal_payload(bool on, int percent, int often, int min, int max) {
   return p;
 }
 
-// The clinician's actions over the whole session.
-void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& builder) {
+// The clinician's actions over the whole session, rewards aside: those follow the EEG.
+// `held` gets the stretches where the client holds the rewarded state; `extra` draws what
+// the log had no draws for (when the eyes open again after "eyes closed").
+Script write_script(const SessionPlan& plan, Rng& rng, Rng& extra, std::vector<Span>& held) {
   Script s;
   const std::size_t channels = plan.sites.size();
   auto bands = protocol_bands(plan.protocol, channels, rng);
   const std::uint32_t end = plan.seconds * kTicks;
   auto at = [](double seconds) { return static_cast<std::uint32_t>(seconds * kTicks); };
+  auto note = [&](double seconds, const std::string& text) {
+    s.text(at(seconds), code(kEventGroup, kTextMark, 0), text);
+    if (text == "eyes closed") {
+      const double open = std::min(seconds + extra.between(30.0, 55.0), plan.seconds - 8.0);
+      if (open > seconds + 10.0) s.text(at(open), code(kEventGroup, kTextMark, 0), "eyes open again");
+    }
+  };
 
   // The settings the session starts with, all logged within its first ticks.
   for (std::size_t k = 0; k < channels; ++k) {
@@ -197,8 +208,8 @@ void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& 
       // A stretch of rewards while the client holds the state, then a gap.
       const double burst_end = std::min(run_end, r + rng.between(4.0, 22.0));
       const double step = rng.between(0.5, 1.6);
+      held.push_back({r, burst_end});
       for (; r < burst_end; r += step * rng.between(0.8, 1.25)) {
-        s.event(at(r), kReward, 0);
       }
       r += rng.between(2.0, 12.0);
       if (r >= run_end - 2.0) break;
@@ -213,7 +224,8 @@ void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& 
       } else if (what <= 7) {  // marker, with a line of text or without
         s.key(at(r), VK_F8, SHIFT);
         if (rng.chance(0.6)) {
-          s.text(at(r + rng.between(3.0, 12.0)), code(kEventGroup, kTextMark, 0), rng.pick(mark_texts()));
+          const std::string& text = rng.pick(mark_texts());  // drawn before the time, as always
+          note(r + rng.between(3.0, 12.0), text);
         } else {
           s.event(at(r + 0.1), kMark);
         }
@@ -251,64 +263,44 @@ void write_script(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& 
       s.key(at(t + 5.0), VK_F4);
       s.number(at(t + 5.3), code(kStageGroup, kSet, 0), static_cast<std::uint32_t>(++stage));
     }
-    if (rng.chance(0.3)) s.text(at(t + 8.0), code(kEventGroup, kTextMark, 0), rng.pick(mark_texts()));
+    if (rng.chance(0.3)) note(t + 8.0, rng.pick(mark_texts()));
     t += pause;
   }
   const double quit = plan.seconds - rng.between(1.5, 4.0);
   s.key(at(quit - 1.0), VK_ESCAPE);
   s.event(std::min(at(quit), end - 1), kQuit);
-  s.emit(builder);
+  return s;
 }
 
-// EEG-like samples: a few rhythms with slowly drifting strength, noise and the odd blink.
-void write_signals(const SessionPlan& plan, Rng& rng, rawfile::RecordingBuilder& builder,
-                   const std::vector<std::size_t>& channels) {
-  const std::size_t n = static_cast<std::size_t>(plan.seconds) * 256;
-  std::vector<std::int16_t> samples(n);
-  constexpr double kPi = 3.14159265358979323846;
-  for (std::size_t k = 0; k < channels.size(); ++k) {
-    struct Osc {
-      double c, s, x, y, amp;
-    };
-    const double freqs[] = {rng.between(9.0, 11.0), rng.between(12.5, 14.5), rng.between(5.0, 7.0),
-                            rng.between(18.0, 24.0)};
-    double amps[] = {plan.protocol == "AT" ? 18.0 : 10.0, 6.0, 9.0, 3.5};
-    Osc osc[4];
-    for (int i = 0; i < 4; ++i) {
-      const double w = 2 * kPi * freqs[i] / 256.0;
-      const double phase = rng.between(0.0, 2 * kPi);
-      osc[i] = {std::cos(w), std::sin(w), std::cos(phase), std::sin(phase), amps[i] * rng.between(0.7, 1.3)};
+// What the EEG is to follow, read back from the log.
+SessionCourse course_of(const Script& s, std::size_t channels, std::vector<Span> held) {
+  SessionCourse c;
+  c.streams.resize(channels);
+  c.held = std::move(held);
+  double run = -1, closed = -1;
+  for (const Rec& r : s.records()) {
+    const double t = r.time / static_cast<double>(kTicks);
+    for (unsigned k = 0; k < channels && r.kind == Payload::real; ++k) {
+      if (r.code == code(kThreshGroup, kSet, k)) c.streams[k].threshold.steps.push_back({t, r.real});
+      if (r.code == code(kLoFrGroup, kSet, k)) c.streams[k].low.steps.push_back({t, r.real});
+      if (r.code == code(kHiFrGroup, kSet, k)) c.streams[k].high.steps.push_back({t, r.real});
     }
-    double drift = 1.0;
-    double blink = 0;
-    const double gain = plan.amplified ? 8.0 : 1.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if ((i & 255) == 0) {
-        drift = std::clamp(drift + rng.between(-0.08, 0.08), 0.5, 1.6);
-        for (auto& o : osc) {  // keep the rotations on the unit circle
-          const double m = 1.0 / std::sqrt(o.x * o.x + o.y * o.y);
-          o.x *= m;
-          o.y *= m;
-        }
-        if (k == 0 && rng.chance(0.02)) blink = 90.0;
-      }
-      double v = 0;
-      for (auto& o : osc) {
-        const double x = o.x * o.c - o.y * o.s;
-        o.y = o.x * o.s + o.y * o.c;
-        o.x = x;
-        v += o.amp * o.x;
-      }
-      const auto bits = rng.next();
-      const double noise =
-          (static_cast<double>(bits & 0xffff) + static_cast<double>((bits >> 16) & 0xffff)) / 65536.0 - 1.0;
-      v = v * drift + 4.0 * noise + blink;
-      blink *= 0.985;
-      const double counts = std::clamp(std::round(gain * v / kScale), -32768.0, 32767.0);
-      samples[i] = static_cast<std::int16_t>(counts);
+    if (r.code == code(kEventGroup, kRun, 0)) run = t;
+    if (r.code == code(kEventGroup, kPause, 0) && run >= 0) {
+      c.feedback.push_back({run, t});
+      run = -1;
     }
-    builder.channel_samples(channels[k], samples, 256);
+    if (r.code == code(kEventGroup, kTextMark, 0)) {
+      if (r.text == "eyes closed" && closed < 0) closed = t;
+      if (r.text == "eyes open again" && closed >= 0) {
+        c.eyes_closed.push_back({closed, t});
+        closed = -1;
+      }
+      if (r.text == "movement artifact") c.movements.push_back(t);
+    }
   }
+  if (closed >= 0) c.eyes_closed.push_back({closed, 1e9});  // closed near the end, to the end
+  return c;
 }
 
 }  // namespace
@@ -331,8 +323,32 @@ rawfile::BuiltRecording make_session(const SessionPlan& plan, Rng& rng) {
     channels.push_back(b.add_channel(header));
   }
   b.records_per_block(48);
-  write_signals(plan, rng, b, channels);
-  write_script(plan, rng, b);
+
+  // The EEG draws from a source of its own; the log keeps the draws it always had (the
+  // samples of earlier demos took one per sample, one per second per channel and twelve
+  // per channel, and one per second for the blinks).
+  Rng eeg = rng.split();
+  const std::uint64_t n = static_cast<std::uint64_t>(plan.seconds) * 256;
+  rng.skip(plan.sites.size() * (12 + n + plan.seconds) + plan.seconds - 1);
+  std::vector<Span> held;
+  Script script = write_script(plan, rng, eeg, held);
+  const SessionCourse course = course_of(script, plan.sites.size(), std::move(held));
+  auto eeg_values = synthesize_eeg(plan, course, eeg);
+
+  // Stored as the amplifier's counts; the rewards are judged on the values read back.
+  const double gain = plan.amplified ? 8.0 : 1.0;
+  std::vector<std::int16_t> samples(n);
+  for (std::size_t k = 0; k < channels.size(); ++k) {
+    std::vector<double>& v = eeg_values[k];
+    for (std::size_t i = 0; i < n; ++i) {
+      samples[i] = static_cast<std::int16_t>(std::clamp(std::round(gain * v[i] / kScale), -32768.0, 32767.0));
+      v[i] = samples[i] * kScale / gain;
+    }
+    b.channel_samples(channels[k], samples, 256);
+  }
+  for (const double t : reward_times(eeg_values[0], 256.0, course))
+    script.event(static_cast<std::uint32_t>(std::lround(t * kTicks)), kReward, 0);
+  script.emit(b);
   return b.build();
 }
 

@@ -143,7 +143,9 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   const std::int64_t units = onset_units_per_second(content.clock_rate);
   DecimalText number;
   auto tal_size = [&](const EdfAnnotation& a) {
-    return (a.onset < 0 ? 0 : 1) + number.of(a.onset, units).size() + 1 + a.text.size() + 2;
+    std::size_t size = (a.onset < 0 ? 0 : 1) + number.of(a.onset, units).size() + 1 + a.text.size() + 2;
+    if (a.duration > 0) size += 1 + number.of(a.duration, units).size();
+    return size;
   };
   std::vector<std::size_t>& first = layout.first;
   first.assign(static_cast<std::size_t>(records) + 1, 0);
@@ -247,6 +249,10 @@ bool write_edf(const EdfContent& content, const EdfLayout& layout, const common:
       const EdfAnnotation& a = annotation(layout.order[j]);
       if (a.onset >= 0) put("+");
       put(number.of(a.onset, units));
+      if (a.duration > 0) {
+        put("\x15");
+        put(number.of(a.duration, units));
+      }
       put("\x14");
       char* text = tal;
       put(a.text);

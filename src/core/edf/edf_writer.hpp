@@ -43,8 +43,9 @@ struct EdfSignal {
 constexpr std::int64_t onset_units_per_second(std::uint32_t clock_rate) { return std::int64_t{256} * clock_rate; }
 
 struct EdfAnnotation {
-  std::int64_t onset = 0;  // units of onset_units_per_second from the file's start
-  std::string text;        // UTF-8; the bytes NUL, 0x14 and 0x15 are written as blanks
+  std::int64_t onset = 0;     // units of onset_units_per_second from the file's start
+  std::string text;           // UTF-8; the bytes NUL, 0x14 and 0x15 are written as blanks
+  std::int64_t duration = 0;  // the same units; 0: an instant (no duration in the TAL)
 };
 
 struct EdfContent {

@@ -176,4 +176,16 @@ void add_annotation(RecordingEdf& part, std::uint32_t time, std::string text) {
   part.content.annotations.push_back({onset, std::move(text)});
 }
 
+void add_span_annotation(RecordingEdf& part, std::int64_t from, std::int64_t to, std::string text) {
+  const std::int64_t clock = part.content.clock_rate;
+  const std::int64_t start = part.start_ticks * 256;
+  std::int64_t onset = std::max<std::int64_t>(from * clock - start, 0);
+  std::int64_t end = to * clock - start;
+  if (part.end_seconds)
+    end = std::min(end, static_cast<std::int64_t>(std::llround(*part.end_seconds * 256.0)) * clock - start);
+  if (end <= onset) return;
+  for (const std::string& hidden : part.hidden) replace_all_nocase(text, hidden);
+  part.content.annotations.push_back({onset, std::move(text), end - onset});
+}
+
 }  // namespace pravex::edf

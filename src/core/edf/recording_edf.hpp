@@ -24,11 +24,19 @@
 
 namespace pravex::edf {
 
+// An annotation with a duration (an artifact span), in 1/256 s from the recording's start.
+struct EdfSpan {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::string text;  // UTF-8
+};
+
 struct EdfOptions {
   bool anonymize = false;      // patient "X X X X"; the client's code and name nowhere in the file
   bool rewards = true;         // reward items as annotations
   std::optional<double> from;  // seconds from the recording's start
   std::optional<double> to;
+  std::vector<EdfSpan> spans;  // added with their durations, cut to the range
 };
 
 struct RecordingEdf {
@@ -52,6 +60,10 @@ std::string annotation_text(std::string_view label, std::string_view value, std:
 // Adds the annotation at `time` (1/256 s from the recording's start) when it lies inside
 // the exported range, with its onset relative to the range's start.
 void add_annotation(RecordingEdf& part, std::uint32_t time, std::string text);
+
+// Adds an annotation with a duration for the span [from, to) (1/256 s from the
+// recording's start), cut to the exported range; nothing when no part of it lies inside.
+void add_span_annotation(RecordingEdf& part, std::int64_t from, std::int64_t to, std::string text);
 
 // "EEG " and the site (ASCII, trimmed) cut to 16 characters, or "EEG Ch<channel+1>".
 std::string signal_label(std::size_t channel, std::string_view site);

@@ -46,7 +46,6 @@ StreamBands stream_bands(const StreamPlan& plan, const session::Session& s, cons
   SegmentPsd psd(nperseg, c.rate);
   std::vector<double> density(psd.bins());
   const double df = psd.bin_width();
-  const double tolerance = 1e-9 * df;  // a band edge on a bin takes the bin
   std::vector<std::size_t> above_in_minute(minutes, 0), judged_in_minute(minutes, 0);
   std::size_t above = 0, judged = 0, measured = 0;
   double amplitude_sum = 0;
@@ -58,18 +57,8 @@ StreamBands stream_bands(const StreamPlan& plan, const session::Session& s, cons
     const std::optional<double> threshold =
         plan.threshold ? session::setting_at(*plan.threshold, t) : std::optional<double>();
     psd.density(c.values.data() + first, density.data(), false);
-    double power = 0;
-    std::size_t bins = 0;
-    for (std::size_t k = 0; k < density.size(); ++k) {
-      const double f = static_cast<double>(k) * c.rate / static_cast<double>(nperseg);
-      if (f < lo - tolerance || f > hi + tolerance) continue;
-      power += density[k] * df;
-      ++bins;
-    }
-    std::optional<double> amplitude;
-    if (bins > 0)
-      amplitude = std::sqrt(power);
-    else if (note.empty())
+    const std::optional<double> amplitude = band_amplitude(density, c.rate, nperseg, lo, hi);
+    if (!amplitude && note.empty())
       note = "stream " + std::to_string(plan.stream) + ": the band " + hz(lo) + " to " + hz(hi) + " in force at " +
              common::shortest_decimal(t) + " s holds no frequency bin (bins lie " + hz(df) +
              " apart); its windows have no amplitude";

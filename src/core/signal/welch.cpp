@@ -86,4 +86,20 @@ common::Checked<Spectrum> welch(std::span<const double> values, double rate, con
   return {std::move(s), {}};
 }
 
+std::optional<double> band_amplitude(std::span<const double> psd, double rate, std::size_t nperseg, double lo,
+                                     double hi) {
+  const double df = rate / static_cast<double>(nperseg);
+  const double tolerance = 1e-9 * df;
+  double power = 0;
+  std::size_t bins = 0;
+  for (std::size_t k = 0; k < psd.size(); ++k) {
+    const double f = static_cast<double>(k) * rate / static_cast<double>(nperseg);
+    if (f < lo - tolerance || f > hi + tolerance) continue;
+    power += psd[k] * df;
+    ++bins;
+  }
+  if (bins == 0) return std::nullopt;
+  return std::sqrt(power);
+}
+
 }  // namespace pravex::signal

@@ -15,6 +15,7 @@
 //   s->frequencies[k]; s->psd[k]; s->segments;
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,13 @@ std::size_t segment_length(double seconds, double rate);
 
 // Fails (wrong_shape) for a segment under 2 samples or longer than the values.
 common::Checked<Spectrum> welch(std::span<const double> values, double rate, const WelchOptions& options);
+
+// The band amplitude of a one-sided density of segments of `nperseg` values: the root of
+// the density summed over the bins lo <= f <= hi times the bin width, uV RMS (a band edge
+// on a bin takes the bin).  Nothing when no bin lies in the band.
+//   band_amplitude(spectrum.psd, 256.0, spectrum.nperseg, 8.0, 12.0);   // alpha, uV RMS
+std::optional<double> band_amplitude(std::span<const double> psd, double rate, std::size_t nperseg, double lo,
+                                     double hi);
 
 // The one-sided density of segments; the state of one thread.
 class SegmentPsd {

@@ -6,6 +6,7 @@
 
 #include "common/paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/review/artifact_layer.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
 
@@ -23,6 +24,7 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
 
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page) {
   ReviewWindow window(parent, std::move(recording), page);
+  attach_artifact_layer(&window);
   QEventLoop loop;
   QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
   window.show();

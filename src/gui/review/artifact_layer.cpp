@@ -1,0 +1,359 @@
+#include "gui/review/artifact_layer.hpp"
+
+#include <QEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "artifacts/recording_artifacts.hpp"
+#include "events/event_clock.hpp"
+#include "gui/common/qt_paths.hpp"
+#include "gui/review/trace_painter.hpp"
+#include "session/session_figures.hpp"
+
+namespace pravex::gui {
+
+using artifacts::ArtifactSpan;
+
+namespace {
+
+constexpr int kOverviewMargin = 2;  // the overview strip's own margin
+
+double sample_of_tick(const review::ReviewRecording& r, std::int64_t tick) {
+  return events::EventClock{review::samples_per_second(r.timeline)}.sample_of_tick(static_cast<double>(tick));
+}
+
+QBrush hatch(const ArtifactSpan& s) {
+  const bool suggestion = s.source == artifacts::Source::automatic;
+  QColor c = suggestion ? QColor(230, 140, 0, 170) : QColor(200, 30, 30, 150);
+  return QBrush(c, suggestion ? Qt::DiagCrossPattern : Qt::BDiagPattern);
+}
+
+}  // namespace
+
+// Over the traces; lets every mouse event through to them.
+class ArtifactTraceOverlay : public QWidget {
+ public:
+  ArtifactTraceOverlay(ArtifactLayer* layer, QWidget* parent) : QWidget(parent), layer_(layer) {
+    setObjectName(QStringLiteral("artifact_overlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const TraceView* view = layer_->window_->traces();
+    const review::ReviewRecording& r = layer_->window_->recording();
+    const TraceGeometry g = view->geometry_now();
+    const review::Page page = view->page();
+    QPainter p(this);
+    p.setClipRect(g.traces);
+    auto band = [&](const std::optional<std::size_t>& channel) {
+      if (!channel || *channel >= static_cast<std::size_t>(std::max(0, g.channels))) return QRectF(g.traces);
+      return QRectF(g.traces.left(), g.traces.top() + static_cast<double>(*channel) * g.band_height, g.traces.width(),
+                    g.band_height);
+    };
+    auto draw = [&](const ArtifactSpan& s) {
+      const double a = x_of_sample(g, page, sample_of_tick(r, s.from));
+      const double b = x_of_sample(g, page, sample_of_tick(r, s.to));
+      if (b < g.traces.left() || a > g.traces.right()) return;
+      QRectF rect = band(s.channel);
+      rect.setLeft(a);
+      rect.setRight(std::max(a + 1, b));
+      p.fillRect(rect, hatch(s));
+    };
+    for (const ArtifactSpan& s : layer_->stored_) draw(s);
+    for (const ArtifactSpan& s : layer_->suggestions_) draw(s);
+    if (layer_->drag_from_ && layer_->drag_to_) {
+      QRectF rect = band(layer_->drag_channel_);
+      rect.setLeft(std::min(*layer_->drag_from_, *layer_->drag_to_));
+      rect.setRight(std::max(*layer_->drag_from_, *layer_->drag_to_));
+      p.fillRect(rect, QBrush(QColor(200, 30, 30, 90)));
+    }
+    if (layer_->marking_.open) {
+      const double x = x_of_sample(g, page, sample_of_tick(r, *layer_->marking_.open));
+      p.setPen(QPen(QColor(200, 30, 30), 2, Qt::DashLine));
+      p.drawLine(QPointF(x, g.traces.top()), QPointF(x, g.traces.bottom()));
+    }
+    p.setClipping(false);
+    const QString text = layer_->counter();
+    const QRect box = p.fontMetrics().boundingRect(text).adjusted(-4, -2, 4, 2);
+    const QRect at(g.traces.right() - box.width() - 2, g.traces.top() + 2, box.width(), box.height());
+    p.fillRect(at, QColor(255, 255, 255, 210));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(at, Qt::AlignCenter, text);
+  }
+
+ private:
+  ArtifactLayer* layer_;
+};
+
+class ArtifactOverviewOverlay : public QWidget {
+ public:
+  ArtifactOverviewOverlay(ArtifactLayer* layer, QWidget* parent) : QWidget(parent), layer_(layer) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const review::ReviewRecording& r = layer_->window_->recording();
+    const double length = std::max(1.0, static_cast<double>(r.timeline.length));
+    const double w = std::max(1, width() - 2 * kOverviewMargin);
+    QPainter p(this);
+    auto draw = [&](const ArtifactSpan& s) {
+      const double a = kOverviewMargin + sample_of_tick(r, s.from) / length * w;
+      const double b = kOverviewMargin + sample_of_tick(r, s.to) / length * w;
+      p.fillRect(QRectF(a, 1, std::max(2.0, b - a), height() - 2), hatch(s));
+    };
+    for (const ArtifactSpan& s : layer_->stored_) draw(s);
+    for (const ArtifactSpan& s : layer_->suggestions_) draw(s);
+  }
+
+ private:
+  ArtifactLayer* layer_;
+};
+
+ArtifactServices default_artifact_services(const std::filesystem::path& recording) {
+  ArtifactServices s;
+  if (auto place = artifacts::review_file_of(recording, {})) {
+    s.read = [file = place->file] { return artifacts::read_review(file); };
+    s.store = [place = *place](const artifacts::ReviewChange& change) {
+      return artifacts::change_review(place.file, change, place.lock_folder);
+    };
+  }
+  s.ask_note = [](QWidget* parent, const QString& note) -> std::optional<QString> {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QStringLiteral("Artifact note"), QStringLiteral("&Note:"),
+                                               QLineEdit::Normal, note, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+  };
+  s.show_error = [](QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QStringLiteral("Artifacts"), text);
+  };
+  return s;
+}
+
+ArtifactLayer::ArtifactLayer(ReviewWindow* window, std::vector<ArtifactSpan> stored,
+                             std::vector<ArtifactSpan> suggestions, ArtifactServices services)
+    : QObject(window),
+      window_(window),
+      stored_(std::move(stored)),
+      suggestions_(std::move(suggestions)),
+      services_(std::move(services)),
+      trace_overlay_(new ArtifactTraceOverlay(this, window->traces())),
+      overview_overlay_(new ArtifactOverviewOverlay(this, window->overview())) {
+  setObjectName(QStringLiteral("artifacts"));
+  window->traces()->installEventFilter(this);
+  window->overview()->installEventFilter(this);
+  connect(window->traces(), &TraceView::pageChanged, this, [this] { repaint_all(); });
+  trace_overlay_->setGeometry(window->traces()->rect());
+  overview_overlay_->setGeometry(window->overview()->rect());
+  trace_overlay_->show();
+  overview_overlay_->show();
+}
+
+QString ArtifactLayer::counter() const {
+  const review::ReviewRecording& r = window_->recording();
+  const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
+  return QString::fromStdString(artifacts::counter_text(stored_, seconds));
+}
+
+void ArtifactLayer::repaint_all() {
+  trace_overlay_->update();
+  overview_overlay_->update();
+}
+
+std::int64_t ArtifactLayer::tick_at_x(double x) const {
+  const TraceView* view = window_->traces();
+  const double sample = sample_at_x(view->geometry_now(), view->page(), x);
+  const double rate = review::samples_per_second(window_->recording().timeline);
+  return static_cast<std::int64_t>(std::llround(events::EventClock{rate}.tick_of_sample(std::max(0.0, sample))));
+}
+
+std::optional<std::int64_t> ArtifactLayer::cursor_tick() const {
+  const auto cursor = window_->traces()->cursor();
+  if (!cursor) return std::nullopt;
+  const double rate = review::samples_per_second(window_->recording().timeline);
+  return static_cast<std::int64_t>(std::llround(events::EventClock{rate}.tick_of_sample(*cursor)));
+}
+
+std::optional<std::size_t> ArtifactLayer::chosen_channel() const {
+  const int c = window_->traces()->current_channel();
+  if (c < 0) return std::nullopt;
+  return static_cast<std::size_t>(c);
+}
+
+void ArtifactLayer::apply(artifacts::ReviewChange change) {
+  if (services_.store) {
+    auto now = services_.store(change);
+    if (!now) {
+      if (services_.show_error) services_.show_error(window_, QString::fromStdString(now.outcome.message()));
+      return;
+    }
+    stored_ = std::move(now->spans);
+  } else {
+    for (const ArtifactSpan& r : change.remove) std::erase(stored_, r);
+    for (const ArtifactSpan& a : change.add) {
+      std::erase_if(stored_, [&](const ArtifactSpan& s) {
+        return s.from == a.from && s.to == a.to && s.channel == a.channel && s.cause == a.cause;
+      });
+      stored_.push_back(a);
+    }
+  }
+  // A suggestion judged (stored as accepted or rejected) is no suggestion any more.
+  for (const ArtifactSpan& a : change.add)
+    std::erase_if(suggestions_, [&](const ArtifactSpan& s) {
+      return s.from == a.from && s.to == a.to && s.channel == a.channel && s.cause == a.cause;
+    });
+  repaint_all();
+  emit changed();
+}
+
+bool ArtifactLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == window_->traces()) trace_overlay_->setGeometry(window_->traces()->rect());
+    if (watched == window_->overview()) overview_overlay_->setGeometry(window_->overview()->rect());
+    return false;
+  }
+  if (watched != window_->traces()) return false;
+  if (event->type() == QEvent::Paint) {
+    trace_overlay_->update();  // the traces moved under the spans
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    const auto tick = cursor_tick();
+    switch (key->key()) {
+      case Qt::Key_M: {
+        if (!tick || (mods & ~Qt::ShiftModifier)) return false;
+        const auto channel = (mods & Qt::ShiftModifier) ? chosen_channel() : std::nullopt;
+        if (auto span = artifacts::press_mark(marking_, *tick, channel)) {
+          artifacts::ReviewChange change;
+          change.add.push_back(*span);
+          apply(std::move(change));
+        } else {
+          repaint_all();
+        }
+        return true;
+      }
+      case Qt::Key_Escape:
+        if (!marking_.open) return false;
+        marking_.open.reset();
+        repaint_all();
+        return true;
+      case Qt::Key_Delete:
+      case Qt::Key_E:
+      case Qt::Key_Y:
+      case Qt::Key_N: {
+        if (!tick || mods != Qt::NoModifier) return false;
+        const bool suggestion_key = key->key() == Qt::Key_Y || key->key() == Qt::Key_N;
+        // A suggestion of a logged mark first, then one stored, then any stored span.
+        if (suggestion_key) {
+          if (const auto i = artifacts::span_at(suggestions_, *tick, chosen_channel())) {
+            const ArtifactSpan s = suggestions_[*i];
+            artifacts::ReviewChange change;
+            if (key->key() == Qt::Key_Y) {
+              change.add.push_back(artifacts::accepted(s));
+            } else {
+              suggestions_.erase(suggestions_.begin() + static_cast<std::ptrdiff_t>(*i));
+              repaint_all();
+              emit changed();
+              return true;
+            }
+            apply(std::move(change));
+            return true;
+          }
+        }
+        const auto i = artifacts::span_at(stored_, *tick, chosen_channel());
+        if (!i) return true;
+        const ArtifactSpan s = stored_[*i];
+        if (suggestion_key && s.source != artifacts::Source::automatic) return true;
+        artifacts::ReviewChange change;
+        if (key->key() == Qt::Key_Y) {
+          change.add.push_back(artifacts::accepted(s));
+        } else if (key->key() == Qt::Key_E) {
+          if (!services_.ask_note) return true;
+          const auto note = services_.ask_note(window_, QString::fromStdString(s.note));
+          if (!note) return true;
+          ArtifactSpan edited = s;
+          edited.note = note->toStdString();
+          change.add.push_back(edited);
+        } else {
+          change.remove.push_back(s);
+        }
+        apply(std::move(change));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (!mouse) return false;
+  if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+      (mouse->modifiers() & Qt::ControlModifier)) {
+    drag_from_ = mouse->position().x();
+    drag_to_ = drag_from_;
+    drag_channel_.reset();
+    if (mouse->modifiers() & Qt::ShiftModifier) {
+      const int band = band_at(window_->traces()->geometry_now(), mouse->position().y());
+      if (band >= 0) drag_channel_ = static_cast<std::size_t>(band);
+    }
+    window_->traces()->setFocus(Qt::MouseFocusReason);
+    return true;
+  }
+  if (!drag_from_) return false;
+  if (event->type() == QEvent::MouseMove) {
+    drag_to_ = mouse->position().x();
+    repaint_all();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    const std::int64_t a = tick_at_x(*drag_from_);
+    const std::int64_t b = tick_at_x(mouse->position().x());
+    const auto channel = drag_channel_;
+    drag_from_.reset();
+    drag_to_.reset();
+    artifacts::ReviewChange change;
+    change.add.push_back(artifacts::marked_span(a, b, channel));
+    apply(std::move(change));
+    return true;
+  }
+  return false;
+}
+
+ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices services) {
+  const review::ReviewRecording& r = window->recording();
+  std::vector<ArtifactSpan> stored;
+  std::vector<ArtifactSpan> suggestions;
+  const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
+  if (auto session = session::read_session(r.path)) suggestions = artifacts::mark_suggestions(session->marks, seconds);
+  if (services.read) {
+    auto now = services.read();
+    if (now) {
+      stored = std::move(now->spans);
+    } else {
+      if (services.show_error) services.show_error(window, QString::fromStdString(now.outcome.message()));
+      services.store = nullptr;  // a damaged file is left as it is
+    }
+  }
+  std::erase_if(suggestions, [&](const ArtifactSpan& s) {
+    return std::any_of(stored.begin(), stored.end(), [&](const ArtifactSpan& o) {
+      return o.cause == artifacts::Cause::logged && o.from < s.to && s.from < o.to;
+    });
+  });
+  return new ArtifactLayer(window, std::move(stored), std::move(suggestions), std::move(services));
+}
+
+ArtifactLayer* attach_artifact_layer(ReviewWindow* window) {
+  return attach_artifact_layer(window, default_artifact_services(window->recording().path));
+}
+
+}  // namespace pravex::gui
