@@ -8,7 +8,8 @@
 // Rewards: a listing shows them with --rewards (the listing's own default leaves them out);
 // an EDF+ file holds them as annotations unless --no-rewards, as `edf` does.
 // Artifacts: an EDF+ file holds the spans of the choice as "BAD_artifact" annotations with
-// their durations, as `edf` does; the summary says how much they cover.
+// their durations, as `edf` does, and the summary says how much they cover; a CSV or JSON
+// listing has the recording's artifact rows beside it in <name>_artifacts.<csv|json>.
 #include <unistd.h>
 
 #include <cstdio>
@@ -140,6 +141,27 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
           totals->seconds += spans->seconds;
         }
         return common::Checked<std::vector<edf::EdfSpan>>{std::move(spans->spans), {}};
+      };
+    }
+
+    const bool listing_rows = request.format != actions::ExportFormat::txt &&
+                              request.format != actions::ExportFormat::edf &&
+                              spans_request->choice != artifacts::ArtifactChoice::none;
+    if (listing_rows) {
+      const auto format = request.format == actions::ExportFormat::json ? artifacts::ListingFormat::json
+                                                                        : artifacts::ListingFormat::csv;
+      request.rows = [base = *spans_request, results = env.edict.RESULTSPATH, format,
+                      choice = args->artifacts.choice](const std::filesystem::path& recording) {
+        artifacts::ArtifactRequest one = base;
+        one.review_file = artifacts::review_path(results, recording);
+        one.threads = 1;
+        // Without a .review file the stored spans are none: no file of artifact rows.
+        std::error_code ec;
+        if (one.choice == artifacts::ArtifactChoice::stored && !std::filesystem::exists(*one.review_file, ec))
+          return common::Checked<std::string>{std::string(), {}};
+        auto read = artifacts::artifacts_of(recording, one);
+        if (!read) return common::Checked<std::string>{std::nullopt, read.outcome};
+        return common::Checked<std::string>{artifacts::artifact_listing(*read, format, choice), {}};
       };
     }
 

@@ -101,6 +101,20 @@ TEST_F(ArtifactsCli, ExportSaysWhatTheSpansCover) {
                           "--artifacts", "detected", "--out", (dir / "out").string()});
   EXPECT_NE(r.out.find("export: artifacts (detected): "), std::string::npos) << r.out << r.err;
   EXPECT_NE(test::read_bytes(dir / "out/JDOE/SMR/24099901.edf").find("BAD_artifact amplitude"), std::string::npos);
+
+  // Listings: the artifact rows beside the action rows, in a file of their own kind.
+  const auto csv = run_cli({"export", "--install-dir", (dir / "demo").string(), "--client", "JDOE", "--format", "csv",
+                            "--artifacts", "detected", "--muscle", "1000", "--out", (dir / "csv").string()});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  const std::string rows = test::read_bytes(dir / "csv/JDOE/SMR/24099901_artifacts.csv");
+  EXPECT_EQ(rows.substr(0, rows.find("\r\n")), "kind,from,to,seconds,channel,site,cause,source,limit,excluded,note");
+  EXPECT_NE(rows.find("artifact,7.5,9,1.5,1,,amplitude,automatic,100,yes,\r\n"), std::string::npos) << rows;
+  EXPECT_TRUE(fs::exists(dir / "csv/JDOE/SMR/24099901_acts.csv"));
+  // Stored spans alone and no .review file: no file of artifact rows.
+  const auto stored = run_cli({"export", "--install-dir", (dir / "demo").string(), "--client", "JDOE", "--format",
+                               "json", "--out", (dir / "json").string()});
+  EXPECT_EQ(stored.exit_code, 0) << stored.err;
+  EXPECT_FALSE(fs::exists(dir / "json/JDOE/SMR/24099901_artifacts.json"));
 }
 
 TEST_F(ArtifactsCli, FailuresNameTheFileAndTheCause) {

@@ -8,6 +8,7 @@
 #include "demo/demo.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "signal/bands.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex {
@@ -67,9 +68,10 @@ TEST_F(SummaryCli, GivenRecordingsAsCsvAndTable) {
   EXPECT_EQ(csv.exit_code, 0) << csv.err;
   const std::string header =
       "file,start,seconds,feedback_periods,feedback_seconds,rewards,rewards_per_minute,marks,"
-      "threshold1_first,threshold1_last,threshold1_min,threshold1_max\r\n";
-  EXPECT_EQ(csv.out, header + a + ",2024-05-06T01:00:00,90,1,30,1,2,0,12.5,12.5,12.5,12.5\r\n" + b +
-                         ",2024-05-06T01:00:00,90,1,30,1,2,0,12.5,12.5,12.5,12.5\r\n");
+      "threshold1_first,threshold1_last,threshold1_min,threshold1_max,theta_beta_1,excluded_pct\r\n";
+  // A flat channel has no beta power, so no theta/beta ratio; nothing was excluded.
+  EXPECT_EQ(csv.out, header + a + ",2024-05-06T01:00:00,90,1,30,1,2,0,12.5,12.5,12.5,12.5,,0\r\n" + b +
+                         ",2024-05-06T01:00:00,90,1,30,1,2,0,12.5,12.5,12.5,12.5,,0\r\n");
   const auto table = run_cli({"summary", a});
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_EQ(table.out.substr(0, 4), "file");
@@ -92,6 +94,68 @@ TEST_F(SummaryCli, FailuresAndUsage) {
   EXPECT_EQ(run_cli({"summary"}).exit_code, 2);
   EXPECT_EQ(run_cli({"summary", "--install-dir", install().string(), "--client", "JDOE", good}).exit_code, 2);
   EXPECT_EQ(run_cli({"summary", "--format", "xml", good}).exit_code, 2);
+}
+
+// The EEG's figures beside the session's: the same numbers as the core's band computation,
+// per stream and channel, and the trends across a client's sessions.
+TEST_F(SummaryCli, BandFiguresTrendsAndTheWholeInstallation) {
+  const auto r = run_cli({"summary", "--install-dir", install().string(), "--client", "RPATEL", "--format", "json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto json = nlohmann::json::parse(r.out);
+  ASSERT_FALSE(json.empty());
+  for (const auto& s : json) {
+    const auto bands = signal::band_amplitudes(fs::path(s["file"].get<std::string>()), {});
+    ASSERT_TRUE(bands) << bands.outcome.message();
+    ASSERT_EQ(s["bands"].size(), bands->streams.size());
+    for (std::size_t i = 0; i < bands->streams.size(); ++i) {
+      const auto& mean = bands->streams[i].mean_amplitude;
+      if (mean)
+        EXPECT_EQ(s["bands"][i]["mean_amplitude"].get<double>(), *mean);
+      else
+        EXPECT_TRUE(s["bands"][i]["mean_amplitude"].is_null());
+    }
+    EXPECT_FALSE(s["spectral"].empty());
+    for (const auto& c : s["spectral"])
+      for (const char* band : {"delta", "theta", "alpha", "smr", "beta", "high_beta", "theta_beta_ratio"})
+        EXPECT_TRUE(c.contains(band)) << band;
+  }
+
+  const auto t =
+      run_cli({"summary", "--install-dir", install().string(), "--client", "RPATEL", "--trend", "--format", "json"});
+  ASSERT_EQ(t.exit_code, 0) << t.err;
+  const auto trends = nlohmann::json::parse(t.out);
+  EXPECT_EQ(trends["sessions"].size(), json.size());
+  bool band_trend = false;
+  for (const auto& f : trends["trends"]) {
+    if (f["figure"] != "band0_mean") continue;
+    band_trend = true;
+    EXPECT_EQ(f["sessions"].get<std::size_t>(), json.size());
+    EXPECT_LE(f["per_session"]["low"].get<double>(), f["per_session"]["slope"].get<double>());
+    EXPECT_GE(f["per_session"]["high"].get<double>(), f["per_session"]["slope"].get<double>());
+    EXPECT_NE(f["sentence"].get<std::string>().find(" per session over " + std::to_string(json.size()) + " sessions"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(band_trend);
+  const auto words = run_cli({"summary", "--install-dir", install().string(), "--client", "RPATEL", "--trend"});
+  EXPECT_NE(words.out.find("stream 0 (12\u201315 Hz, C4-A2) band amplitude"), std::string::npos) << words.out;
+
+  // Every session of the installation, one row each with its client; the damaged one named.
+  const auto all = run_cli({"summary", "--install-dir", install().string(), "--all", "--format", "csv", "--jobs", "2"});
+  EXPECT_EQ(all.exit_code, 1);
+  EXPECT_NE(all.err.find("99123101.RAW"), std::string::npos) << all.err;
+  std::size_t recordings = 0;
+  for (const auto& e : fs::recursive_directory_iterator(install() / "CLIENTS"))
+    recordings += e.path().extension() == ".RAW";
+  std::size_t rows = 0;
+  for (std::size_t at = 0; (at = all.out.find("\r\n", at)) != std::string::npos; at += 2) ++rows;
+  EXPECT_EQ(rows, recordings);  // a header, and every recording but the damaged one
+  EXPECT_EQ(all.out.rfind("client,file,", 0), 0u);
+  EXPECT_NE(all.out.find("\r\nRPATEL,"), std::string::npos);
+
+  for (const char* bad : {"x", "1=0", "=2", "1=2=3"})
+    EXPECT_EQ(run_cli({"summary", "--stream-channel", bad, "--install-dir", install().string(), "--all"}).exit_code, 2)
+        << bad;
+  EXPECT_EQ(run_cli({"summary", "--install-dir", install().string(), "--all", "--client", "RPATEL"}).exit_code, 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "actions/client_recordings.hpp"
 #include "actions/edf_export.hpp"
 #include "actions/listing_job.hpp"
+#include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
 #include "common/platform.hpp"
@@ -66,6 +67,16 @@ Result export_one(const Job& job, const ExportRequest& request) {
   if (!bytes) return {bytes.outcome.sentence, {}};
   const SavedListing saved = save_listing(job.folder, job.recording, *bytes, request.format);
   if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
+  if (request.rows && request.format != ExportFormat::txt) {
+    auto rows = request.rows(job.recording);
+    if (!rows) return {rows.outcome.message(), {}};
+    if (!rows->empty()) {
+      const fs::path target = job.folder / (job.recording.stem().string() + "_" + request.rows_name +
+                                            (request.format == ExportFormat::json ? ".json" : ".csv"));
+      if (const auto written = common::replace_file_atomically(target, *rows); !written)
+        return {"cannot write " + target.string() + ": " + written.reason, {}};
+    }
+  }
   return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Export for analysis: the action listing of every recording of every client (or of one
 // client) under a recordings folder, one file per recording, in a folder per client and
-// protocol class:  <out>/<client>/<class>/<name>_acts.<txt|csv|json>, or the whole
+// protocol class:  <out>/<client>/<class>/<name>_acts.<txt|csv|json> (with rows of another
+// kind, such as artifacts, in <name>_artifacts.<csv|json> beside it), or the whole
 // recording as EDF+ in <out>/<client>/<class>/<name>.edf.  Every file is written
 // atomically; a recording without a listing (or, for EDF+, without a readable header) is
 // left out with its cause, and the run goes on with the next one.  Recordings are
@@ -57,6 +58,10 @@ struct ExportRequest {
   // on the workers, so it must be safe to call from several threads at once.  A failure
   // leaves the recording out with its cause.  Empty: none.
   std::function<common::Checked<std::vector<edf::EdfSpan>>(const std::filesystem::path& recording)> spans;
+  // CSV and JSON: rows of another kind (artifacts) written beside each listing as
+  // "<name>_<rows_name>.<csv|json>"; an empty text writes no file.  Called on the workers.
+  std::function<common::Checked<std::string>(const std::filesystem::path& recording)> rows;
+  std::string rows_name = "artifacts";
 };
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress = {});

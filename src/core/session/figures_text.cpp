@@ -35,18 +35,27 @@ struct Columns {
   std::vector<std::vector<Cell>> rows;
 };
 
-Columns columns_of(std::span<const SessionFigures> sessions) {
+Columns columns_of(std::span<const SessionFigures> sessions, const ExtraColumns& extra) {
   std::set<unsigned> streams;
   for (const SessionFigures& f : sessions)
     for (const ThresholdFigures& t : f.thresholds) streams.insert(t.stream);
   Columns c;
-  c.names = {"file", "start", "seconds", "feedback_periods", "feedback_seconds", "rewards", "rewards_per_minute",
-             "marks"};
+  c.names = extra.leading_names;
+  const std::vector<std::string> own = {
+      "file", "start", "seconds", "feedback_periods", "feedback_seconds", "rewards", "rewards_per_minute", "marks"};
+  c.names.insert(c.names.end(), own.begin(), own.end());
   for (const unsigned s : streams)
     for (const char* part : {"_first", "_last", "_min", "_max"})
       c.names.push_back("threshold" + std::to_string(s) + part);
+  c.names.insert(c.names.end(), extra.names.begin(), extra.names.end());
   for (const SessionFigures& f : sessions) {
     std::vector<Cell> row;
+    const std::size_t i = c.rows.size();
+    for (std::size_t j = 0; j < extra.leading_names.size(); ++j) {
+      const std::string text =
+          i < extra.leading_rows.size() && j < extra.leading_rows[i].size() ? extra.leading_rows[i][j] : "";
+      row.push_back(Cell{text, text, false});
+    }
     row.push_back(Cell{f.file, f.file, false});
     row.push_back(f.start ? Cell{*f.start, *f.start, false} : Cell{{}, "-", false});
     row.push_back(number_cell(f.seconds));
@@ -62,6 +71,8 @@ Columns columns_of(std::span<const SessionFigures> sessions) {
            {&ThresholdFigures::first, &ThresholdFigures::last, &ThresholdFigures::min, &ThresholdFigures::max})
         row.push_back(t == f.thresholds.end() ? Cell{{}, "-", true} : number_cell((*t).*part));
     }
+    for (std::size_t j = 0; j < extra.names.size(); ++j)
+      row.push_back(optional_cell(i < extra.rows.size() && j < extra.rows[i].size() ? extra.rows[i][j] : std::nullopt));
     c.rows.push_back(std::move(row));
   }
   return c;
@@ -106,8 +117,8 @@ std::string figures_json(std::span<const SessionFigures> sessions) {
   return all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::string figures_csv(std::span<const SessionFigures> sessions) {
-  const Columns c = columns_of(sessions);
+std::string figures_csv(std::span<const SessionFigures> sessions, const ExtraColumns& extra) {
+  const Columns c = columns_of(sessions, extra);
   std::string out;
   for (std::size_t i = 0; i < c.names.size(); ++i) {
     if (i) out += ',';
@@ -124,8 +135,8 @@ std::string figures_csv(std::span<const SessionFigures> sessions) {
   return out;
 }
 
-std::string figures_table(std::span<const SessionFigures> sessions) {
-  const Columns c = columns_of(sessions);
+std::string figures_table(std::span<const SessionFigures> sessions, const ExtraColumns& extra) {
+  const Columns c = columns_of(sessions, extra);
   std::vector<std::size_t> widths;
   for (const std::string& name : c.names) widths.push_back(name.size());
   for (const auto& row : c.rows)
@@ -141,7 +152,7 @@ std::string figures_table(std::span<const SessionFigures> sessions) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out + '\n';
   };
-  const auto numeric_column = [&](std::size_t i) { return i >= 2; };
+  const auto numeric_column = [&](std::size_t i) { return i >= 2 + extra.leading_names.size(); };
   std::string out = line([&](std::size_t i) -> const std::string& { return c.names[i]; }, numeric_column);
   for (const auto& row : c.rows)
     out += line([&](std::size_t i) -> const std::string& { return row[i].shown; },

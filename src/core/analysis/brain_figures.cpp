@@ -1,0 +1,155 @@
+#include "analysis/brain_figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/text.hpp"
+
+namespace pravex::analysis {
+
+const ClassicBand kClassicBands[6] = {{"delta", 1, 4}, {"theta", 4, 8},  {"alpha", 8, 12},
+                                      {"smr", 12, 15}, {"beta", 15, 20}, {"high_beta", 20, 30}};
+
+namespace {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// The power of a spectrum over lo <= f <= hi (uV^2), nothing when no bin lies there.
+std::optional<double> band_power(const signal::Spectrum& s, double lo, double hi) {
+  if (s.segments == 0 || s.frequencies.size() < 2) return std::nullopt;
+  const double df = s.frequencies[1] - s.frequencies[0];
+  double sum = 0;
+  bool any = false;
+  for (std::size_t k = 0; k < s.frequencies.size(); ++k)
+    if (s.frequencies[k] >= lo && s.frequencies[k] <= hi) sum += s.psd[k] * df, any = true;
+  if (!any) return std::nullopt;
+  return sum;
+}
+
+// Everything outside the stretches, as spans to leave out, plus the given ones.
+std::vector<signal::TimeSpan> outside(std::span<const signal::TimeSpan> within,
+                                      std::span<const signal::TimeSpan> excluded) {
+  std::vector<signal::TimeSpan> out(excluded.begin(), excluded.end());
+  double from = -kForever;
+  for (const signal::TimeSpan& w : within) {
+    if (w.from > from) out.push_back({from, w.from});
+    from = std::max(from, w.to);
+  }
+  out.push_back({from, kForever});
+  return out;
+}
+
+bool mentions(const std::string& text, std::string_view what) {
+  return common::lower_ascii(text).find(what) != std::string::npos;
+}
+
+// The stretches from each "eyes closed" mark to the next "eyes open" mark.
+std::vector<Baseline> eyes_closed_stretches(const session::Session& s, double end) {
+  std::vector<Baseline> out;
+  bool closed = false;
+  double since = 0;
+  for (const session::SessionMark& m : s.marks) {
+    if (mentions(m.text, "eyes closed")) {
+      if (!closed) closed = true, since = m.time;
+    } else if (mentions(m.text, "eyes open") && closed) {
+      out.push_back({"eyes_closed", since, m.time, false, {}});
+      closed = false;
+    }
+  }
+  if (closed) out.push_back({"eyes_closed", since, end, true, {}});
+  return out;
+}
+
+double covered_seconds(std::vector<signal::TimeSpan> spans, double end) {
+  std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
+  double total = 0, reach = 0;
+  for (const signal::TimeSpan& s : spans) {
+    const double from = std::max({s.from, reach, 0.0}), to = std::min(s.to, end);
+    if (to > from) total += to - from;
+    reach = std::max(reach, std::min(s.to, end));
+  }
+  return total;
+}
+
+}  // namespace
+
+std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& signals,
+                                             std::span<const signal::TimeSpan> within,
+                                             std::span<const signal::TimeSpan> excluded) {
+  const std::vector<signal::TimeSpan> left_out = outside(within, excluded);
+  std::vector<SpectralFigures> out;
+  for (const signal::SignalChannel& c : signals.channels) {
+    if (!c.has_samples()) continue;
+    SpectralFigures f;
+    f.channel = c.index;
+    f.site = c.site;
+    f.bands.assign(std::size(kClassicBands), std::nullopt);
+    signal::WelchOptions o;
+    o.excluded = left_out;
+    const auto spectrum = signal::welch(c.values, c.rate, o);
+    if (spectrum) {
+      f.segments = spectrum->segments;
+      for (std::size_t b = 0; b < std::size(kClassicBands); ++b)
+        if (const auto p = band_power(*spectrum, kClassicBands[b].low, kClassicBands[b].high))
+          f.bands[b] = std::sqrt(*p);
+      const auto theta = band_power(*spectrum, 4, 8);
+      const auto beta = band_power(*spectrum, kRatioBetaLow, kRatioBetaHigh);
+      if (theta && beta && *beta > 0) f.theta_beta_ratio = *theta / *beta;
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signals, const session::Session& session,
+                                            const BrainOptions& options) {
+  BrainFigures b;
+  const double end = session.figures.seconds;
+  b.excluded_seconds = covered_seconds(options.excluded, end);
+  b.excluded_percent = end > 0 ? 100 * b.excluded_seconds / end : 0;
+
+  signal::BandsOptions bo;
+  bo.stream_channel = options.stream_channel;
+  bo.excluded = options.excluded;
+  auto bands = signal::band_amplitudes(signals, session, bo);
+  if (!bands) return {std::nullopt, std::move(bands.outcome)};
+  b.notes = bands->notes;
+  for (const signal::StreamBands& s : bands->streams) {
+    StreamFigures f;
+    f.stream = s.stream;
+    f.channel = s.channel;
+    f.site = s.site;
+    for (std::size_t i = 0; i < s.times.size(); ++i) {
+      if (i && (s.low[i] != s.low[i - 1] || s.high[i] != s.high[i - 1])) ++f.changes;
+      if (!f.low && s.in_feedback[i]) f.low = s.low[i], f.high = s.high[i];
+    }
+    f.mean_amplitude = s.mean_amplitude;
+    f.percent_above = s.percent_above;
+    f.percent_above_by_minute = s.percent_above_by_minute;
+    if (const session::StreamThresholds* t = session::of_stream(session.thresholds, s.stream)) {
+      f.threshold_first = t->steps.front().value;
+      f.threshold_last = t->steps.back().value;
+    }
+    b.streams.push_back(std::move(f));
+  }
+
+  std::vector<signal::TimeSpan> feedback;
+  for (const session::FeedbackPeriod& p : session.periods) feedback.push_back({p.start, p.end});
+  b.spectral = spectral_within(signals, feedback, options.excluded);
+
+  auto baseline = [&](std::string kind, double from, double to, bool open_ended) {
+    const signal::TimeSpan stretch{from, to};
+    b.baselines.push_back(
+        {std::move(kind), from, to, open_ended, spectral_within(signals, std::span(&stretch, 1), options.excluded)});
+  };
+  if (!session.periods.empty()) {
+    if (session.periods.front().start >= kBaselineSeconds) baseline("pre", 0, session.periods.front().start, false);
+    if (end - session.periods.back().end >= kBaselineSeconds) baseline("post", session.periods.back().end, end, false);
+  }
+  for (const Baseline& eyes : eyes_closed_stretches(session, end))
+    baseline(eyes.kind, eyes.from, eyes.to, eyes.open_ended);
+  return {std::move(b), {}};
+}
+
+}  // namespace pravex::analysis
