@@ -296,9 +296,9 @@ TEST(ReliabilityCli, AMillionBadLinesGiveOneShortMessage) {
 TEST(ReliabilityCli, MemoryThatRunsOutEndsInOneLine) {
   test::TempDir dir;
   const auto raw = dir / "MARKS.RAW";
-  // Two million marks, each kept with its time and text for the session's figures and chart.
+  // Two million marks, whose action listing is made whole before it is shown.
   test::write_bytes(raw, marks_recording(2'000'000));
-  const auto r = run_limited({"summary", raw.string()}, 112 * kMiB);
+  const auto r = run_limited({"actions", raw.string()}, 112 * kMiB);
   EXPECT_EQ(r.exit_code, 1) << "an abort gives -1: " << r.err;
   EXPECT_EQ(r.err, "pravex-cli: out of memory reading " + raw.string() + "\n");
 }
