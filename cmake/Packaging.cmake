@@ -47,6 +47,11 @@ set(CPACK_PACKAGE_VENDOR "Pravex developers")
 set(CPACK_PACKAGE_CONTACT "Pravex developers <pravex@vantor.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "review neurofeedback sessions: EEG and clinician actions")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${_pkg}/description.txt)
+# The control file's long description is given as it stands: left to read the description
+# file itself, CPack's DEB generator writes it XML-escaped ("client&apos;s").
+file(READ ${_pkg}/description.txt _long_description)
+string(STRIP "${_long_description}" _long_description)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${_long_description}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY pravex)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

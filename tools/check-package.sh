@@ -14,6 +14,12 @@ lint=$(lintian --fail-on error,warning "$deb" 2>&1) || {
   exit 1
 }
 [ -z "$lint" ] || echo "$lint"
+# The description reads as written: no markup entities (CPack once escaped it as XML).
+if dpkg-deb -f "$deb" Description | grep -q '&[a-z]*;'; then
+  echo "check-package: the package description holds escaped text:" >&2
+  dpkg-deb -f "$deb" Description >&2
+  exit 1
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -22,6 +22,7 @@
 #include "config/edict.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
+#include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
@@ -190,6 +191,7 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   if (review && review_request.save && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   app.emplace(argc, argv);
+  pravex::gui::install_return_on_focused_button(*app);
   if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
   if (progress_client)
     return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client, chart_out,

@@ -27,6 +27,7 @@
 #include "common/bytes.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/list_dialog.hpp"
+#include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/common/ui_script.hpp"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
+  pravex::gui::install_return_on_focused_button(app);
   QApplication::setQuitOnLastWindowClosed(false);
   out_dir = QString::fromLocal8Bit(argv[2]);
   if (argc == 4) suffix = QString::fromLocal8Bit(argv[3]);

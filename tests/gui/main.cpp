@@ -3,9 +3,13 @@
 
 #include <QApplication>
 
+#include "gui/common/return_key.hpp"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // Return on a focused button presses it, as in the tool itself.
+  pravex::gui::install_return_on_focused_button(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

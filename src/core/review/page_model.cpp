@@ -43,6 +43,10 @@ Page clamp_page(const Timeline& line, Page page) {
   return page;
 }
 
+bool starts_inside(const Timeline& line, double seconds) {
+  return seconds >= 0 && seconds * samples_per_second(line) < whole(line);
+}
+
 Page first_page(const Timeline& line, double seconds) {
   return clamp_page(line, {0, seconds * samples_per_second(line)});
 }

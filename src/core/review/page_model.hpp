@@ -37,6 +37,9 @@ inline constexpr std::array<double, 11> kPageSeconds = {1, 2, 5, 10, 20, 30, 60,
 // recording) to the whole; the start moved so that the page ends at L at the latest.
 Page clamp_page(const Timeline& line, Page page);
 Page first_page(const Timeline& line, double seconds);
+// Whether a page asked to start `seconds` in begins inside the recording: one asked to
+// start at or after the end is refused, not moved back onto the last page.
+bool starts_inside(const Timeline& line, double seconds);
 // Moves by `pages` page widths (negative: back).
 Page turn_page(const Timeline& line, Page page, double pages);
 Page home_page(const Timeline& line, Page page);

@@ -67,6 +67,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     r.client_code = up_to_nul(header->CLIENTCODE);
     r.client_name = up_to_nul(header->CLIENTNAME);
     r.start_of_day = header->TIMECODE % 86400;
+    r.datecode = header->DATECODE;
   }
   r.info = std::move(*info.value);
   r.timeline = {r.info.length, r.info.rate};

@@ -38,6 +38,7 @@ struct ReviewRecording {
   std::string client_code;  // the header's texts, up to their first NUL
   std::string client_name;
   std::uint32_t start_of_day = 0;  // seconds after midnight at the start
+  std::uint32_t datecode = 0;      // the header's day number (0: none)
   Timeline timeline;
   rawfile::RecordingInfo info;  // without its events: the layout holds them
   EventLayout layout;           // in sample positions

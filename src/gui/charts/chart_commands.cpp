@@ -12,6 +12,7 @@
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "session/client_sessions.hpp"
 
@@ -73,12 +74,12 @@ void prepare_for_saving() {
 int run_session_chart(const fs::path& recording, const std::optional<fs::path>& save, std::ostream& err) {
   auto session = session::read_session(recording);
   if (!session) {
-    err << session.outcome.message() << '\n';
-    if (!save)
-      QMessageBox::warning(
-          nullptr, QStringLiteral("Session chart"),
-          QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
-    return 1;
+    if (save) {
+      err << "pravex: " << session.outcome.message() << '\n';
+      return 1;
+    }
+    return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
+                                session.outcome.message());
   }
   SessionChart chart(nullptr, std::move(*session));
   return save_or_show(chart, save, err);
@@ -98,9 +99,12 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   }
   for (const auto& left : all.left_out) err << left.message() << '\n';
   if (!why.empty()) {
-    err << why << '\n';
-    if (!save) QMessageBox::warning(nullptr, QStringLiteral("Progress chart"), suite_text(why));
-    return 1;
+    if (save) {
+      err << "pravex: " << why << '\n';
+      return 1;
+    }
+    return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
+                                why);
   }
   ProgressChart chart(nullptr, client, std::move(all.sessions),
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });

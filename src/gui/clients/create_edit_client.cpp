@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kMale = "Male";
 constexpr const char* kFemale = "Female";
 constexpr const char* kCurrentSetting = "Current setting is ";
+constexpr const char* kNoSetting = "No setting yet: choose one";
 constexpr const char* kWriteFailedTitle = "Client not saved";
 
 std::optional<std::string> value_of(const config::ConfigDict& dict, std::string_view key) {
@@ -45,8 +46,10 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
   fields.dateofbirth = suite_bytes(*date).bytes;
 
   const bool female = biologicalsex.has_value() && *biologicalsex != "M";
-  const QString current = suite_text(female ? kFemale : kMale);
-  MessageDialog sex(root, suite_text(kSexTitle) + code, suite_text(kCurrentSetting) + current,
+  // A new client has no setting yet: the question says so rather than claim one.
+  const QString question =
+      biologicalsex ? suite_text(kCurrentSetting) + suite_text(female ? kFemale : kMale) : suite_text(kNoSetting);
+  MessageDialog sex(root, suite_text(kSexTitle) + code, question,
                     {suite_text(kMale), suite_text(kFemale), QStringLiteral("Cancel")}, ButtonSide::bottom,
                     female ? 1 : 0);
   switch (sex.run()) {

@@ -122,6 +122,23 @@ QSize font_scaled_area(const QWidget* widget, QSize pixels) {
   return scaled.expandedTo(pixels);
 }
 
+void place_on_screen(QWidget* window, QSize wanted) {
+  // Title bar and borders: not known before the window is first shown.
+  constexpr int kFrameWidth = 16;
+  constexpr int kFrameHeight = 48;
+  const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    window->resize(wanted);
+    return;
+  }
+  const QRect room = screen->availableGeometry();
+  const QSize size = wanted.boundedTo(QSize(room.width() - kFrameWidth, room.height() - kFrameHeight))
+                         .expandedTo(window->minimumSize());
+  window->resize(size);
+  window->move(room.left() + std::max(0, (room.width() - size.width() - kFrameWidth) / 2),
+               room.top() + std::max(0, (room.height() - size.height() - kFrameHeight) / 2));
+}
+
 QString selection_geometry_text(const QWidget* root, int top) {
   const QSize area = font_scaled_area(root, QSize(root_maxw(root), root_maxh(root) - 90));
   return QString::asprintf("%dx%d+0+%d", area.width(), area.height(), top);

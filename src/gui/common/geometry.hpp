@@ -52,6 +52,11 @@ int font_scaled(const QWidget* widget, int pixels);
 // widget's screen, and never below the size as given.
 QSize font_scaled_area(const QWidget* widget, QSize pixels);
 
+// A top-level window's first size and place: `wanted` kept within the available area of
+// its screen (with room for the title bar and border a window manager adds) and centred
+// there, so no part of it opens off the screen.
+void place_on_screen(QWidget* window, QSize wanted);
+
 // "%dx%d+0+%d" for a selection window under the root: maxw by maxh - 90 at `top`, the
 // size grown with the font as font_scaled_area does.
 QString selection_geometry_text(const QWidget* root, int top);

@@ -209,7 +209,7 @@ void ListDialog::keyPressEvent(QKeyEvent* event) {
       QPushButton* fallback = nullptr;
       if (default_button_ && *default_button_ >= 0 && static_cast<std::size_t>(*default_button_) < buttons_.size())
         fallback = buttons_[static_cast<std::size_t>(*default_button_)];
-      press_for_return(this, buttons_, fallback);
+      press_default(fallback);
       event->accept();
       return;
     }

@@ -65,8 +65,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
   if (is_return_key(*event)) {
-    press_for_return(this, std::span<QPushButton* const>(buttons_.data(), buttons_.size()),
-                     buttons_.value(default_index_));
+    press_default(buttons_.value(default_index_));
     event->accept();
     return;
   }

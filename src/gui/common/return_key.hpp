@@ -3,22 +3,36 @@
 // focus, as on every desktop, and the window's default button otherwise.  A user who
 // tabbed to "Cancel" gets Cancel, never the default's write.
 //
+// The first half is one rule for the whole application, installed once where the
+// application object is made (the tool's main, the GUI tests' main, the screenshots):
+//
+//   QApplication app(argc, argv);
+//   install_return_on_focused_button(app);
+//
+// From then on Return on a focused push or tool button clicks it (as Space does) before any
+// window, dialog or shortcut sees the key.  Check boxes and radio buttons leave Return to
+// the window's default button, as desktops do (Space toggles them).  The second half is each window's own: what
+// Return does when the focus is elsewhere.
+//
 //   void keyPressEvent(QKeyEvent* e) override {
-//     if (is_return_key(*e)) { press_for_return(this, buttons_, default_button); return; }
+//     if (is_return_key(*e)) { press_default(default_button); return; }
 //     ...
 //   }
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QWidget>
-#include <span>
 
 namespace pravex::gui {
 
 bool is_return_key(const QKeyEvent& event);
 
-// Clicks the focused one of `buttons` when `window`'s focus is on one, else `fallback`
-// (null: nothing is pressed).  The button pressed, or null.
-QPushButton* press_for_return(const QWidget* window, std::span<QPushButton* const> buttons, QPushButton* fallback);
+// Return on the focused button presses that button, in every window of `app`.  Installing
+// twice changes nothing.
+void install_return_on_focused_button(QApplication& app);
+
+// Clicks `fallback` (the window's default button) when it can be pressed; the button
+// pressed, or null.
+QPushButton* press_default(QPushButton* fallback);
 
 }  // namespace pravex::gui

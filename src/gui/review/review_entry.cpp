@@ -2,9 +2,11 @@
 
 #include <QEventLoop>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/paths.hpp"
+#include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/review_render.hpp"
@@ -22,9 +24,11 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
                             {request.at.value_or(0) * rate, request.width.value_or(kDefaultWidthSeconds) * rate});
 }
 
-void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page) {
+void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
+                std::optional<std::int64_t> at_hundredths = std::nullopt) {
   ReviewWindow window(parent, std::move(recording), page);
   attach_artifact_layer(&window);
+  if (at_hundredths) window.choose_time(*at_hundredths);
   QEventLoop loop;
   QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
   window.show();
@@ -44,7 +48,8 @@ std::optional<double> parse_seconds(const char* text) {
   return value;
 }
 
-void show_review(QWidget* parent, const std::filesystem::path& recording, const ReviewServices& services) {
+void show_review(QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at_hundredths,
+                 const ReviewServices& services) {
   auto loaded = services.load(recording);
   if (!loaded) {
     services.show_error(
@@ -52,7 +57,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, const 
         QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
     return;
   }
-  run_window(parent, std::move(*loaded.value), std::nullopt);
+  run_window(parent, std::move(*loaded.value), std::nullopt, at_hundredths);
 }
 
 int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,
@@ -68,10 +73,29 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     file = services.choose_recording(root, install_dir);
     if (!file) return 1;
   }
+  // A page drawn into a file says why not on standard error only; a window mode says it
+  // in a box too.
+  const auto cannot = [&](const std::string& cause) {
+    if (request.save) {
+      err << "pravex: " << cause << '\n';
+      return 1;
+    }
+    return report_start_failure(err, QStringLiteral("Review EEG"), QStringLiteral("The recording cannot be reviewed."),
+                                cause);
+  };
   auto loaded = services.load(*file);
-  if (!loaded) {
-    err << "pravex: " << loaded.outcome.message() << '\n';
-    return 1;
+  if (!loaded) return cannot(loaded.outcome.message());
+  if (request.at && !review::starts_inside(loaded->timeline, *request.at)) {
+    const double length = review::seconds_of(loaded->timeline, static_cast<double>(loaded->timeline.length));
+    char at[32];
+    std::snprintf(at, sizeof at, "%g", *request.at);
+    return cannot(
+        common::in_file(common::failed(common::ReadStatus::wrong_shape,
+                                       std::string("the page asked for starts at ") + at + " s (" +
+                                           review::minutes_seconds(*request.at) +
+                                           "), after the end of the recording at " + review::minutes_seconds(length)),
+                        *file)
+            .message());
   }
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);

@@ -8,6 +8,7 @@
 // or the file cannot be written (one line on `err` naming the file and why).
 
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -17,8 +18,11 @@
 
 namespace pravex::gui {
 
-// Opens the review of a recording over `parent` and returns once it is closed.
+// Opens the review of a recording over `parent` and returns once it is closed.  With a
+// time (hundredths of a second) it opens at the first listing line at or after it, as the
+// viewer's "Review EEG" opens at the viewer's line.
 void show_review(QWidget* parent, const std::filesystem::path& recording,
+                 std::optional<std::int64_t> at_hundredths = std::nullopt,
                  const ReviewServices& services = default_review_services());
 
 struct ReviewRequest {

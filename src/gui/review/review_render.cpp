@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QtSvg/QSvgGenerator>
 #include <algorithm>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/review/trace_painter.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace pravex::gui {
 
@@ -18,10 +20,42 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
+constexpr int kTextPixels = 12;     // 9 points on a 96 dpi screen
+constexpr int kListingPixels = 11;  // 8 points
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return text;
+}
+
+// "2024-03-25", or nothing for a header without a date.
+QString recording_date(const review::ReviewRecording& r) {
+  const auto when = r.datecode != 0 ? rawfile::iso_date_time(r.datecode, r.start_of_day) : std::nullopt;
+  return when ? QString::fromStdString(when->substr(0, 10)) : QString();
+}
+
+// "100 µV per band", or each channel's when they differ: "C3 20, Cz 100 µV per band".
+QString gain_text(const review::ReviewRecording& r, const std::vector<double>& spans) {
+  const auto number = [](double v) { return QString::number(v, 'g', 4); };
+  const QString unit = QStringLiteral(" \u00b5V per band");
+  if (spans.empty()) return {};
+  if (std::all_of(spans.begin(), spans.end(), [&](double s) { return s == spans.front(); }))
+    return number(spans.front()) + unit;
+  QStringList each;
+  for (std::size_t k = 0; k < spans.size() && k < r.channels.size(); ++k)
+    each << suite_text(r.channels[k]->label) + QLatin1Char(' ') + number(spans[k]);
+  return each.join(QStringLiteral(", ")) + unit;
+}
+
+// The listing lines whose time lies on the page [from, to] (seconds), in order.
+std::vector<std::size_t> lines_on_page(const review::ReviewRecording& r, double from, double to) {
+  std::vector<std::size_t> out;
+  const auto& times = r.line_times;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const auto t = static_cast<double>(times[i]);
+    if (times[i] >= 0 && t >= from * 100.0 - 1e-6 && t <= to * 100.0 + 1e-6) out.push_back(i);
+  }
+  return out;
 }
 
 }  // namespace
@@ -30,15 +64,20 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
                        const review::Page& page) {
   p.fillRect(area, Qt::white);
   QFont font = p.font();
-  font.setPointSizeF(9);
+  // Sizes in the page's own pixels, not points: a point is more of them on a 150 dpi PDF
+  // than on a screen-sized image, and the page would be laid out for text it does not hold.
+  font.setPixelSize(kTextPixels);
   p.setFont(font);
   const QFontMetrics fm = p.fontMetrics();
   const double from = review::seconds_of(r.timeline, page.start);
   const double to = review::seconds_of(r.timeline, page.start + page.width);
-  const QString heading = QStringLiteral("%1    %2 - %3 (%4)")
-                              .arg(review_title(r), QString::fromStdString(review::minutes_seconds(from)),
-                                   QString::fromStdString(review::minutes_seconds(to)),
-                                   QString::fromStdString(review::clock_time(r.start_of_day, from)));
+  std::vector<double> spans;
+  review::fit_spans(r, page, spans);
+  const QString heading =
+      QStringLiteral("%1    %2 %3    %4 - %5    %6    unfiltered")
+          .arg(review_title(r), recording_date(r), QString::fromStdString(review::clock_time(r.start_of_day, from)),
+               QString::fromStdString(review::minutes_seconds(from)),
+               QString::fromStdString(review::minutes_seconds(to)), gain_text(r, spans));
   p.setPen(Qt::black);
   p.drawText(QRect(area.left() + 6, area.top() + 4, area.width() - 12, fm.height() + 4), Qt::AlignLeft, heading);
   const int top = area.top() + fm.height() + 10;
@@ -50,32 +89,31 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   scene.recording = &r;
   scene.listing = &listing;
   scene.page = page;
-  std::vector<double> spans;
-  review::fit_spans(r, page, spans);
   scene.spans = spans;
   paint_traces(p, trace_geometry(traces, scene, fm), scene);
 
-  // The listing lines of the page (from the last line before it, so that the setting in
-  // force shows), as many as fit.
-  p.setFont(fixed_font(suite_text(kFixedFamily), 8));
+  // The listing lines of the page, as many as fit, each wrapped within the column so that
+  // no device's font metrics cut a line at the page's edge.
+  QFont listing_font = fixed_font(suite_text(kFixedFamily), 8);
+  listing_font.setPixelSize(kListingPixels);
+  p.setFont(listing_font);
   const QFontMetrics lm = p.fontMetrics();
-  const auto& times = r.line_times;
-  const double wanted = from * 100.0;
-  auto at =
-      static_cast<std::size_t>(std::lower_bound(times.begin(), times.end(), wanted,
-                                                [](std::int64_t t, double w) { return static_cast<double>(t) < w; }) -
-                               times.begin());
-  if (at > 0) --at;
   p.setPen(QColor(200, 200, 200));
   p.drawLine(excerpt.topLeft() - QPoint(4, 0), excerpt.bottomLeft() - QPoint(4, 0));
+  p.setPen(Qt::black);
+  p.save();
+  p.setClipRect(excerpt);
   int y = excerpt.top();
-  for (std::size_t i = at; i < listing.lines.size() && y + lm.height() <= excerpt.bottom(); ++i) {
-    const bool inside = times[i] >= 0 && times[i] >= from * 100.0 && times[i] <= to * 100.0;
-    p.setPen(inside ? Qt::black : Qt::gray);
-    p.drawText(QPoint(excerpt.left(), y + lm.ascent()), suite_text(actions::line_text(listing, i)).trimmed());
-    y += lm.height();
-    if (times[i] > to * 100.0) break;
+  for (const std::size_t i : lines_on_page(r, from, to)) {
+    const QString text = suite_text(actions::line_text(listing, i)).trimmed();
+    const QRect room(excerpt.left(), y, excerpt.width(), excerpt.bottom() - y);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    const QRect needed = lm.boundingRect(room, flags, text);
+    if (needed.height() > room.height()) break;
+    p.drawText(room, flags, text);
+    y += needed.height();
   }
+  p.restore();
 }
 
 common::Outcome save_review_page(const review::ReviewRecording& r, const actions::ViewerListing& listing,

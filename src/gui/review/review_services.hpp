@@ -15,6 +15,9 @@
 
 namespace pravex::gui {
 
+// The title of the recording list the review is chosen from.
+inline constexpr const char* kReviewPickerTitle = "Select recording to review";
+
 struct ReviewServices {
   std::function<common::Checked<review::ReviewRecording>(const std::filesystem::path& recording)> load;
   // A recording of a client of the installation, or nothing when the user cancels.

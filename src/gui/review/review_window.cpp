@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/viewer_listing.hpp"
+#include "gui/common/geometry.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 
@@ -48,6 +50,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   // The viewer lives on as a pane: its own "Done" and Escape belong to this window now.
   listing_->setParent(this, Qt::Widget);
   listing_->done_button()->hide();
+  // The line the traces chose shows as chosen while the keys stay on the traces.
+  listing_->text()->set_caret_row_banded(true);
 
   width_->setObjectName(QStringLiteral("page_width"));
   width_->setAccessibleName(QStringLiteral("Page width"));
@@ -91,7 +95,10 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   overview_->set_recording(&recording_);
   page_changed();
 
-  connect(traces_, &TraceView::pageChanged, this, [this] { page_changed(); });
+  connect(traces_, &TraceView::pageChanged, this, [this] {
+    page_changed();
+    listing_follows_page();
+  });
   connect(traces_, &TraceView::timeChosen, this, [this](double sample) { time_chosen(sample); });
   connect(traces_, &TraceView::stepLine, this, [this](int lines) { step_line(lines); });
   connect(overview_, &OverviewStrip::centreRequested, this, [this](double sample) {
@@ -104,15 +111,18 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
     const double s = width_->itemData(index).toDouble();
     traces_->set_page(
         review::page_of_width(recording_.timeline, traces_->page(), s > 0 ? std::optional<double>(s) : std::nullopt));
+    // The choice made, the paging keys belong to the traces again.
+    traces_->setFocus(Qt::OtherFocusReason);
   });
   connect(auto_, &QPushButton::clicked, traces_, &TraceView::fit_page);
   listing_->text()->installEventFilter(this);
+  listing_follows_page();
 
   setTabOrder(width_, auto_);
   setTabOrder(auto_, traces_);
   setTabOrder(traces_, overview_);
   setTabOrder(overview_, listing_->text());
-  resize(1280, 760);
+  place_on_screen(this, QSize(1280, 760));
   traces_->setFocus();
 }
 
@@ -132,6 +142,36 @@ void ReviewWindow::page_changed() {
                            QString::fromStdString(review::minutes_seconds(from + seconds)),
                            QString::fromStdString(review::minutes_seconds(review::seconds_of(
                                recording_.timeline, static_cast<double>(recording_.timeline.length))))));
+}
+
+void ReviewWindow::listing_follows_page() {
+  if (following_) return;
+  const review::Page& p = traces_->page();
+  const auto hundredths_at = [this](double sample) {
+    return static_cast<std::int64_t>(std::floor(review::seconds_of(recording_.timeline, sample) * 100 + 1e-6));
+  };
+  const std::int64_t from = hundredths_at(p.start);
+  const std::int64_t to = hundredths_at(p.start + p.width);
+  if (const auto line = listing_->caret_line(); line && *line < recording_.line_times.size()) {
+    const std::int64_t t = recording_.line_times[*line];
+    if (t >= from && t <= to) return;
+  }
+  const auto shown = listing_->shown_lines();
+  const auto row = actions::first_line_at_or_after(listing_->listing(), shown, static_cast<std::uint64_t>(from));
+  if (!row) return;
+  following_ = true;
+  listing_->select_line(shown[*row]);
+  following_ = false;
+}
+
+bool ReviewWindow::choose_time(std::int64_t hundredths) {
+  const auto shown = listing_->shown_lines();
+  const auto row = actions::first_line_at_or_after(listing_->listing(), shown,
+                                                   static_cast<std::uint64_t>(std::max<std::int64_t>(0, hundredths)));
+  if (!row) return false;
+  listing_->select_line(shown[*row]);  // the caret's move brings the cursor along
+  line_chosen(shown[*row]);            // also when the caret was on that line already
+  return true;
 }
 
 void ReviewWindow::line_chosen(std::uint32_t line) {

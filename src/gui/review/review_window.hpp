@@ -33,6 +33,9 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing() const { return listing_; }
   QComboBox* width_box() const { return width_; }
   QPushButton* auto_button() const { return auto_; }
+  // Chooses the first listing line at or after a time (hundredths of a second), as a
+  // click on it does: the traces go there with the cursor.  False when no line is that late.
+  bool choose_time(std::int64_t hundredths);
 
  signals:
   void closed();
@@ -44,6 +47,9 @@ class ReviewWindow : public QWidget {
 
  private:
   void page_changed();
+  // A page moved by other means than the listing: the listing shows the page's first line
+  // unless its chosen line is on the page.
+  void listing_follows_page();
   void line_chosen(std::uint32_t line);
   void time_chosen(double sample);
   void step_line(int steps);

@@ -165,7 +165,9 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
                      "arrows move the cross-hair, [ sets the beginning and ] the end at the cross-hair."));
   setTabOrder(plot_, start_);
   setTabOrder(start_, width_);
-  setTabOrder(width_, ok_);
+  // The buttons along their row as it is seen.
+  setTabOrder(width_, edf_);
+  setTabOrder(edf_, ok_);
   setTabOrder(ok_, cancel_);
 
   selection_.ended = 0;
@@ -421,10 +423,7 @@ void RangeWindow::gone(int flag) {
   close();
 }
 
-void RangeWindow::return_pressed() {
-  QPushButton* const buttons[] = {ok_, cancel_};
-  press_for_return(this, buttons, ok_);
-}
+void RangeWindow::return_pressed() { press_default(ok_); }
 
 void RangeWindow::show_limits() {
   if (!clock_) {

@@ -332,6 +332,8 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
 
   for (qsizetype row = top; row < stop; ++row) {
     const std::string_view bytes = row_bytes(row);
+    if (caret_row_banded_ && row == caret_.row)
+      painter.fillRect(QRect(0, row_y(row), viewport()->width(), line_height_), band_colour(colours));
     if (!needle_.empty()) {
       for (const std::size_t at : actions::line_matches(bytes, needle_, ignore_case_))
         painter.fillRect(cells(row, static_cast<qsizetype>(at), static_cast<qsizetype>(needle_.size())), mark_colour);
@@ -364,6 +366,20 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
     if (row == caret_.row && hasFocus())
       painter.fillRect(QRectF(column_x(caret_.column), row_y(row), 1, line_height_), colours.color(QPalette::Text));
   }
+}
+
+void ListingView::set_caret_row_banded(bool banded) {
+  caret_row_banded_ = banded;
+  viewport()->update();
+}
+
+QColor ListingView::band_colour(const QPalette& palette) {
+  // The selection's colour, light enough that the text and a selection on it stay legible.
+  const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+  const QColor base = palette.color(QPalette::Base);
+  const auto mix = [](int a, int b) { return (a + 3 * b) / 4; };
+  return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                mix(highlight.blue(), base.blue()));
 }
 
 void ListingView::resizeEvent(QResizeEvent* event) {

@@ -89,6 +89,12 @@ class ListingView : public QAbstractScrollArea {
   qsizetype first_visible_row() const;
   qsizetype visible_rows() const;  // rows that fit fully
 
+  // Draws the caret's row on a band, with or without the focus: the line another pane
+  // chose (the review's traces) shows as chosen while the keys stay there.
+  void set_caret_row_banded(bool banded);
+  bool caret_row_banded() const { return caret_row_banded_; }
+  static QColor band_colour(const QPalette& palette);
+
   // Marks every match of `needle` (suite bytes) on the rows in view; empty marks nothing.
   void set_marked(std::string needle, bool ignore_case);
   std::vector<Span> visible_marks() const;
@@ -162,6 +168,7 @@ class ListingView : public QAbstractScrollArea {
   QFont set_font_;        // the font as set, before the zoom
   bool zooming_ = false;  // the font change is the zoom's own
   int wheel_zoom_ = 0;    // wheel turn towards the next zoom step (a notch is 120)
+  bool caret_row_banded_ = false;
 };
 
 }  // namespace pravex::gui

@@ -3,6 +3,7 @@
 #include "common/paths.hpp"
 #include "config/startup.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/seselect/select_raw_range.hpp"
@@ -30,15 +31,13 @@ int run_select_range(RootWindow& root, const fs::path& install_dir, const std::o
   if (file) {
     // Opened and summarised once; the window reads the traces from the same bytes.
     const auto bytes = rawfile::open_recording(*file);
-    if (!bytes) {
-      err << "pravex: " << bytes.outcome.message() << '\n';
-      return 1;
-    }
+    const auto cannot = [&err](const std::string& cause) {
+      return report_start_failure(err, QStringLiteral("Select range"),
+                                  QStringLiteral("No part of the recording can be chosen."), cause);
+    };
+    if (!bytes) return cannot(bytes.outcome.message());
     const auto info = rawfile::rawinfofd(bytes->bytes());
-    if (!info) {
-      err << "pravex: " << common::in_file(info.outcome, *file).message() << '\n';
-      return 1;
-    }
+    if (!info) return cannot(common::in_file(info.outcome, *file).message());
     const auto found = common::resolve_nocase(*file).value_or(*file);
     // The installation's settings only lend the window its font; without one it keeps its own.
     std::optional<config::Edict> edict;

@@ -9,6 +9,7 @@
 #include "config/startup.hpp"
 #include "config/tool_options.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/start_failure.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "gui/shell/viewer.hpp"
 
@@ -27,14 +28,13 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
   const int rewards = config::option_index(config::load_tool_options(edict), config::kShowRewards);
 
   const actions::ActionListing listing = actions::action_listing(recording, rewards);
-  if (listing.status == actions::ListingStatus::unreadable) {
-    err << "pravex: " << listing.outcome.message() << '\n';
-    return 1;
-  }
-  if (listing.status == actions::ListingStatus::no_events) {
-    err << "pravex: " << recording.string() << ": " << actions::kNoEventsText << '\n';
-    return 1;
-  }
+  const auto cannot = [&err](const std::string& cause) {
+    return report_start_failure(err, QStringLiteral("Actions"),
+                                QStringLiteral("The recording's actions cannot be shown."), cause);
+  };
+  if (listing.status == actions::ListingStatus::unreadable) return cannot(listing.outcome.message());
+  if (listing.status == actions::ListingStatus::no_events)
+    return cannot(recording.string() + ": " + std::string(actions::kNoEventsText));
   ViewerSource source;
   source.recording = recording;
   source.rewards = rewards;

@@ -222,6 +222,7 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
   chart_->setToolTip(QStringLiteral("Rewards, thresholds, feedback periods and marks of this session"));
   chart_->setAutoDefault(true);
   static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, chart_);
+  order_buttons();
   connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
 }
 
@@ -365,9 +366,31 @@ void ViewerWindow::offer_review(std::function<void()> open) {
     review_->setToolTip(QStringLiteral("The recording's EEG beside this listing"));
     auto* row = static_cast<QHBoxLayout*>(done_->parentWidget()->layout());
     row->insertWidget(row->indexOf(done_), review_);
+    order_buttons();
   }
   review_->disconnect();
   connect(review_, &QPushButton::clicked, this, std::move(open));
+}
+
+void ViewerWindow::order_buttons() {
+  // Tab goes along the row as it is seen, whatever order the buttons were added in.
+  QLayout* row = done_->parentWidget()->layout();
+  QWidget* before = nullptr;
+  for (int i = 0; i < row->count(); ++i) {
+    QWidget* w = row->itemAt(i)->widget();
+    if (w == nullptr || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (before != nullptr) setTabOrder(before, w);
+    before = w;
+  }
+}
+
+std::optional<std::int64_t> ViewerWindow::caret_time() const {
+  const auto line = caret_line();
+  if (!line) return std::nullopt;
+  // A line without a time of its own (a reward summary) goes with the timed line before it.
+  for (std::uint32_t i = *line + 1; i-- > 0;)
+    if (listing_.lines[i].hundredths >= 0) return listing_.lines[i].hundredths;
+  return std::nullopt;
 }
 
 std::optional<std::uint32_t> ViewerWindow::caret_line() const {
@@ -408,7 +431,8 @@ void show_viewer(QWidget* root, std::string_view listing, const QString& title, 
   ViewerWindow viewer(root, listing, title, source);
   const std::filesystem::path recording = source.recording;
   if (!recording.empty()) viewer.offer_chart(recording);
-  if (!recording.empty()) viewer.offer_review([&viewer, recording] { show_review(&viewer, recording); });
+  if (!recording.empty())
+    viewer.offer_review([&viewer, recording] { show_review(&viewer, recording, viewer.caret_time()); });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();

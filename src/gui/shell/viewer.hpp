@@ -61,6 +61,8 @@ class ViewerWindow : public QWidget {
   std::span<const std::uint32_t> shown_lines() const { return shown_lines_; }
   // The listing line the caret is on, if it is on one.
   std::optional<std::uint32_t> caret_line() const;
+  // The time of the caret's line (hundredths of a second), or of the timed line before it.
+  std::optional<std::int64_t> caret_time() const;
   // Puts the caret on a listing line (or the next one shown) and brings it into view.
   void select_line(std::uint32_t line);
 
@@ -105,6 +107,7 @@ class ViewerWindow : public QWidget {
 
  private:
   void rebuild();
+  void order_buttons();
   void search_changed();
   void update_marks();
   bool find_from(ListingView::Place from, bool forward);

@@ -129,7 +129,8 @@ TEST_F(CreateClientTest, CodePromptRefusesTheTableAndCreatesTheTrimmedCode) {
   EXPECT_TRUE(typed_pink);
   EXPECT_EQ(date_shown, QStringLiteral("2/30/2001"));
   EXPECT_EQ(date_reason, QStringLiteral("not a calendar date: 2/30/2001"));
-  EXPECT_EQ(sex_text, QStringLiteral("Current setting is Male"));
+  // A new client has no setting: the question claims none (Male stays the default button).
+  EXPECT_EQ(sex_text, QStringLiteral("No setting yet: choose one"));
   EXPECT_EQ(sex_default, QStringLiteral("Male"));
 
   ASSERT_TRUE(made);
@@ -189,9 +190,11 @@ TEST_F(CreateClientTest, EditStartsFromTheRecordAndRebuildsTheIndex) {
   struct Case {
     int row;
     const char* code;
-    const char* current;  // the sex dialog's starting setting
+    const char* current;   // the sex dialog's default button
+    const char* question;  // and its text: a record without the field has no setting
   };
-  for (const Case& c : {Case{0, "ABC", "Female"}, Case{1, "NoSex", "Male"}}) {
+  for (const Case& c : {Case{0, "ABC", "Female", "Current setting is Female"},
+                        Case{1, "NoSex", "Male", "No setting yet: choose one"}}) {
     SCOPED_TRACE(c.code);
     QString name_start, date_start, sex_text, sex_default;
     UiScript script;
@@ -224,7 +227,7 @@ TEST_F(CreateClientTest, EditStartsFromTheRecordAndRebuildsTheIndex) {
     ASSERT_TRUE(script.finished()) << script.failure().toStdString();
     EXPECT_EQ(name_start, QStringLiteral("Existing Person"));
     EXPECT_EQ(date_start, QStringLiteral("3/7/1990"));
-    EXPECT_EQ(sex_text, QStringLiteral("Current setting is ") + c.current);
+    EXPECT_EQ(sex_text, QString::fromLatin1(c.question));
     EXPECT_EQ(sex_default, QString::fromLatin1(c.current));
     const auto back = clients::GetClientFile(edict.DATAPATH / c.code);
     ASSERT_TRUE(back);

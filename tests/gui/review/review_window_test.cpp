@@ -105,6 +105,83 @@ TEST_F(ReviewWindowTest, TraceClickSelectsTheNearestListingLine) {
       << caret_text().toStdString();
 }
 
+// The colour across the listing's row `row`, right of any text.
+QColor row_colour(ListingView* text, qsizetype row) {
+  const QImage shot = text->viewport()->grab().toImage();
+  return shot.pixelColor(shot.width() - 3, text->row_y(row) + text->line_height() / 2);
+}
+
+TEST_F(ReviewWindowTest, TheChosenLineShowsWhileTheKeysStayOnTheTraces) {
+  traces()->set_page({15 * kRate, 10 * kRate});
+  traces()->setFocus();
+  const QColor band = ListingView::band_colour(text()->palette());
+  const QColor base = text()->palette().color(QPalette::Base);
+  ASSERT_NE(band, base);
+  QTest::mouseClick(traces(), Qt::LeftButton, {}, point_at_seconds(20.4));
+  const qsizetype eyes = row_with(QStringLiteral("eyes closed"));
+  EXPECT_TRUE(traces()->hasFocus());
+  EXPECT_EQ(row_colour(text(), eyes), band);
+  EXPECT_EQ(row_colour(text(), eyes + 1), base);
+  // Ctrl+Right: the band moves on with the chosen line.
+  QTest::keyClick(traces(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(row_colour(text(), eyes), base);
+  EXPECT_EQ(row_colour(text(), eyes + 1), band);
+}
+
+TEST_F(ReviewWindowTest, TheListingFollowsThePage) {
+  // Lines at 0:05, 0:10, 0:20, 0:25, 0:40 and 0:59: a page from 30 s shows the one at 0:40.
+  traces()->set_page({30 * kRate, 10 * kRate});
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("0:40"))) << caret_text().toStdString();
+  EXPECT_FALSE(traces()->cursor());  // the page moved; nothing was chosen on it
+  // A line chosen on the page stays chosen while the page moves within reach of it.
+  click_row(row_with(QStringLiteral("eyes closed")));
+  traces()->setFocus();
+  QTest::keyClick(traces(), Qt::Key_Right);  // a tenth of the page on: 20 s still in view
+  EXPECT_TRUE(caret_text().contains(QStringLiteral("eyes closed"))) << caret_text().toStdString();
+  QTest::keyClick(traces(), Qt::Key_PageDown);
+  EXPECT_FALSE(caret_text().contains(QStringLiteral("eyes closed"))) << caret_text().toStdString();
+}
+
+TEST(ReviewOpening, AtATimeOnTheCommandLineTheListingIsThereToo) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "24032501.RAW");
+  RootWindow root;
+  QString line;
+  double start = -1;
+  UiScript script;
+  script.on(
+      "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
+      [&](QWidget* w) {
+        auto* review = qobject_cast<ReviewWindow*>(w);
+        line = review->listing()->current_line();
+        start = review->traces()->page().start / kRate;
+        review->close();
+      });
+  script.start();
+  std::ostringstream err;
+  ReviewRequest request;
+  request.file = path;
+  request.at = 22.0;
+  EXPECT_EQ(run_review(root, dir.path(), request, err), 0) << err.str();
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_DOUBLE_EQ(start, 22);
+  EXPECT_TRUE(line.contains(QStringLiteral("0:25"))) << line.toStdString();
+}
+
+TEST_F(KeyboardReview, PageWidthChoiceGivesThePagingKeysBack) {
+  QTest::keyClick(window_.get(), Qt::Key_W, Qt::AltModifier);
+  ASSERT_TRUE(window_->width_box()->hasFocus());
+  QTest::keyClick(window_->width_box(), Qt::Key_Down);  // 10 s to 20 s
+  EXPECT_DOUBLE_EQ(traces()->page().width / kRate, 20);
+  EXPECT_TRUE(traces()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+  EXPECT_DOUBLE_EQ(traces()->page().start / kRate, 20);
+  EXPECT_DOUBLE_EQ(traces()->page().width / kRate, 20);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  EXPECT_DOUBLE_EQ(traces()->page().width / kRate, 20);
+  EXPECT_DOUBLE_EQ((traces()->page().start + traces()->page().width) / kRate, 60);
+}
+
 TEST_F(ReviewWindowTest, DragPansAndDoesNotChooseATime) {
   traces()->set_page({20 * kRate, 10 * kRate});
   const QPoint from = point_at_seconds(25);
@@ -171,12 +248,10 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   };
   // "[" and "]" keep the page's middle where it was: from 0..20 s back to 10 s wide about 10 s.
   const Step steps[] = {
-      {Qt::Key_PageDown, {}, 10, 10, 100},    {Qt::Key_Right, {}, 11, 10, 100},
-      {Qt::Key_PageUp, {}, 1, 10, 100},       {Qt::Key_End, {}, 50, 10, 100},
-      {Qt::Key_Home, {}, 0, 10, 100},         {Qt::Key_BracketRight, {}, 0, 20, 100},
-      {Qt::Key_BracketLeft, {}, 5, 10, 100},  {Qt::Key_Plus, {}, 5, 10, 50},
-      {Qt::Key_Minus, {}, 5, 10, 100},        {Qt::Key_Minus, {}, 5, 10, 200},
-      {Qt::Key_A, {}, 5, 10, 100},
+      {Qt::Key_PageDown, {}, 10, 10, 100},   {Qt::Key_Right, {}, 11, 10, 100}, {Qt::Key_PageUp, {}, 1, 10, 100},
+      {Qt::Key_End, {}, 50, 10, 100},        {Qt::Key_Home, {}, 0, 10, 100},   {Qt::Key_BracketRight, {}, 0, 20, 100},
+      {Qt::Key_BracketLeft, {}, 5, 10, 100}, {Qt::Key_Plus, {}, 5, 10, 50},    {Qt::Key_Minus, {}, 5, 10, 100},
+      {Qt::Key_Minus, {}, 5, 10, 200},       {Qt::Key_A, {}, 5, 10, 100},
   };
   for (const Step& s : steps) {
     QTest::keyClick(traces(), static_cast<Qt::Key>(s.key), s.mods);
@@ -308,6 +383,37 @@ TEST(ReviewSave, FailuresNameTheFileAndCause) {
   }
 }
 
+TEST(ReviewSave, ThePageSaysWhenGainAndFilterAndListsItsOwnLinesOnly) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  std::ostringstream err;
+  // 0:18 to 0:23: the mark at 0:20 is on the page; the setting at 0:10 and the key at 0:25 are not.
+  ASSERT_EQ(run_review(root, dir.path(), ReviewRequest{path, 18.0, 5.0, dir.path() / "page.svg"}, err), 0) << err.str();
+  std::ifstream svg(dir.path() / "page.svg");
+  const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  for (const char* shown : {"2009-02-28 10:00:18", "unfiltered", "\u00b5V per band", "0:20.00"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  for (const char* not_shown : {"0:25.00", "0:10.00", "0:05.00"})
+    EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown;
+}
+
+TEST(ReviewSave, AStartAfterTheEndIsRefused) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "r.RAW");
+  RootWindow root;
+  // Drawn into a file: standard error only.
+  std::ostringstream err;
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{path, 99999.0, std::nullopt, dir.path() / "p.png"}, err), 1);
+  EXPECT_NE(err.str().find("r.RAW: the page asked for starts at 99999 s"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("after the end of the recording at 1:00"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "p.png"));
+  // The last second still starts inside.
+  err.str({});
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{path, 59.5, std::nullopt, dir.path() / "p.png"}, err), 0)
+      << err.str();
+}
+
 TEST(ReviewSave, SecondsOnTheCommandLine) {
   EXPECT_EQ(parse_seconds("12.5"), 12.5);
   EXPECT_EQ(parse_seconds("0"), 0.0);
@@ -342,6 +448,44 @@ TEST(ViewerReview, ReviewButtonOpensTheRecordingBesideItsListing) {
   show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{path, 0, {}});
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(title, QStringLiteral("24032501.RAW - Rachel Patel (RPATEL)"));
+}
+
+TEST(ViewerReview, ReviewEegOpensAtTheViewersLine) {
+  test::TempDir dir;
+  const auto path = test::put_review_recording(dir.path() / "24032501.RAW");
+  auto loaded = review::load_review(path);
+  ASSERT_TRUE(loaded) << loaded.outcome.message();
+  const std::string listing = loaded->listing.text;
+  UiScript script;
+  double cursor = -1;
+  QString line;
+  script.on(
+      "viewer", [](QWidget* w) { return w->objectName() == QStringLiteral("viewer"); },
+      [](QWidget* w) {
+        auto* v = qobject_cast<ViewerWindow*>(w);
+        ASSERT_TRUE(v->go_to_time(QStringLiteral("0:20")));
+        // Tabbed to the button and pressed with Return, as a person at the keyboard does.
+        v->review_button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(v->review_button(), Qt::Key_Return);
+      });
+  script.on(
+      "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
+      [&](QWidget* w) {
+        auto* review = qobject_cast<ReviewWindow*>(w);
+        line = review->listing()->current_line();
+        cursor = review->traces()->cursor().value_or(-1) / kRate;
+        review->close();
+        QTimer::singleShot(50, [] {
+          for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("viewer"))
+              click_button(top, QStringLiteral("Done"));
+        });
+      });
+  script.start();
+  show_viewer(nullptr, listing, QStringLiteral("Actions"), ViewerSource{path, 0, {}});
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("eyes closed"))) << line.toStdString();
+  EXPECT_DOUBLE_EQ(cursor, 20);
 }
 
 }  // namespace

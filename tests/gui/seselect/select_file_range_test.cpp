@@ -9,6 +9,7 @@
 
 #include "../clients/modal_answer.hpp"
 #include "../clients/shown_windows.hpp"
+#include "../common/failure_box.hpp"
 #include "demo/demo.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
@@ -129,12 +130,15 @@ TEST(SelectRangeCommand, FilePrintsTheTupleOrSaysWhy) {
     SCOPED_TRACE(name);
     test::ShownWindows shown;
     std::ostringstream out, err;
+    pravex::test::FailureBox box(QStringLiteral("Select range"));
     EXPECT_EQ(run_select_range(root, dir / "no-install", dir / name, out, err), 1);
+    EXPECT_TRUE(box.shown());
+    EXPECT_TRUE(box.text().contains(QString::fromStdString((dir / name).string()))) << box.text().toStdString();
     EXPECT_EQ(out.str(), "");
     const std::string said = err.str();
     EXPECT_NE(said.find((dir / name).string()), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(shown.titles().isEmpty());
+    EXPECT_EQ(shown.titles(), QStringList{QStringLiteral("Select range")});  // the box, no range window
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "../common/failure_box.hpp"
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
 #include "common/text.hpp"
@@ -193,7 +194,7 @@ TEST_F(ViewCommand, ShowsTheListingWithRewardsAsTheOptionsSay) {
   EXPECT_TRUE(can_save);
 }
 
-TEST_F(ViewCommand, AnUnreadableFileIsOneLineOnStandardErrorAndExitOne) {
+TEST_F(ViewCommand, AnUnreadableFileIsOneLineOnStandardErrorABoxAndExitOne) {
   struct Case {
     const char* file;
     const char* cause;
@@ -206,7 +207,11 @@ TEST_F(ViewCommand, AnUnreadableFileIsOneLineOnStandardErrorAndExitOne) {
   for (const Case& c : cases) {
     RootWindow root;
     std::ostringstream err;
+    pravex::test::FailureBox box(QStringLiteral("Actions"));
     EXPECT_EQ(run_view(root, dir / "inst", dir / c.file, err), 1) << c.file;
+    // Started from a file manager, no one reads standard error: the box says it too.
+    EXPECT_TRUE(box.shown()) << c.file;
+    EXPECT_TRUE(box.text().contains(QString::fromLatin1(c.cause))) << box.text().toStdString();
     const std::string said = err.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(said.starts_with("pravex: ")) << said;
