@@ -2,11 +2,14 @@
 # Installs what is missing, builds into build/ and runs every test; then makes the Debian
 # package and checks it (lintian, install, a run from /usr/bin, removal); then cross-builds
 # core, pravex-cli and the core tests for Windows into build-windows/ and runs them under
-# Wine, with pravex-cli.exe's output compared against the native pravex-cli's.
-# PRAVEX_PACKAGE=0 leaves the package check out, PRAVEX_WINDOWS=0 the Windows run.  A
+# Wine, with pravex-cli.exe's output compared against the native pravex-cli's.  Core and
+# CLI tests run once more built with ASan and UBSan (build-asan/).
+# PRAVEX_PACKAGE=0 leaves the package check out, PRAVEX_WINDOWS=0 the Windows run,
+# PRAVEX_SANITIZE=0 the sanitized run.  A
 # Windows run that cannot be had (its packages or libzip's source cannot be fetched) fails
 # the script with a message saying so.
-# Exit status: the native ctest's, else the package check's, else the Windows run's.
+# Exit status: the native ctest's, else the sanitized run's, else the package check's, else
+# the Windows run's.
 # Arguments go to the native ctest; with arguments the later steps are left out.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +18,11 @@ install_missing_packages
 configure_and_build
 native=0
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || native=$?
+
+sanitized=0
+if [ $# -eq 0 ] && [ "${PRAVEX_SANITIZE:-1}" != 0 ]; then
+  run_sanitized_tests || sanitized=$?
+fi
 
 package=0
 if [ $# -eq 0 ] && [ "${PRAVEX_PACKAGE:-1}" != 0 ]; then
@@ -26,5 +34,6 @@ if [ $# -eq 0 ] && [ "${PRAVEX_WINDOWS:-1}" != 0 ]; then
   run_windows_tests || windows=$?
 fi
 if [ "$native" -ne 0 ]; then exit "$native"; fi
+if [ "$sanitized" -ne 0 ]; then exit "$sanitized"; fi
 if [ "$package" -ne 0 ]; then exit "$package"; fi
 exit "$windows"

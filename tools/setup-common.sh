@@ -37,6 +37,31 @@ configure_and_build() {
   cmake --build build --parallel "$(nproc)"
 }
 
+# Core, pravex-cli and their tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/: no GUI, benchmarks or fuzzing, -O1 so that the run stays a few minutes.
+# Undefined behaviour stops the test that meets it instead of printing a line and going on.
+# Warnings are not errors here: GCC's -O1 with the sanitizers warns of uninitialised use
+# inside the standard library where there is none (the main build keeps -Werror).
+configure_and_build_sanitized() {
+  local generator=()
+  command -v ninja >/dev/null && [ ! -f build-asan/Makefile ] && generator=(-G Ninja)
+  command -v ccache >/dev/null && generator+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [ ! -f build-asan/CMakeCache.txt ]; then
+    local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" -DPRAVEX_WERROR=OFF \
+      -DPRAVEX_BUILD_GUI=OFF -DPRAVEX_BUILD_BENCH=OFF -DPRAVEX_BUILD_FUZZ=OFF
+  fi
+  cmake --build build-asan --parallel "$(nproc)"
+}
+
+# The sanitized tests; a leak, a bad access or undefined behaviour fails the test.
+run_sanitized_tests() {
+  configure_and_build_sanitized
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure --parallel "$(nproc)")
+}
+
 # Says why the Windows run could not be had; the caller fails with it.
 windows_failed() {
   echo "Windows tests NOT run: $*" >&2

@@ -16,6 +16,7 @@
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 #include "config/edict.hpp"
 #include "config/tool_options.hpp"
 
@@ -34,6 +35,7 @@ struct ActionsOptions {
 
 // 0 when listed; otherwise 1 after one line naming the cause.
 int report_no_listing(const actions::ActionListing& result, const std::string& file) {
+  print_warnings("actions", result.warnings);
   if (result.status == actions::ListingStatus::unreadable) {
     std::cerr << "actions: the recording cannot be read: " << result.outcome.message() << '\n';
     return 1;

@@ -15,6 +15,7 @@
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/warnings.hpp"
 
 namespace pravex::cli {
 
@@ -50,6 +51,7 @@ int run_edf(const EdfArgs& a) {
     std::cerr << "edf: artifacts (" << a.artifacts.choice << "): " << options.spans.size() << " BAD_artifact "
               << (options.spans.size() == 1 ? "span" : "spans") << ", " << spans->statement << '\n';
   const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
+  print_warnings("edf", done.warnings);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {
     std::cerr << "edf: " << done.outcome.message() << '\n';

@@ -6,10 +6,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/warnings.hpp"
 #include "common/text.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_file.hpp"
@@ -38,6 +40,9 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
     rawfile::EventStream stream;
     bool first = true;
     stream.begin = [&](const rawfile::RecordingInfo& info) {
+      std::vector<common::Outcome> warnings = info.warnings;
+      for (auto& w : warnings) w = common::in_file(std::move(w), *file);
+      print_warnings("info", warnings);
       std::cout << "{\"length\":" << nlohmann::ordered_json(info.length).dump()
                 << ",\"rate\":" << nlohmann::ordered_json(info.rate).dump() << ",\"events\":[";
       auto listed = nlohmann::ordered_json::array({info.sites.count});

@@ -12,10 +12,12 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/warnings.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::cli {
 
@@ -31,10 +33,15 @@ void append_hex(std::string& out, rawfile::ByteView bytes) {
 }
 
 // The whole recording checked as rawcb checks it: the header, then the chain to its end.
-common::Outcome check_records(rawfile::ByteView file, common::PageReleaser& pages) {
+common::Outcome check_records(rawfile::ByteView file, common::PageReleaser& pages, const std::string& path) {
   if (auto header = rawfile::recording_header_outcome(file); !header) return header;
-  return rawfile::walk_control_chain(
-      file, rawfile::read_recording_header(file)->CONTROLOFFSET, [](const rawfile::RecordView&) {}, &pages);
+  std::vector<common::Outcome> warnings;
+  auto walked = rawfile::walk_control_chain(
+      file, rawfile::read_recording_header(file)->CONTROLOFFSET, [](const rawfile::RecordView&) {}, &pages, &warnings);
+  rawfile::cap_warnings(warnings);
+  for (auto& w : warnings) w = common::in_file(std::move(w), path);
+  print_warnings("records", warnings);  // before the first row: the rows may be many
+  return walked;
 }
 
 int print_records(const std::string& path) {
@@ -43,7 +50,7 @@ int print_records(const std::string& path) {
   std::optional<common::PageReleaser> pages;
   if (file) {
     pages.emplace(*file);
-    outcome = common::in_file(check_records(file->bytes(), *pages), path);
+    outcome = common::in_file(check_records(file->bytes(), *pages, path), path);
   }
   std::cout << "{\"status\":" << (outcome ? rawfile::RAW_OK : rawfile::RAW_FAILURE) << ",\"records\":[";
   if (outcome) {

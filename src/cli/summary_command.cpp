@@ -21,6 +21,7 @@
 #include "actions/client_recordings.hpp"
 #include "analysis/session_summaries.hpp"
 #include "cli/arguments.hpp"
+#include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/stream_channels.hpp"
@@ -46,6 +47,7 @@ struct SummaryOptions {
   bool trend = false;
   std::vector<std::string> stream_channels;
   unsigned jobs = 0;
+  ArtifactArgs artifacts;
   std::string format = "txt";
 };
 
@@ -104,6 +106,15 @@ int run_summary(const SummaryOptions& o) {
   }
   analysis::SummaryRequest request;
   request.workers = o.jobs;
+  // The limits are the same for every recording: checked once, before any work.
+  if (!artifact_request("summary", o.artifacts, {})) return 2;
+  ArtifactArgs artifacts = o.artifacts;
+  if (o.files.empty()) artifacts.install_dir = o.install_dir;  // the .review files of that installation
+  request.artifacts = [artifacts](const fs::path& recording) {
+    auto r = *artifact_request("summary", artifacts, recording);
+    r.threads = 1;  // the recordings are spread over the processors already
+    return r;
+  };
   if (const std::string why = parse_stream_channels(o.stream_channels, request.stream_channel); !why.empty()) {
     std::cerr << "summary: " << why << '\n';
     return 2;
@@ -180,6 +191,7 @@ void add_summary_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--stream-channel", o->stream_channels, "Stream S's band amplitude from channel K (S=K, K from 1)");
   sub->add_option("--jobs", o->jobs, "Recordings read at once (default: the processors this process may run on)")
       ->check(CLI::Range(1u, 4096u));
+  add_artifact_options(sub, o->artifacts, false);
   sub->add_option("FILE", o->files, "Raw recordings (.RAW)");
   sub->callback([&ctx, o] { ctx.exit_code = run_summary(*o); });
 }

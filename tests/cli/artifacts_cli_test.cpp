@@ -62,6 +62,7 @@ TEST_F(ArtifactsCli, ListsSuggestionsDetectsAndStores) {
   EXPECT_EQ(doc["spans"][0]["channel"], 1);
   EXPECT_EQ(doc["spans"][0]["source"], "automatic");
   EXPECT_EQ(doc["spans"][0]["excluded"], false);  // a suggestion, until accepted
+  EXPECT_EQ(doc["detection"], "amplitude > 100 uV, flat < 1 uV, muscle 20-45 Hz > 1000 uV RMS");
   const std::string stored = test::read_bytes(review);
   EXPECT_NE(stored.find("[span1]\r\nfrom=7.5\r\nto=9\r\n"), std::string::npos) << stored;
   EXPECT_NE(stored.find("muscle_uv=1000\r\n"), std::string::npos);

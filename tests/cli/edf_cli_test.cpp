@@ -1,10 +1,13 @@
 // pravex-cli edf: a recording as an EDF+ file, written atomically.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "rawfile/action_code.hpp"
+#include "rawfile/layout.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -78,6 +81,97 @@ TEST_F(EdfCli, FailuresExitOneNameTheFileAndLeaveNothing) {
   }
   EXPECT_EQ(run_cli({"edf", path("rec.RAW")}).exit_code, 2);
   EXPECT_EQ(run_cli({"edf", "--from", "-1", path("rec.RAW"), path("out.edf")}).exit_code, 2);
+}
+
+// A recording of 10 s with marks, damaged or stretched by `change`.
+std::string recording_with(const std::function<void(rawfile::BuiltRecording&)>& change,
+                           std::vector<std::uint32_t> marks = {256, 512, 768}) {
+  rawfile::RecordingBuilder b(110);
+  b.rate(256).order(rawfile::RecordingBuilder::Order::data_first);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(2560, 1), 256);
+  for (const std::uint32_t t : marks) b.text_record(0xF130, t, "mark");
+  rawfile::BuiltRecording r = b.build();
+  if (change) change(r);
+  return r.bytes;
+}
+
+std::size_t lines_of(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(EdfCliInput, DamagedRefusedLateActionsBoundedManyChannelsCountedWarningsSaid) {
+  test::TempDir dir;
+  const std::string in = (dir / "r.RAW").string(), out = (dir / "r.edf").string();
+  const std::string sound = recording_with({});
+  std::uint32_t last_record = 0, first_block = 0;
+  recording_with([&](rawfile::BuiltRecording& r) {
+    last_record = r.records.back();
+    first_block = r.control_blocks[0];
+  });
+  const struct {
+    const char* name;
+    std::string bytes;
+    int exit_code;
+    std::string err_line;    // one whole line of standard error
+    std::size_t most_lines;  // of standard error
+    std::size_t most_bytes;  // of the file written; 0: none is left
+  } cases[] = {
+      {"cut inside a control record", sound.substr(0, last_record + 10), 1,
+       "edf: " + in + ": control record at byte " + std::to_string(last_record) + " runs past the end of the file (" +
+           std::to_string(last_record + 10) + " bytes)",
+       1, 0},
+      {"an action 194 days after the samples", recording_with({}, {256, 256u * 86400u * 194u}), 0,
+       "edf: " + in +
+           ": 1 annotation lies more than 60 s after the last sample (the latest 16761590 s after it); the data "
+           "records end there and it keeps its onset in the last one",
+       1, 16384},
+      {"65535 channels claimed",
+       recording_with([](rawfile::BuiltRecording& r) { r.poke_u16(rawfile::raw_offsets::NUMBERCHANNELS, 65535); }), 0,
+       "", 12, 16384},
+      {"a control block pointing back to itself",
+       recording_with([&](rawfile::BuiltRecording& r) { r.poke_u32(r.control_blocks[0] + 4, r.control_blocks[0]); }), 0,
+       "edf: warning: " + in + ": control block at byte " + std::to_string(first_block) +
+           " points back to the block at byte " + std::to_string(first_block) + ", already read: the chain ends there",
+       1, 16384},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_bytes(in, c.bytes);
+    fs::remove(out);
+    const auto r = test::run_cli({"edf", in, out});
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (!c.err_line.empty()) {
+      EXPECT_NE(("\n" + r.err).find("\n" + c.err_line + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_LE(lines_of(r.err), c.most_lines) << r.err;
+    if (c.most_bytes == 0) {
+      EXPECT_FALSE(fs::exists(out));
+    } else {
+      ASSERT_TRUE(fs::exists(out));
+      EXPECT_LE(fs::file_size(out), c.most_bytes);
+    }
+  }
+}
+
+TEST(EdfCliInput, EveryReaderSaysWhatItReadPast) {
+  test::TempDir dir;
+  const std::string in = (dir / "r.RAW").string();
+  std::uint32_t block = 0;
+  test::write_bytes(in, recording_with([&](rawfile::BuiltRecording& r) {
+                      block = r.control_blocks[0];
+                      r.poke_u32(block + 4, block);
+                    }));
+  const std::string cause = "control block at byte " + std::to_string(block) + " points back to the block at byte " +
+                            std::to_string(block) + ", already read: the chain ends there";
+  for (const char* command : {"actions", "info", "records"}) {
+    SCOPED_TRACE(command);
+    const auto r = test::run_cli({command, in});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(command) + ": warning: " + in + ": " + cause + "\n");
+  }
+  const auto dumped = test::run_cli({"dump", in});
+  EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
+  EXPECT_NE(dumped.out.find("warning: " + cause + "\n"), std::string::npos) << dumped.out;
 }
 
 }  // namespace

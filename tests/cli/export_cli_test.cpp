@@ -114,8 +114,16 @@ class ExportCli : public ::testing::Test {
     const auto made = demo::make_demo_installation(dir_->path() / "demo", 1);
     ASSERT_TRUE(made) << made.error;
     recordings_ = made.recordings;
-    // A damaged recording among the good ones.
+    // Damaged recordings among the good ones: one that is no recording, one cut inside a
+    // control record (its header and samples read fine).
     test::write_bytes(dir_->path() / "demo/CLIENTS/JDOE/SMR/99123101.RAW", std::string(300, '\x07'));
+    rawfile::RecordingBuilder cut(110);
+    cut.rate(256).order(rawfile::RecordingBuilder::Order::data_first);
+    cut.channel_samples(cut.add_channel(), std::vector<std::int16_t>(2560, 1), 256);
+    for (std::uint32_t t = 0; t < 5; ++t) cut.text_record(0xF130, 256 * t, "mark");
+    const auto built = cut.build();
+    cut_at_ = built.records.back();
+    test::write_bytes(dir_->path() / "demo/CLIENTS/JDOE/SMR/99123102.RAW", built.bytes.substr(0, cut_at_ + 10));
   }
   static void TearDownTestSuite() { delete dir_; }
   static fs::path install() { return dir_->path() / "demo"; }
@@ -126,18 +134,23 @@ class ExportCli : public ::testing::Test {
   }
   static test::TempDir* dir_;
   static std::size_t recordings_;
+  static std::size_t cut_at_;
 };
 test::TempDir* ExportCli::dir_ = nullptr;
 std::size_t ExportCli::recordings_ = 0;
+std::size_t ExportCli::cut_at_ = 0;
 
 TEST_F(ExportCli, EveryRecordingOneFileAndTheDamagedOneReported) {
   const fs::path out = dir_->path() / "out-txt";
   const auto r = run_cli({"export", "--install-dir", install().string(), "--out", out.string()});
-  EXPECT_EQ(r.exit_code, 1);  // one was left out
+  EXPECT_EQ(r.exit_code, 1);  // two were left out
   EXPECT_EQ(r.out,
-            "export: " + std::to_string(recordings_) + " written, 1 left out, 7 clients, into " + out.string() + "\n");
-  // The left-out line keeps the reader's located cause.
+            "export: " + std::to_string(recordings_) + " written, 2 left out, 7 clients, into " + out.string() + "\n");
+  // The left-out lines keep the reader's located cause.
   EXPECT_NE(r.err.find("99123101.RAW: format code 1799 at byte 4 is not one of"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("99123102.RAW: control record at byte " + std::to_string(cut_at_) + " runs past the end"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(files_under(out), recordings_);
   // Only written files, no temporary siblings; the text is the listing with CR LF.
   for (const auto& e : fs::recursive_directory_iterator(out)) {
@@ -161,8 +174,12 @@ TEST_F(ExportCli, EdfOfEveryRecordingOnAllCoresAndTheDamagedOneReported) {
   const auto r = run_cli({"export", "--install-dir", install().string(), "--format", "edf", "--out", out.string()});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out,
-            "export: " + std::to_string(recordings_) + " written, 1 left out, 7 clients, into " + out.string() + "\n");
+            "export: " + std::to_string(recordings_) + " written, 2 left out, 7 clients, into " + out.string() + "\n");
   EXPECT_NE(r.err.find("99123101.RAW: the header at byte 0 is no recording's header"), std::string::npos) << r.err;
+  // Its samples read fine, but a file without its actions would pass for a whole one.
+  EXPECT_NE(r.err.find("99123102.RAW: control record at byte " + std::to_string(cut_at_) + " runs past the end"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(files_under(out), recordings_);
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     if (!e.is_regular_file()) continue;

@@ -16,6 +16,7 @@
 #include "common/text.hpp"
 #include "config/edict.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "support/sanitizers.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex {
@@ -127,6 +128,7 @@ ChildRun run_measured(const std::vector<std::string>& args) {
 }
 
 TEST(HardeningCli, HugeRecordingsAreReadInBoundedMemory) {
+  PRAVEX_SKIP_UNDER_ASAN();
   test::TempDir dir;
   const auto file = dir / "client" / "SMR" / "BIG.RAW";
   write_spread_recording(file);

@@ -15,6 +15,7 @@
 
 #include "config/edict.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "support/sanitizers.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex {
@@ -44,7 +45,7 @@ test::CommandResult run_limited(const std::vector<std::string>& args, std::size_
     dup2(o, 1);
     dup2(e, 2);
     const struct rlimit cap { limit, limit };
-    setrlimit(RLIMIT_AS, &cap);
+    if (!test::kAddressSanitizer) setrlimit(RLIMIT_AS, &cap);  // the tests of the limit itself skip there
     std::vector<char*> argv{const_cast<char*>(PRAVEX_CLI)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -205,6 +206,7 @@ TEST(ReliabilityCli, ActionsOptionsNeedsAnInstallationAndAReadableOptionsFile) {
 constexpr std::size_t kChildLimit = 256 * kMiB;
 
 TEST(ReliabilityCli, RecordsAndRowsAreStreamedInFlatMemory) {
+  PRAVEX_SKIP_UNDER_ASAN();
   test::TempDir dir;
   const auto raw = dir / "LONG.RAW";
   test::write_bytes(raw, marks_recording(1'000'000));  // 16 MB of control records
@@ -248,6 +250,7 @@ std::string default_bomb(int options, int sections) {
 // The DEFAULT options are looked up, not copied, and the object is printed as it is read:
 // 80 KB whose 150 MB of JSON would not fit the child's 96 MiB print in full.
 TEST(ReliabilityCli, IniExpansionBombsPrintInBoundedMemory) {
+  PRAVEX_SKIP_UNDER_ASAN();
   test::TempDir dir;
   const std::string text = default_bomb(50, 3000);
   ASSERT_LT(text.size(), 90'000u);
@@ -294,6 +297,7 @@ TEST(ReliabilityCli, AMillionBadLinesGiveOneShortMessage) {
 }
 
 TEST(ReliabilityCli, MemoryThatRunsOutEndsInOneLine) {
+  PRAVEX_SKIP_UNDER_ASAN();
   test::TempDir dir;
   const auto raw = dir / "MARKS.RAW";
   // Two million marks, whose action listing is made whole before it is shown.

@@ -8,6 +8,7 @@
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::actions {
 
@@ -68,16 +69,21 @@ struct ChainScan {
   common::Outcome outcome;  // ok when the chain was walked to its end
   std::size_t records = 0;
   bool in_time_order = true;
+  std::vector<common::Outcome> warnings;
 };
 
 ChainScan scan(common::ByteView file, std::uint32_t base) {
   ChainScan s;
   std::uint32_t last = 0;
-  s.outcome = rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
-    if (r.time < last) s.in_time_order = false;
-    last = r.time;
-    ++s.records;
-  });
+  s.outcome = rawfile::walk_control_chain(
+      file, base,
+      [&](const RecordView& r) {
+        if (r.time < last) s.in_time_order = false;
+        last = r.time;
+        ++s.records;
+      },
+      nullptr, &s.warnings);
+  rawfile::cap_warnings(s.warnings);
   return s;
 }
 
@@ -133,19 +139,21 @@ common::Checked<Prepared> prepare(common::ByteView file) {
 template <typename Use>
 ActionListing read_listing(common::ByteView file, Use&& use) {
   auto prepared = prepare(file);
-  if (!prepared) return ActionListing{ListingStatus::unreadable, {}, std::move(prepared.outcome)};
-  if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}};
+  if (!prepared) return ActionListing{ListingStatus::unreadable, {}, std::move(prepared.outcome), {}};
+  if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}, prepared->scan.warnings};
   ActionListing result;
   use(file, *prepared, result);
+  result.warnings = std::move(prepared->scan.warnings);
   return result;
 }
 
 template <typename Use>
 ActionListing read_listing(const std::filesystem::path& path, Use&& use) {
   const auto file = rawfile::open_recording(path, common::ReadPattern::sparse);
-  if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome};
+  if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome, {}};
   ActionListing result = read_listing(file->bytes(), std::forward<Use>(use));
   if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);
+  for (auto& w : result.warnings) w = common::in_file(std::move(w), path);
   return result;
 }
 

@@ -46,6 +46,8 @@ struct ActionListing {
   ListingStatus status = ListingStatus::listed;
   std::string text;         // the listing when listed (action_listing only)
   common::Outcome outcome;  // ok unless unreadable
+  // What the chain walk read past (rawfile/recording_warnings.hpp); the path forms name the file.
+  std::vector<common::Outcome> warnings;
 };
 ActionListing action_listing(const std::filesystem::path& path, int rewards);
 ActionListing action_listing(common::ByteView file, int rewards);

@@ -50,6 +50,7 @@ Result export_edf_one(const Job& job, const ExportRequest& request, const fs::pa
   }
   const EdfExport done = export_edf(job.recording, target, options);
   result.notes = done.notes;
+  for (const common::Outcome& w : done.warnings) result.notes.push_back("warning: " + w.message());
   if (!done.outcome)
     result.cause = done.outcome.file == target.string() ? done.outcome.message() : done.outcome.sentence;
   return result;

@@ -3,6 +3,7 @@
 #include "actions/action_rows.hpp"
 #include "common/atomic_write.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::actions {
 
@@ -11,21 +12,25 @@ namespace {
 // What the file will hold: the recording's part with every action as an annotation.
 // `notes` gets one line per channel left out, naming the recording.
 common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
-                                                 std::vector<std::string>& notes) {
+                                                 std::vector<std::string>& notes,
+                                                 std::vector<common::Outcome>& warnings) {
   using common::ReadStatus;
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
   const auto file = rawfile::open_recording(recording);
   if (!file) return fail(common::failed(ReadStatus::cannot_open, "cannot be opened"));
+  warnings = rawfile::recording_warnings(file->bytes(), recording);
   auto part = edf::recording_edf(file->bytes(), options);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
   // A recording that logs no action still has its samples to give.  The rows go straight
   // into annotations: a million rewards are never held twice.
-  for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
+  const ActionListing listed = for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
     edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
   });
+  // A file without the recording's actions would pass for a whole one.
+  if (listed.status == ListingStatus::unreadable) return fail(listed.outcome);
   for (const edf::EdfSpan& span : options.spans) edf::add_span_annotation(*part, span.from, span.to, span.text);
   return part;
 }
@@ -35,7 +40,7 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
                      const edf::EdfOptions& options) {
   EdfExport done;
-  const auto part = edf_file_part(recording, options, done.notes);
+  const auto part = edf_file_part(recording, options, done.notes, done.warnings);
   if (!part) {
     done.outcome = part.outcome;
     return done;
@@ -44,6 +49,15 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
   if (!layout) {
     done.outcome = common::in_file(layout.outcome, recording);
     return done;
+  }
+  if (layout->late.count > 0) {
+    const auto& late = layout->late;
+    done.notes.push_back(recording.string() + ": " + std::to_string(late.count) + " annotation" +
+                         (late.count == 1 ? " lies" : "s lie") + " more than " +
+                         std::to_string(edf::kMostPaddingSeconds) + " s after the last sample (the latest " +
+                         edf::decimal_text(late.latest, edf::onset_units_per_second(part->content.clock_rate)) +
+                         " s after it); the data records end there and " +
+                         (late.count == 1 ? "it keeps its" : "they keep their") + " onset in the last one");
   }
   const common::WriteOutcome written = common::replace_file_atomically(out, [&](const common::ByteSink& put) {
     edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason

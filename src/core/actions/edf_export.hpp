@@ -21,6 +21,8 @@ namespace pravex::actions {
 struct EdfExport {
   common::Outcome outcome;         // names the recording or the target that failed
   std::vector<std::string> notes;  // "<recording>: channel 3 (EEG Ch3) left out: ..."
+  // What the readers read past in the recording (rawfile/recording_warnings.hpp), naming it.
+  std::vector<common::Outcome> warnings;
 };
 
 // Writes the file to `out`, replacing it atomically: on failure nothing new is left behind.

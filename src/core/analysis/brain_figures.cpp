@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "artifacts/excluded_figures.hpp"
+#include "artifacts/recording_artifacts.hpp"
 #include "common/text.hpp"
 
 namespace pravex::analysis {
@@ -61,26 +63,16 @@ std::vector<Baseline> eyes_closed_stretches(const session::Session& s, double en
   return out;
 }
 
-double covered_seconds(std::vector<signal::TimeSpan> spans, double end) {
-  std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
-  double total = 0, reach = 0;
-  for (const signal::TimeSpan& s : spans) {
-    const double from = std::max({s.from, reach, 0.0}), to = std::min(s.to, end);
-    if (to > from) total += to - from;
-    reach = std::max(reach, std::min(s.to, end));
-  }
-  return total;
-}
-
 }  // namespace
 
 std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& signals,
                                              std::span<const signal::TimeSpan> within,
-                                             std::span<const signal::TimeSpan> excluded) {
-  const std::vector<signal::TimeSpan> left_out = outside(within, excluded);
+                                             const std::vector<artifacts::ArtifactSpan>& excluded) {
   std::vector<SpectralFigures> out;
   for (const signal::SignalChannel& c : signals.channels) {
     if (!c.has_samples()) continue;
+    const std::vector<signal::TimeSpan> own = artifacts::time_spans(excluded, c.index);
+    const std::vector<signal::TimeSpan> left_out = outside(within, own);
     SpectralFigures f;
     f.channel = c.index;
     f.site = c.site;
@@ -106,13 +98,13 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
                                             const BrainOptions& options) {
   BrainFigures b;
   const double end = session.figures.seconds;
-  b.excluded_seconds = covered_seconds(options.excluded, end);
+  b.excluded_seconds = artifacts::excluded_seconds(options.excluded, std::nullopt, end);
   b.excluded_percent = end > 0 ? 100 * b.excluded_seconds / end : 0;
 
   signal::BandsOptions bo;
   bo.stream_channel = options.stream_channel;
-  bo.excluded = options.excluded;
-  auto bands = signal::band_amplitudes(signals, session, bo);
+  bo.threads = options.threads;
+  auto bands = artifacts::bands_without(signals, session, options.excluded, bo);
   if (!bands) return {std::nullopt, std::move(bands.outcome)};
   b.notes = bands->notes;
   for (const signal::StreamBands& s : bands->streams) {

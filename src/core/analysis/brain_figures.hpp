@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "artifacts/artifact_span.hpp"
 #include "session/session_figures.hpp"
 #include "signal/bands.hpp"
 #include "signal/channel_values.hpp"
@@ -72,14 +73,15 @@ struct BrainFigures {
   std::vector<StreamFigures> streams;
   std::vector<SpectralFigures> spectral;  // over the feedback time, one per channel with samples
   std::vector<Baseline> baselines;
-  double excluded_seconds = 0;  // of the recording, by the excluded spans given
+  double excluded_seconds = 0;  // of the recording, covered by a span of any channel
   double excluded_percent = 0;
   std::vector<std::string> notes;  // streams or channels left out, each with its cause
 };
 
 struct BrainOptions {
-  std::vector<signal::TimeSpan> excluded;          // artifacts: left out of every figure
+  std::vector<artifacts::ArtifactSpan> excluded;   // artifacts: each channel's own and all channels'
   std::map<unsigned, std::size_t> stream_channel;  // as signal::BandsOptions
+  unsigned threads = 0;                            // as signal::BandsOptions
 };
 
 // A resting stretch counts as a baseline from this length on.
@@ -89,9 +91,9 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
                                             const BrainOptions& options);
 
 // The spectral figures of each channel with samples over the stretches `within` (in time
-// order, not overlapping), the excluded spans left out.
+// order, not overlapping), the spans covering the channel left out.
 std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& signals,
                                              std::span<const signal::TimeSpan> within,
-                                             std::span<const signal::TimeSpan> excluded);
+                                             const std::vector<artifacts::ArtifactSpan>& excluded);
 
 }  // namespace pravex::analysis

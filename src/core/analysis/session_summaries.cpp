@@ -29,7 +29,12 @@ common::Checked<SessionSummary> summarize_one(const SummaryJob& job, const Summa
   }
   BrainOptions options;
   options.stream_channel = request.stream_channel;
-  if (request.excluded) options.excluded = request.excluded(job.recording);
+  options.threads = request.threads_each;
+  if (request.artifacts) {
+    auto found = artifacts::recording_artifacts(*signals, *session, request.artifacts(job.recording));
+    if (!found) return {std::nullopt, std::move(found.outcome)};
+    options.excluded = std::move(found->excluded);
+  }
   auto brain = brain_figures(*signals, *session, options);
   if (brain)
     out.brain = std::move(*brain);
@@ -41,13 +46,18 @@ common::Checked<SessionSummary> summarize_one(const SummaryJob& job, const Summa
 Summaries summarize(const SummaryRequest& request, const SummaryProgress& progress) {
   const std::size_t n = request.jobs.size();
   std::vector<common::Checked<SessionSummary>> results(n);
+  unsigned workers = request.workers ? request.workers : common::platform::available_cpus();
+  workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(n, 1)));
+  // Several recordings at once: each on one thread.  A single one: on every processor.
+  SummaryRequest each = request;
+  each.threads_each = workers > 1 ? 1 : 0;
   std::atomic<std::size_t> next{0};
   std::size_t done = 0;
   std::mutex lock;
   auto work = [&] {
     for (std::size_t i = next++; i < n; i = next++) {
       try {
-        results[i] = summarize_one(request.jobs[i], request);
+        results[i] = summarize_one(request.jobs[i], each);
       } catch (const std::bad_alloc&) {
         results[i].outcome =
             common::in_file(common::failed(common::ReadStatus::wrong_shape, "there is not enough memory to read it"),
@@ -58,8 +68,6 @@ Summaries summarize(const SummaryRequest& request, const SummaryProgress& progre
       if (progress) progress(done, n);
     }
   };
-  unsigned workers = request.workers ? request.workers : common::platform::available_cpus();
-  workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(n, 1)));
   std::vector<std::thread> threads;
   for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
   work();

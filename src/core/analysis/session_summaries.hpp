@@ -1,8 +1,9 @@
 #pragma once
 // The summary command's use case: the session figures and the EEG's figures of many
 // recordings, one recording per worker on every processor the process may use, in start
-// order.  A recording whose control records cannot be read is left out with its cause;
-// one whose EEG cannot be read keeps its session figures and says why it has no others.
+// order.  A recording whose control records or whose .review file cannot be read is left
+// out with its cause (figures with its artifacts in would be wrong); one whose EEG cannot
+// be read keeps its session figures and says why it has no others.
 //
 //   SummaryRequest r;
 //   r.recordings = actions::client_recordings(*folder);
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "analysis/summary_text.hpp"
+#include "artifacts/recording_artifacts.hpp"
 #include "common/outcome.hpp"
 
 namespace pravex::analysis {
@@ -30,9 +32,10 @@ struct SummaryJob {
 struct SummaryRequest {
   std::vector<SummaryJob> jobs;
   std::map<unsigned, std::size_t> stream_channel;  // as signal::BandsOptions
-  // The excluded spans (artifacts) of a recording; none when not set.
-  std::function<std::vector<signal::TimeSpan>(const std::filesystem::path&)> excluded;
-  unsigned workers = 0;  // 0: one per processor the process may use
+  // Which artifacts of a recording its figures leave out; none when not set.
+  std::function<artifacts::ArtifactRequest(const std::filesystem::path&)> artifacts;
+  unsigned workers = 0;       // 0: one per processor the process may use
+  unsigned threads_each = 0;  // threads of one recording's computations; 0: every processor
 };
 
 struct Summaries {

@@ -107,6 +107,8 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
     doc["percent_excluded"] =
         a.seconds > 0 ? 100.0 * excluded_seconds(a.excluded, std::nullopt, a.seconds) / a.seconds : 0.0;
     doc["excluded"] = statement;
+    if (a.detected_with) doc["detection"] = limits_text(*a.detected_with);
+    if (a.stored_limits) doc["stored_detection"] = limits_text(*a.stored_limits);
     auto& spans = doc["spans"] = nlohmann::ordered_json::array();
     for (const Row& r : rows) {
       const ArtifactSpan& s = *r.span;
@@ -167,6 +169,8 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
   for (const auto& t : table) line(t);
   out += std::to_string(rows.size()) + (rows.size() == 1 ? " span; " : " spans; ") + statement +
          " (artifacts: " + std::string(choice) + ")\n";
+  if (a.detected_with) out += "detection: " + limits_text(*a.detected_with) + "\n";
+  if (a.stored_limits) out += "stored spans found with: " + limits_text(*a.stored_limits) + "\n";
   for (const std::string& note : a.notes) out += "note: " + note + "\n";
   return out;
 }

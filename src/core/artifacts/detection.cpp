@@ -21,33 +21,27 @@ std::int64_t tick_of_sample(std::size_t sample, double rate) {
 }
 
 // The band amplitude of the muscle band over windows of one length: the band figures'
-// rule (root of the summed one-sided density) on a single segment.
+// rule (signal::band_amplitude) on the density of a single segment.
 class MuscleBand {
  public:
   MuscleBand(std::size_t length, double rate, const DetectionLimits& limits)
-      : usable_(length >= 2 && limits.muscle_low_hz < rate / 2) {
-    if (!usable_) return;
+      : rate_(rate), low_(limits.muscle_low_hz), high_(limits.muscle_high_hz) {
+    if (length < 2 || limits.muscle_low_hz >= rate / 2) return;
     psd_.emplace(length, rate);
     density_.resize(psd_->bins());
-    const double df = psd_->bin_width();
-    first_ = static_cast<std::size_t>(std::ceil(limits.muscle_low_hz / df - 1e-9));
-    last_ = std::min(psd_->bins() - 1, static_cast<std::size_t>(std::floor(limits.muscle_high_hz / df + 1e-9)));
-    usable_ = first_ <= last_;
   }
-  bool usable() const { return usable_; }
-  double amplitude(const double* values) {
+  bool usable() const { return psd_.has_value(); }
+  std::optional<double> amplitude(const double* values) {
     psd_->density(values, density_.data(), false);
-    double sum = 0;
-    for (std::size_t k = first_; k <= last_; ++k) sum += density_[k];
-    return std::sqrt(sum * psd_->bin_width());
+    return signal::band_amplitude(density_, rate_, psd_->nperseg(), low_, high_);
   }
 
  private:
-  bool usable_;
+  double rate_;
+  double low_;
+  double high_;
   std::optional<signal::SegmentPsd> psd_;
   std::vector<double> density_;
-  std::size_t first_ = 0;
-  std::size_t last_ = 0;
 };
 
 }  // namespace
@@ -101,7 +95,10 @@ std::vector<ArtifactSpan> detect_channel(std::span<const double> values, double 
     if (length % 2 == 0) median = (median + *std::max_element(sorted.begin(), mid)) / 2;
     if (std::max(*hi - median, median - *lo) > limits.amplitude_uv) add(start, Cause::amplitude, limits.amplitude_uv);
     if (*hi - *lo < limits.flat_uv) add(start, Cause::flat, limits.flat_uv);
-    if (muscle.usable() && muscle.amplitude(w) > limits.muscle_uv) add(start, Cause::muscle, limits.muscle_uv);
+    if (muscle.usable()) {
+      const auto band = muscle.amplitude(w);
+      if (band && *band > limits.muscle_uv) add(start, Cause::muscle, limits.muscle_uv);
+    }
   }
   return merge_spans(std::move(found));
 }

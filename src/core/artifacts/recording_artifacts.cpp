@@ -97,6 +97,7 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
     Detection found = detect(recording, request.limits, request.threads);
     a.detected = std::move(found.spans);
     a.notes = std::move(found.notes);
+    a.detected_with = request.limits;
   }
   // A logged mark the clinician has already judged (a stored span of its own there) is no
   // suggestion any more.

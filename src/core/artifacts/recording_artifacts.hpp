@@ -68,6 +68,7 @@ struct RecordingArtifacts {
   std::vector<ArtifactSpan> suggestions;  // from logged marks that the file does not hold yet
   std::vector<ArtifactSpan> excluded;     // what figures leave out by the choice
   std::optional<DetectionLimits> stored_limits;
+  std::optional<DetectionLimits> detected_with;  // the limits of `detected`, when detection ran
   double seconds = 0;              // the recording's length
   std::vector<std::string> notes;  // channels not judged
 };

@@ -103,6 +103,13 @@ RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32
   return best;
 }
 
+std::optional<PhysicalRange> physical_range(double scale) {
+  auto low = edf_number(-32768.0 * scale);
+  auto high = edf_number(32767.0 * scale);
+  if (!low || !high || *low == *high) return std::nullopt;
+  return PhysicalRange{std::move(*low), std::move(*high)};
+}
+
 common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   using common::ReadStatus;
   if (content.clock_rate == 0) return {std::nullopt, common::failed(ReadStatus::unsupported, "the clock rate is 0")};
@@ -112,19 +119,37 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
       return {std::nullopt, common::failed(ReadStatus::unsupported, "channel " + s.label + " has a rate divisor of 0")};
     divisors.push_back(s.divisor);
   }
+  // The header's signal count has 4 characters, and the annotation signal is one of them.
+  if (content.channels.size() + 1 > kMaxSignals)
+    return {std::nullopt, common::failed(ReadStatus::unsupported,
+                                         std::to_string(content.channels.size()) +
+                                             " channels and the annotation signal are more than the " +
+                                             std::to_string(kMaxSignals) + " signals an EDF+ file can hold")};
   EdfLayout layout;
   layout.shape = record_shape(content.clock_rate, divisors);
   const RecordShape& shape = layout.shape;
   const std::int64_t units_per_record = onset_units_per_second(content.clock_rate) * shape.n / shape.pow10();
 
-  // Records: enough for the longest signal and for the latest annotation, at least one.
+  // Records: enough for the longest signal and for the annotations up to a minute after
+  // its end, at least one.  A later annotation (an action logged long after the samples
+  // end) keeps its onset in the last record instead of padding the file up to it.
   std::int64_t records = 1;
+  std::int64_t samples_end = 0;
   for (std::size_t k = 0; k < content.channels.size(); ++k) {
-    const auto count = static_cast<std::int64_t>(content.channels[k].samples.size());
+    const EdfSignal& s = content.channels[k];
+    const auto count = static_cast<std::int64_t>(s.samples.size());
     records = std::max(records, (count + shape.samples_per_record[k] - 1) / shape.samples_per_record[k]);
+    samples_end = std::max(samples_end, count * s.divisor * 256);
   }
-  for (const EdfAnnotation& a : content.annotations)
-    records = std::max(records, std::max<std::int64_t>(0, a.onset) / units_per_record + 1);
+  const std::int64_t padding_end = samples_end + kMostPaddingSeconds * onset_units_per_second(content.clock_rate);
+  for (const EdfAnnotation& a : content.annotations) {
+    if (a.onset < padding_end) {
+      records = std::max(records, std::max<std::int64_t>(0, a.onset) / units_per_record + 1);
+    } else {
+      ++layout.late.count;
+      layout.late.latest = std::max(layout.late.latest, a.onset - samples_end);
+    }
+  }
   layout.records = records;
 
   // Padding marks, then every annotation's TAL, grouped by record in a stable counting sort.
@@ -185,13 +210,12 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   h.add("", 8);
   std::vector<std::string> pmin, pmax;
   for (const EdfSignal& s : content.channels) {
-    const auto low = edf_number(-32768.0 * s.scale);
-    const auto high = edf_number(32767.0 * s.scale);
-    if (!low || !high || *low == *high)
+    auto range = physical_range(s.scale);
+    if (!range)
       return {std::nullopt, common::failed(ReadStatus::unsupported, "the scale factor of " + s.label +
                                                                         " gives no physical range of 8 characters")};
-    pmin.push_back(*low);
-    pmax.push_back(*high);
+    pmin.push_back(std::move(range->low));
+    pmax.push_back(std::move(range->high));
   }
   for (const auto& v : pmin) h.add(v, 8);
   h.add("-1", 8);

@@ -16,10 +16,13 @@
 //
 // Every signal runs at clock_rate / divisor samples per second.  A signal shorter than
 // the file, and the last data record, are padded with digital 0, and where that padding
-// starts is marked by an annotation naming the signal.
+// starts is marked by an annotation naming the signal.  The records reach at most
+// kMostPaddingSeconds past the last sample: later annotations keep their onsets in the
+// last record (EDF+ lets an onset lie beyond its record), and the layout counts them.
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,10 @@
 namespace pravex::edf {
 
 inline constexpr std::size_t kMaxRecordBytes = 61440;
+// The header's 4-character signal count, the annotation signal included.
+inline constexpr std::size_t kMaxSignals = 9999;
+// Data records go on at most this long after the last sample to reach annotations.
+inline constexpr std::int64_t kMostPaddingSeconds = 60;
 
 struct EdfSignal {
   std::string label;          // ASCII, cut to 16 characters
@@ -81,11 +88,24 @@ struct EdfLayout {
   // content's annotations, then into marks.
   std::vector<std::size_t> first;
   std::vector<std::size_t> order;
+  // Annotations more than kMostPaddingSeconds after the last sample, which sit in the last
+  // record with their own onsets: how many, and the latest one's distance from that end.
+  struct Late {
+    std::size_t count = 0;
+    std::int64_t latest = 0;  // onset units after the last sample's end
+  } late;
   std::size_t file_size() const { return header.size() + record_bytes * static_cast<std::size_t>(records); }
 };
 
+// The physical minimum and maximum of a signal whose digital step is `scale` uV, as the
+// header's 8-character texts; nothing when they do not fit or are equal.
+struct PhysicalRange {
+  std::string low, high;
+};
+std::optional<PhysicalRange> physical_range(double scale);
+
 // The layout, or why the file cannot be made (a scale whose range does not fit the
-// header's 8 characters, a zero clock rate or divisor).
+// header's 8 characters, a zero clock rate or divisor, more signals than kMaxSignals).
 common::Checked<EdfLayout> edf_layout(const EdfContent& content);
 
 // Writes the file through `put` in pieces of about a megabyte; false when `put` refused

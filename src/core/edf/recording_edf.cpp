@@ -41,6 +41,46 @@ void replace_all_nocase(std::string& text, std::string_view hidden) {
   }
 }
 
+// The notes of the channels left out: one line each for the first few, then one line
+// counting the rest, so a header claiming thousands of missing channels stays readable.
+class ChannelNotes {
+ public:
+  static constexpr std::size_t kListed = 10;
+  void add(std::size_t channel, const std::string& label, const std::string& cause) {
+    if (lines_.size() < kListed)
+      lines_.push_back("channel " + std::to_string(channel + 1) + " (" + label + ") left out: " + cause);
+    else
+      count_rest(channel, channel + 1);
+  }
+  // Channels [from, to) left out for one cause.
+  void add_range(std::size_t from, std::size_t to, const std::string& cause) {
+    if (to == from + 1 && lines_.size() < kListed) {
+      lines_.push_back("channel " + std::to_string(to) + " left out: " + cause);
+    } else if (lines_.size() < kListed) {
+      lines_.push_back("channels " + std::to_string(from + 1) + " to " + std::to_string(to) + " left out: " + cause);
+    } else {
+      count_rest(from, to);
+    }
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out = lines_;
+    if (rest_ > 0)
+      out.push_back("and " + std::to_string(rest_) + " more channel" + (rest_ == 1 ? "" : "s") +
+                    " left out, between channels " + std::to_string(first_rest_ + 1) + " and " +
+                    std::to_string(last_rest_));
+    return out;
+  }
+
+ private:
+  void count_rest(std::size_t from, std::size_t to) {
+    if (rest_ == 0) first_rest_ = from;
+    rest_ += to - from;
+    last_rest_ = to;
+  }
+  std::vector<std::string> lines_;
+  std::size_t rest_ = 0, first_rest_ = 0, last_rest_ = 0;
+};
+
 struct Channel {
   std::size_t index;
   double scale;
@@ -97,37 +137,63 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     content.patient = patient_field(code, sex, extension ? extension->JDOB : 0, name);
   }
 
-  rawfile::InitialSites sites;
-  if (auto found = rawfile::initial_sites(file))
-    sites = std::move(*found);
-  else
-    part.notes.push_back("the channel sites cannot be read (" + found.outcome.message() + "); channels are numbered");
+  // The sites come from the control chain: a chain that cannot be walked to its end makes
+  // the recording unreadable here as it is for the listing.
+  auto found = rawfile::initial_sites(file);
+  if (!found) return {std::nullopt, std::move(found.outcome)};
+  const rawfile::InitialSites sites = std::move(*found);
+  auto label_of = [&sites](std::size_t k) {
+    return signal_label(k, k < sites.sites.size() ? std::string_view(sites.sites[k]) : "");
+  };
 
+  // Only the channel headers the file holds are read, and all the channels together keep
+  // no more samples than its bytes could hold: a header claiming 65,535 channels whose
+  // chains share blocks costs what the file costs, not 65,535 times it.
+  ChannelNotes left_out;
+  const std::size_t claimed = header->NUMBERCHANNELS;
+  const std::size_t held = rawfile::channel_headers_held(file, version, claimed);
+  std::uint64_t budget = file.size() / 2;
   std::vector<Channel> channels;
-  for (std::size_t k = 0; k < header->NUMBERCHANNELS; ++k) {
-    const std::string label = signal_label(k, k < sites.sites.size() ? std::string_view(sites.sites[k]) : "");
+  for (std::size_t k = 0; k < held; ++k) {
     const auto channel = rawfile::read_channel_header(file, version, k);
     if (!channel) {
-      part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label +
-                           ") left out: its header lies beyond the end of the file");
+      left_out.add(k, label_of(k), "its header lies beyond the end of the file");
       continue;
     }
     if (channel->RATEDIVISOR == 0) {
-      part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label + ") left out: its rate divisor is 0");
+      left_out.add(k, label_of(k), "its rate divisor is 0");
+      continue;
+    }
+    if (!physical_range(channel->SCALEFACTOR)) {
+      left_out.add(k, label_of(k),
+                   "its scale factor " + common::format_c("%.6g", channel->SCALEFACTOR) +
+                       " gives no physical range of 8 characters");
+      continue;
+    }
+    const std::uint64_t count = rawfile::chain_sample_count(file, channel->FIRSTBLOCK);
+    if (count > budget) {
+      left_out.add(
+          k, label_of(k),
+          "its blocks give " + std::to_string(count) +
+              " samples, more than the file holds beside the channels before it (blocks shared or overlapping)");
       continue;
     }
     rawfile::ChannelSamples data = rawfile::rawreadsamples(file, static_cast<int>(k));
     if (!data.ok()) {
-      part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label +
-                           ") left out: " + channel_cause(data.status));
+      left_out.add(k, label_of(k), channel_cause(data.status));
       continue;
     }
     if (data.samples.empty()) {
-      part.notes.push_back("channel " + std::to_string(k + 1) + " (" + label + ") left out: it has no samples");
+      left_out.add(k, label_of(k), "it has no samples");
       continue;
     }
+    budget -= data.samples.size();
     channels.push_back({k, channel->SCALEFACTOR, channel->RATEDIVISOR, std::move(data.samples)});
   }
+  if (held < claimed)
+    left_out.add_range(held, claimed,
+                       "their headers lie beyond the end of the file (" + std::to_string(file.size()) + " bytes)");
+  part.notes = left_out.lines();
 
   // The range starts on a clock tick where every channel has a sample.
   const double clock = header->CLOCKRATE;
@@ -153,7 +219,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     if (options.to) end = std::min(end, static_cast<std::size_t>(std::ceil(*options.to * clock / c.divisor - 1e-9)));
     end = std::max(std::min(first, c.samples.size()), end);
     EdfSignal signal;
-    signal.label = signal_label(c.index, c.index < sites.sites.size() ? std::string_view(sites.sites[c.index]) : "");
+    signal.label = label_of(c.index);
     signal.scale = c.scale;
     signal.divisor = c.divisor;
     // The whole channel moves; a range keeps only its own stretch.

@@ -41,7 +41,7 @@ struct EdfOptions {
 
 struct RecordingEdf {
   EdfContent content;
-  std::vector<std::string> notes;  // channels left out, each with its cause
+  std::vector<std::string> notes;  // channels left out with their causes; many counted in one line
   // Where the exported range starts and ends, in clock ticks from the recording's start.
   std::int64_t start_ticks = 0;
   std::optional<double> end_seconds;
@@ -50,7 +50,9 @@ struct RecordingEdf {
 };
 
 // Everything but the actions.  Fails when the header cannot be read, the clock rate is 0,
-// or the range is empty or lies after the end of the recording.
+// the control chain cannot be walked to its end (the listing's refusal), or the range is
+// empty or lies after the end of the recording.  Only the channel headers the file holds
+// are read, and the channels kept hold no more samples than the file's bytes could.
 common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options);
 
 // "label value purpose" parted by single blanks (each part trimmed, empty parts left out),

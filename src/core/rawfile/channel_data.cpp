@@ -202,6 +202,7 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     const auto n = block_sample_count(file, offset, length);
     const std::byte* src = file.data() + offset + kBlockHeaderSize;
+    if (n == 0) return;  // an empty block, and no samples at all leave `dst` null
     if (shift == 0 && std::endian::native == std::endian::little)
       std::memcpy(dst, src, 2 * n);  // stored as the machine holds them
     else
@@ -209,6 +210,15 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
     dst += n;
   });
   return out;
+}
+
+std::uint64_t chain_sample_count(ByteView file, std::uint32_t first) {
+  std::uint64_t total = 0;
+  if (first == 0) return 0;
+  detail::walk_data_chain(file, first, [&](std::uint32_t offset, std::uint32_t length) {
+    total += block_sample_count(file, offset, length);
+  });
+  return total;
 }
 
 ChannelValues rawreadvalues(ByteView file, int channel) {

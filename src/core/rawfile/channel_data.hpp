@@ -61,6 +61,10 @@ struct ChannelSamples {
 };
 ChannelSamples rawreadsamples(common::ByteView file, int channel);
 
+// How many samples rawreadsamples would give for the chain from `first`, without holding
+// them: readers that must bound their memory ask first.
+std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first);
+
 // Every sample of the channel times its SCALEFACTOR.  `values` is empty unless ok.
 struct ChannelValues {
   std::vector<double> values;

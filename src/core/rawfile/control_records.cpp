@@ -6,6 +6,7 @@
 #include "common/trace.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::rawfile {
 
@@ -56,6 +57,7 @@ RawcbResult read_records(ByteView file, const common::Trace& trace, common::Page
     return result;
   }
   say(trace, "rawcb: " + std::to_string(result.records.size()) + " records");
+  result.warnings = recording_warnings(file, pages);
   return result;
 }
 
@@ -131,11 +133,12 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
   const auto file = open_recording(pathname, common::ReadPattern::sparse);
   if (!file) {
     say(trace, "rawcb: " + file.outcome.message());
-    return RawcbResult{{}, RAW_FAILURE, file.outcome};
+    return RawcbResult{{}, RAW_FAILURE, file.outcome, {}};
   }
   common::PageReleaser pages(*file);
   RawcbResult result = read_records(file->bytes(), trace, &pages);
   if (result.status != RAW_OK) result.outcome = common::in_file(std::move(result.outcome), pathname);
+  for (auto& w : result.warnings) w = common::in_file(std::move(w), pathname);
   return result;
 }
 
@@ -219,6 +222,7 @@ common::Checked<RecordingInfo> summary_of(ByteView fd, int why, std::string_view
   }
   info.events = std::move(walk->events);
   info.sites = std::move(walk->sites);
+  info.warnings = recording_warnings(fd, pages);
   say(trace, "rawinfo: " + std::string(pathname) + " length " + std::to_string(info.length) + " rate " +
                  std::to_string(info.rate) + " events " + std::to_string(info.events.size()));
   result.value = std::move(info);
@@ -249,7 +253,10 @@ common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, in
   }
   common::PageReleaser pages(*file);
   auto result = rawinfofd(file->bytes(), why, pathname.string(), &pages);
-  if (!result) result.outcome = common::in_file(std::move(result.outcome), pathname);
+  if (!result)
+    result.outcome = common::in_file(std::move(result.outcome), pathname);
+  else
+    for (auto& w : result->warnings) w = common::in_file(std::move(w), pathname);
   return result;
 }
 

@@ -52,9 +52,10 @@ struct ControlRecord {
 };
 
 struct RawcbResult {
-  std::vector<ControlRecord> records;  // empty on failure
-  int status = RAW_OK;                 // RAW_OK or RAW_FAILURE
-  common::Outcome outcome = {};        // the cause and place when status is RAW_FAILURE
+  std::vector<ControlRecord> records;     // empty on failure
+  int status = RAW_OK;                    // RAW_OK or RAW_FAILURE
+  common::Outcome outcome = {};           // the cause and place when status is RAW_FAILURE
+  std::vector<common::Outcome> warnings;  // what was read past (recording_warnings.hpp)
 };
 
 struct RecordingEvent {
@@ -75,6 +76,7 @@ struct RecordingInfo {
   std::uint16_t rate = 0;    // CLOCKRATE
   std::vector<RecordingEvent> events;
   InitialSites sites;
+  std::vector<common::Outcome> warnings;  // what was read past (recording_warnings.hpp)
 };
 
 // One record as the walk finds it; payload views the file's bytes.
@@ -91,13 +93,21 @@ struct RecordView {
 // record.  Ok when the chain ends normally (NEXTCB 0, a record of size 0, or a block
 // already visited); otherwise the block header or record that is not wholly in `file`,
 // with its place.  `pages` (optional) is told of every block, so that a walk over a huge
-// mapped file gives back the pages it has passed.
+// mapped file gives back the pages it has passed.  `warnings` (optional) gets what the
+// walk read past as the format allows but a sound recording never holds: a block pointing
+// back to one already read, a record running past its block's CBSIZE, a CBSIZE past the
+// end of the file (see recording_warnings).
 template <typename Visit>
 common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit,
-                                   common::PageReleaser* pages = nullptr) {
+                                   common::PageReleaser* pages = nullptr,
+                                   std::vector<common::Outcome>* warnings = nullptr) {
   ChainGuard guard;
+  std::uint32_t previous = 0;
   for (std::uint32_t block = base; block != 0;) {
-    if (!guard.first_visit(block)) return {};
+    if (!guard.first_visit(block)) {
+      if (warnings) warnings->push_back(detail::control_chain_loop(previous, block));
+      return {};
+    }
     if (pages) pages->visited();
     const auto header = decode_control_block_header(file, block);
     if (!header) return detail::control_block_cut(file.size(), block);
@@ -108,13 +118,21 @@ common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& vi
       if (!common::fits(file, pos, CONTROL_RECORD_HEAD_SIZE)) return detail::control_record_cut(file.size(), pos);
       const std::byte* p = file.data() + pos;
       const std::uint16_t size = common::load_u16(p);
-      if (size == 0) return {};
+      if (size == 0) {
+        // The block claimed more than the file holds; a record of size 0 ended it first.
+        if (warnings && block + cbsize > file.size())
+          warnings->push_back(detail::control_block_too_long(file.size(), block, header->CBSIZE));
+        return {};
+      }
       const std::size_t length = size > CONTROL_RECORD_HEAD_SIZE ? size : CONTROL_RECORD_HEAD_SIZE;
       if (!common::fits(file, pos, length)) return detail::control_record_cut(file.size(), pos);
       visit(RecordView{size, common::load_u16(p + 2), common::load_u32(p + 4), file.subspan(pos + 8, length - 8), pos});
+      if (warnings && count + size > cbsize)
+        warnings->push_back(detail::control_record_too_long(pos, size, block, header->CBSIZE));
       pos += length;
       count += size;
     }
+    previous = block;
     block = header->NEXTCB;
   }
   return {};

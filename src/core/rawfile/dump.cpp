@@ -96,14 +96,17 @@ common::Outcome dump_file(std::ostream& out, const fs::path& file) {
   // millions of them is dumped in the memory of a few.
   common::Outcome result;
   InitialSites sites;
+  std::vector<common::Outcome> warnings;
   EventStream stream;
   stream.begin = [&](const RecordingInfo& info) {
     print_length(out, info);
     sites = info.sites;
+    warnings = info.warnings;
   };
   stream.event = [&](RecordingEvent&& e) { print_event(out, e); };
   if (auto summary = stream_rawinfo(bytes, stream, 2, file.string(), &pages)) {
     print_sites(out, sites);
+    for (const common::Outcome& w : warnings) out << "warning: " << w.sentence << '\n';
   } else {
     out << "no summary (broken control chain)\n";
     result = common::in_file(std::move(summary), file);

@@ -144,6 +144,12 @@ std::optional<ChannelHeader> read_channel_header(ByteView file, std::uint16_t ve
   return decode_channel_header(file, channel_header_offset(version, channel));
 }
 
+std::size_t channel_headers_held(ByteView file, std::uint16_t version, std::size_t claimed) {
+  const std::size_t first = channel_header_offset(version, 0);
+  if (file.size() < first) return 0;
+  return std::min(claimed, (file.size() - first) / CHANNEL_HEADER_SIZE);
+}
+
 void put_text(std::string& out, std::string_view text, std::size_t width) {
   text = text.substr(0, width);
   out.append(text);

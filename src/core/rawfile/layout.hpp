@@ -156,6 +156,9 @@ std::size_t channel_slots(std::uint16_t version, std::size_t channels);
 // when those bytes are not all in the file.
 std::optional<ExtensionHeader> read_extension_header(ByteView file, std::uint16_t version);
 std::optional<ChannelHeader> read_channel_header(ByteView file, std::uint16_t version, std::size_t channel);
+// How many of the `claimed` channel headers lie wholly in the file: readers bound their
+// work by this, never by NUMBERCHANNELS alone.
+std::size_t channel_headers_held(ByteView file, std::uint16_t version, std::size_t claimed);
 
 // ---- encoding (appends exactly the on-disk bytes; text fields padded with NUL or cut) ----
 void put_text(std::string& out, std::string_view text, std::size_t width);

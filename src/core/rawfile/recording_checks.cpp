@@ -48,6 +48,46 @@ common::Outcome control_record_cut(std::size_t file_size, std::size_t record) {
   return past_the_end("control record", file_size, record);
 }
 
+common::Outcome control_chain_loop(std::size_t previous, std::size_t block) {
+  const std::size_t field = previous == 0 ? raw_offsets::CONTROLOFFSET : previous + 4;
+  const std::string from = previous == 0 ? "the header" : "control block at byte " + std::to_string(previous);
+  return common::failed_at_byte(
+      common::ReadStatus::malformed, field,
+      from + " points back to the block at byte " + std::to_string(block) + ", already read: the chain ends there");
+}
+
+common::Outcome control_block_too_long(std::size_t file_size, std::size_t block, std::uint32_t cbsize) {
+  return common::failed_at_byte(common::ReadStatus::malformed, block,
+                                "control block at byte " + std::to_string(block) + " has CBSIZE " +
+                                    std::to_string(cbsize) + ", past the end of the file (" + bytes_text(file_size) +
+                                    ")");
+}
+
+common::Outcome control_record_too_long(std::size_t record, std::uint16_t size, std::size_t block,
+                                        std::uint32_t cbsize) {
+  return common::failed_at_byte(common::ReadStatus::malformed, record,
+                                "control record at byte " + std::to_string(record) + " of size " +
+                                    std::to_string(size) + " runs past the end of its block at byte " +
+                                    std::to_string(block) + " (CBSIZE " + std::to_string(cbsize) +
+                                    "): the records it covers are not read");
+}
+
+common::Outcome data_block_too_long(std::size_t file_size, std::size_t channel, std::size_t block,
+                                    std::uint32_t blocklength) {
+  return common::failed_at_byte(common::ReadStatus::malformed, block,
+                                "data block at byte " + std::to_string(block) + " of channel " +
+                                    std::to_string(channel + 1) + " has BLOCKLENGTH " + std::to_string(blocklength) +
+                                    ", past the end of the file (" + bytes_text(file_size) +
+                                    "): its samples are read up to the end of the file");
+}
+
+common::Outcome data_chain_loop(std::size_t channel, std::size_t previous, std::size_t block) {
+  return common::failed_at_byte(common::ReadStatus::malformed, previous + 10,
+                                "data block at byte " + std::to_string(previous) + " of channel " +
+                                    std::to_string(channel + 1) + " points back to the block at byte " +
+                                    std::to_string(block) + ", already read: the chain ends there");
+}
+
 }  // namespace detail
 
 }  // namespace pravex::rawfile

@@ -7,6 +7,7 @@
 //   if (auto header = recording_header_outcome(file->bytes()); !header) return common::in_file(header, path);
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/bytes.hpp"
 #include "common/outcome.hpp"
@@ -22,6 +23,24 @@ namespace detail {
 common::Outcome control_block_cut(std::size_t file_size, std::size_t block);
 // "control record at byte X runs past the end of the file (N bytes)".
 common::Outcome control_record_cut(std::size_t file_size, std::size_t record);
+
+// Causes of the warnings: what a walk read past as the format allows.  Each is placed at
+// the field that is wrong.
+// "control block at byte P points back to the block at byte B, already read: the chain ends there"
+common::Outcome control_chain_loop(std::size_t previous, std::size_t block);
+// "control block at byte B has CBSIZE C, past the end of the file (N bytes)"
+common::Outcome control_block_too_long(std::size_t file_size, std::size_t block, std::uint32_t cbsize);
+// "control record at byte R of size S runs past the end of its block at byte B (CBSIZE C): the
+// records it covers are not read"
+common::Outcome control_record_too_long(std::size_t record, std::uint16_t size, std::size_t block,
+                                        std::uint32_t cbsize);
+// "data block at byte X of channel K has BLOCKLENGTH L, past the end of the file (N bytes): its
+// samples are read up to the end of the file"
+common::Outcome data_block_too_long(std::size_t file_size, std::size_t channel, std::size_t block,
+                                    std::uint32_t blocklength);
+// "data block at byte X of channel K points back to the block at byte B, already read: the chain
+// ends there"
+common::Outcome data_chain_loop(std::size_t channel, std::size_t previous, std::size_t block);
 }  // namespace detail
 
 }  // namespace pravex::rawfile

@@ -61,6 +61,7 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(clock.outcome, path);
     return result;
   }
+  for (auto& w : info->warnings) w = common::in_file(std::move(w), path);
   ReviewRecording r;
   r.path = path;
   if (const auto header = rawfile::decode_raw_header(bytes)) {

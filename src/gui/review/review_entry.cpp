@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "common/paths.hpp"
+#include "gui/common/reader_warnings.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
@@ -57,6 +59,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, std::o
         QStringLiteral("The recording cannot be shown.\n%1").arg(QString::fromLocal8Bit(loaded.outcome.message())));
     return;
   }
+  show_reader_warnings(std::cerr, loaded->info.warnings);
   run_window(parent, std::move(*loaded.value), std::nullopt, at_hundredths);
 }
 
@@ -97,6 +100,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
                         *file)
             .message());
   }
+  show_reader_warnings(err, loaded->info.warnings);
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {

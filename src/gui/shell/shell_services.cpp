@@ -1,8 +1,11 @@
 #include "gui/shell/shell_services.hpp"
 
+#include <iostream>
+
 #include "actions/action_listing.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/select_client.hpp"
+#include "gui/common/reader_warnings.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"
@@ -36,7 +39,9 @@ ShellServices default_services() {
   };
   s.select_destination = [](QWidget* root, ShellState& state) { return SelectDestination(root, state.edict); };
   s.report = [](const std::filesystem::path& recording, int rewards) {
-    return ListingReport(actions::action_listing(recording, rewards));
+    actions::ActionListing listing = actions::action_listing(recording, rewards);
+    show_reader_warnings(std::cerr, listing.warnings);
+    return ListingReport(std::move(listing));
   };
   s.show_message = [](QWidget* root, MessageKind kind, const QString& title, const QString& text) {
     show_message(root, kind, title, text);

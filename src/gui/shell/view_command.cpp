@@ -9,6 +9,7 @@
 #include "config/startup.hpp"
 #include "config/tool_options.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/reader_warnings.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "gui/shell/viewer.hpp"
@@ -28,6 +29,7 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
   const int rewards = config::option_index(config::load_tool_options(edict), config::kShowRewards);
 
   const actions::ActionListing listing = actions::action_listing(recording, rewards);
+  show_reader_warnings(err, listing.warnings);
   const auto cannot = [&err](const std::string& cause) {
     return report_start_failure(err, QStringLiteral("Actions"),
                                 QStringLiteral("The recording's actions cannot be shown."), cause);

@@ -80,6 +80,14 @@ struct Made {
   }
 };
 
+artifacts::ArtifactSpan span(std::int64_t from, std::int64_t to, std::optional<std::size_t> channel) {
+  artifacts::ArtifactSpan s;
+  s.from = from;
+  s.to = to;
+  s.channel = channel;
+  return s;
+}
+
 double rms(double peak) { return peak / std::sqrt(2.0); }
 
 std::size_t band_index(const char* name) {
@@ -136,7 +144,7 @@ TEST(BrainFigures, TableOfSessionShapes) {
     Made m(90, {{13, 8}});
     m.band(0, 0, 12, 15).threshold(0, 0, 1).run(5).pause(85);
     BrainOptions o;
-    o.excluded = {{0, 90}};
+    o.excluded = {span(0, 90 * 256, std::nullopt)};
     const BrainFigures f = m.figures(o);
     EXPECT_FALSE(f.streams[0].mean_amplitude);
     EXPECT_FALSE(f.streams[0].percent_above);
@@ -185,6 +193,29 @@ TEST(BrainFigures, EyesClosedStretchesShowAlphaReactivity) {
   // Closed again without a later "eyes open": to the end of the recording, said so.
   EXPECT_TRUE(f.baselines[1].open_ended);
   EXPECT_DOUBLE_EQ(f.baselines[1].to, 150);
+}
+
+// A span of one channel leaves that channel's figures without it and the others whole.
+TEST(BrainFigures, ASpanOfOneChannelLeavesOnlyThatChannelsSegmentsOut) {
+  Made m(60, {{10, 10}});
+  m.run(0).pause(60);
+  const auto second = m.b.add_channel([] {
+    auto h = rawfile::RecordingBuilder::default_channel();
+    h.SCALEFACTOR = kScale;
+    return h;
+  }());
+  std::vector<std::int16_t> samples(60 * kRate);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(std::lround(10 / kScale * std::sin(2 * std::numbers::pi * 10 * i / kRate)));
+  m.b.channel_samples(second, samples, 4096);
+  BrainOptions o;
+  o.excluded = {span(10 * 256, 20 * 256, std::size_t{1})};
+  const BrainFigures f = m.figures(o);
+  ASSERT_EQ(f.spectral.size(), 2u);
+  EXPECT_EQ(f.spectral[0].segments, 59u);
+  EXPECT_EQ(f.spectral[1].segments, 59u - 11u);  // segments starting 9 s .. 19 s touch [10, 20)
+  EXPECT_NEAR(*f.spectral[1].bands[band_index("alpha")], rms(10), 1e-3);
+  EXPECT_DOUBLE_EQ(f.excluded_seconds, 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ini.hpp"
+#include "support/sanitizers.hpp"
 #include "support/temp_dir.hpp"
 
 #ifndef _WIN32
@@ -223,7 +224,7 @@ TEST(IniDefaults, CopiesThatWouldPassTheBoundAreRefused) {
 }
 
 #ifndef _WIN32
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(PRAVEX_UNDER_ASAN)
 // The memory a load takes is of the order of the file, not of the copies: the 361 KB file
 // loads and answers lookups in a child whose address space is capped at 256 MiB.
 [[noreturn]] void load_with_capped_memory(const std::string& text) {

@@ -383,6 +383,23 @@ TEST(ReviewSave, FailuresNameTheFileAndCause) {
   }
 }
 
+TEST(ReviewSave, ADamagedChainIsShownAndSaidOnStandardError) {
+  // Standard error is what the diagnostics window shows and logs.
+  test::TempDir dir;
+  rawfile::BuiltRecording r = test::review_recording();
+  const std::uint32_t block = r.data_blocks[0][3];
+  r.poke_u32(block + 10, r.data_blocks[0][1]);
+  const auto path = dir.path() / "r.RAW";
+  ASSERT_TRUE(r.write(path));
+  RootWindow root;
+  std::ostringstream err;
+  ReviewRequest request{path, 0.0, 5.0, dir.path() / "page.png"};
+  EXPECT_EQ(run_review(root, dir.path(), request, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "pravex: warning: " + path.string() + ": data block at byte " + std::to_string(block) +
+                           " of channel 1 points back to the block at byte " + std::to_string(r.data_blocks[0][1]) +
+                           ", already read: the chain ends there\n");
+}
+
 TEST(ReviewSave, ThePageSaysWhenGainAndFilterAndListsItsOwnLinesOnly) {
   test::TempDir dir;
   const auto path = test::put_review_recording(dir.path() / "r.RAW");

@@ -1,0 +1,65 @@
+#include "rawfile/recording_warnings.hpp"
+
+#include <string>
+
+#include "rawfile/channel_data.hpp"
+#include "rawfile/control_records.hpp"
+#include "rawfile/layout.hpp"
+
+namespace pravex::rawfile {
+
+namespace {
+
+// The data chains of one channel after another could be walked once per claimed channel
+// over the same blocks; the walk stops after this many blocks per byte of the file.
+constexpr std::size_t kBlocksPerByte = 1;
+
+}  // namespace
+
+void cap_warnings(std::vector<common::Outcome>& warnings) {
+  if (warnings.size() <= kMostWarnings) return;
+  const std::size_t more = warnings.size() - (kMostWarnings - 1);
+  warnings.resize(kMostWarnings - 1);
+  warnings.push_back(
+      common::failed(common::ReadStatus::malformed, "and " + std::to_string(more) + " more warnings of these kinds"));
+}
+
+std::vector<common::Outcome> recording_warnings(common::ByteView file, common::PageReleaser* pages) {
+  std::vector<common::Outcome> warnings;
+  const auto header = read_recording_header(file);
+  if (!header) return warnings;
+  walk_control_chain(
+      file, header->CONTROLOFFSET, [](const RecordView&) {}, pages, &warnings);
+
+  std::size_t steps = file.size() * kBlocksPerByte;
+  const std::size_t held = channel_headers_held(file, header->VERSION, header->NUMBERCHANNELS);
+  for (std::size_t k = 0; k < held && steps > 0; ++k) {
+    const auto channel = read_channel_header(file, header->VERSION, k);
+    if (!channel || channel->FIRSTBLOCK == 0) continue;
+    std::uint32_t last = 0;
+    bool long_block = false;
+    const auto end =
+        detail::walk_data_chain(file, channel->FIRSTBLOCK, [&](std::uint32_t offset, std::uint32_t length) {
+          if (!long_block && std::uint64_t{offset} + length > file.size()) {
+            warnings.push_back(detail::data_block_too_long(file.size(), k, offset, length));
+            long_block = true;  // one per chain: the blocks after it lie inside it
+          }
+          last = offset;
+          if (steps > 0) --steps;
+          if (pages) pages->visited();
+        });
+    if (end == detail::ChainEnd::revisit)
+      warnings.push_back(detail::data_chain_loop(k, last, common::load_u32(file.data() + last + 10)));
+  }
+  cap_warnings(warnings);
+  return warnings;
+}
+
+std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file,
+                                                common::PageReleaser* pages) {
+  auto warnings = recording_warnings(bytes, pages);
+  for (auto& w : warnings) w = common::in_file(std::move(w), file);
+  return warnings;
+}
+
+}  // namespace pravex::rawfile
