@@ -55,10 +55,12 @@ configure_and_build_sanitized() {
   cmake --build build-asan --parallel "$(nproc)"
 }
 
-# The sanitized tests; a leak, a bad access or undefined behaviour fails the test.
+# The sanitized tests; a leak, a bad access or undefined behaviour fails the test (the
+# libraries' own lasting allocations are named in tools/lsan-suppressions.txt).
 run_sanitized_tests() {
   configure_and_build_sanitized
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/../tools/lsan-suppressions.txt" \
     ctest --output-on-failure --parallel "$(nproc)")
 }
 

@@ -24,6 +24,8 @@ void add_demo_command(CLI::App& app, CommandContext& ctx);
 void add_export_command(CLI::App& app, CommandContext& ctx);
 void add_edf_command(CLI::App& app, CommandContext& ctx);
 void add_summary_command(CLI::App& app, CommandContext& ctx);
+void add_spectrum_command(CLI::App& app, CommandContext& ctx);
+void add_bands_command(CLI::App& app, CommandContext& ctx);
 void add_artifacts_command(CLI::App& app, CommandContext& ctx);
 
 }  // namespace pravex::cli

@@ -1,10 +1,13 @@
 // pravex-cli edf [--anonymize] [--no-rewards] [--from SECONDS] [--to SECONDS]
-//                [--artifacts none|stored|detected|both] FILE OUT.edf
+//                [--artifacts none|stored|detected|both]
+//                [--highpass HZ] [--lowpass HZ] [--notch 50|60] FILE OUT.edf
 // A recording as an EDF+ file for other EEG programs: every channel with samples as a
 // signal, every action item as an annotation, every artifact span of the choice as a
 // "BAD_artifact" annotation with its duration (programs that skip BAD_ spans, as MNE
-// does, leave the same time out of their figures).  OUT is replaced atomically; on failure
-// nothing is left behind and one line names the file, the place and the cause.
+// does, leave the same time out of their figures).  With filters the signals are the
+// filtered ones (zero phase), their range set from the filtered values
+// (signal/edf_filters.hpp).  OUT is replaced atomically; on failure nothing is left
+// behind and one line names the file, the place and the cause.
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/warnings.hpp"
+#include "signal/edf_filters.hpp"
 
 namespace pravex::cli {
 
@@ -26,6 +30,7 @@ struct EdfArgs {
   bool no_rewards = false;
   std::optional<double> from;
   std::optional<double> to;
+  signal::FilterSpec filters;
   std::string file;
   std::string out;
   ArtifactArgs artifacts;
@@ -38,6 +43,8 @@ int run_edf(const EdfArgs& a) {
   options.rewards = !a.no_rewards;
   options.from = a.from;
   options.to = a.to;
+  if (!a.filters.empty())
+    options.prepare_signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
   const auto request = artifact_request("edf", a.artifacts, a.file);
   if (!request) return 2;
   const auto spans = artifacts::export_spans(a.file, *request);
@@ -70,6 +77,11 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--from", a->from, "Start of the range, in seconds from the recording's start")
       ->check(CLI::NonNegativeNumber);
   sub->add_option("--to", a->to, "End of the range, in seconds from the recording's start")->check(CLI::PositiveNumber);
+  sub->add_option("--highpass", a->filters.highpass,
+                  "High-pass the signals at this frequency (Hz; Butterworth, order 4)");
+  sub->add_option("--lowpass", a->filters.lowpass, "Low-pass the signals at this frequency (Hz; Butterworth, order 4)");
+  sub->add_option("--notch", a->filters.notch, "Notch out the mains frequency (50 or 60 Hz)")
+      ->check(CLI::IsMember({50.0, 60.0}));
   add_artifact_options(sub, a->artifacts, true);
   sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
   sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
   add_export_command(app, ctx);
   add_edf_command(app, ctx);
   add_summary_command(app, ctx);
+  add_spectrum_command(app, ctx);
+  add_bands_command(app, ctx);
   add_artifacts_command(app, ctx);
   try {
     app.parse(argc, argv);

@@ -40,10 +40,16 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
                      const edf::EdfOptions& options) {
   EdfExport done;
-  const auto part = edf_file_part(recording, options, done.notes, done.warnings);
+  auto part = edf_file_part(recording, options, done.notes, done.warnings);
   if (!part) {
     done.outcome = part.outcome;
     return done;
+  }
+  if (options.prepare_signals) {
+    if (common::Outcome changed = options.prepare_signals(part->content); !changed) {
+      done.outcome = common::in_file(std::move(changed), recording);
+      return done;
+    }
   }
   const auto layout = edf::edf_layout(part->content);
   if (!layout) {

@@ -146,8 +146,12 @@ std::string with_crlf(std::string_view lf_text) {
 }
 
 std::string shortest_decimal(double value) {
-  char buffer[32];
-  const auto done = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[64];
+  // Plain digits for the sizes people type (100000, 0.001); exponents only beyond them.
+  const double size = value < 0 ? -value : value;
+  const bool plain = size == 0 || (size >= 1e-6 && size < 1e15);
+  const auto done = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                          : std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, done.ptr);
 }
 

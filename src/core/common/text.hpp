@@ -23,8 +23,8 @@ std::string_view trim(std::string_view text);
 std::string_view trim_left(std::string_view text);
 std::string_view trim_right(std::string_view text);
 
-// The shortest decimal that reads back as `value` ("50", "0.1", "1e-05"): numbers a
-// user typed appear in messages as they were typed.
+// The shortest decimal that reads back as `value` ("50", "0.1", "100000", "1e-07"): numbers a
+// user typed appear in messages as they were typed (plain digits from 1e-6 to 1e15).
 std::string shortest_decimal(double value);
 
 // Splits at every occurrence of `separator` (empty pieces kept).

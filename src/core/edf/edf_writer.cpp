@@ -223,7 +223,8 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   h.add("1", 8);
   for (std::size_t k = 0; k < ns; ++k) h.add("-32768", 8);
   for (std::size_t k = 0; k < ns; ++k) h.add("32767", 8);
-  for (std::size_t k = 0; k < ns; ++k) h.add("", 80);
+  for (const EdfSignal& s : content.channels) h.add(ascii_text(s.prefilter), 80);
+  h.add("", 80);
   for (const std::int64_t spr : shape.samples_per_record) h.add(std::to_string(spr), 8);
   h.add(std::to_string(layout.annotation_samples), 8);
   for (std::size_t k = 0; k < ns; ++k) h.add("", 32);

@@ -43,6 +43,7 @@ struct EdfSignal {
   double scale = 1.0;         // physical value (uV) of one digital step
   std::uint32_t divisor = 1;  // clock ticks per sample (nonzero)
   std::vector<std::int16_t> samples;
+  std::string prefilter = {};  // the header's prefiltering field ("HP:1Hz LP:40Hz"), empty when none
 };
 
 // Onsets count in units of 1/(256 * clock rate) s: both a control record's time (1/256 s)

@@ -13,6 +13,7 @@
 //   auto bytes = edf_bytes(part->content);
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct EdfOptions {
   std::optional<double> from;  // seconds from the recording's start
   std::optional<double> to;
   std::vector<EdfSpan> spans;  // added with their durations, cut to the range
+  // Applied to the signals before the file is laid out (the filters of a filtered
+  // export); a failure names what was refused and stops the export.
+  std::function<common::Outcome(EdfContent&)> prepare_signals;
 };
 
 struct RecordingEdf {

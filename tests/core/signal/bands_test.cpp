@@ -139,6 +139,7 @@ const std::vector<BandsCase> kCases = {
 };
 
 TEST(Bands, AmplitudesAndFiguresEqualTheSpectrogramRoute) {
+  PRAVEX_NEEDS_SCIPY();
   nlohmann::json in = nlohmann::json::array();
   std::vector<Made> made;
   for (std::size_t i = 0; i < kCases.size(); ++i) {

@@ -58,6 +58,7 @@ const std::vector<DesignCase> kDesigns = {
 };
 
 TEST(Filters, DesignsAndZeroPhaseRunsEqualScipy) {
+  PRAVEX_NEEDS_SCIPY();
   nlohmann::json cases = nlohmann::json::array();
   std::vector<std::vector<Section>> designs;
   std::vector<std::vector<double>> signals;
@@ -90,6 +91,7 @@ TEST(Filters, DesignsAndZeroPhaseRunsEqualScipy) {
 }
 
 TEST(Filters, NotchAndCascadeOfAllThreeEqualScipy) {
+  PRAVEX_NEEDS_SCIPY();
   const double rate = 250;
   FilterSpec spec;
   spec.highpass = 0.5;

@@ -20,6 +20,15 @@
 
 namespace pravex::signal::test {
 
+// At the top of a test that asks SciPy: the Windows build runs its tests under Wine, where
+// the build machine's Python cannot be started, and skips them; elsewhere a missing SciPy fails.
+#ifdef _WIN32
+#define PRAVEX_NEEDS_SCIPY() GTEST_SKIP() << "SciPy runs on the build machine only"
+#else
+#define PRAVEX_NEEDS_SCIPY() \
+  if (std::string(PRAVEX_SCIPY_PYTHON).empty()) FAIL() << "no Python with SciPy was found (install python3-scipy)"
+#endif
+
 inline nlohmann::json scipy(const nlohmann::json& cases) {
   const std::string python = PRAVEX_SCIPY_PYTHON;
   if (python.empty()) {

@@ -22,6 +22,7 @@ struct WelchCase {
 };
 
 TEST(Welch, SpectraEqualScipyAtEveryRate) {
+  PRAVEX_NEEDS_SCIPY();
   const std::vector<WelchCase> cases = {
       {128, 30, 2}, {250, 20, 2}, {256, 20, 2}, {512, 10, 2}, {256, 10, 0.5}, {250, 7, 0.3}, {256, 2, 2},
   };
@@ -49,6 +50,7 @@ TEST(Welch, SpectraEqualScipyAtEveryRate) {
 }
 
 TEST(Welch, SegmentsTouchingAnExcludedSpanAreLeftOutOfTheMean) {
+  PRAVEX_NEEDS_SCIPY();
   const double rate = 256;
   std::vector<double> x = test_signal(20 * 256, rate, 3);
   for (std::size_t i = 10 * 256; i < 11 * 256; ++i) x[i] += 5000.0;  // a burst in [10, 11) s
