@@ -7,7 +7,7 @@
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
-// pravex --review [FILE] [--at S] [--width S] [--save OUT]: the session review (review_entry.hpp).
+// pravex --review [FILE] [--at S] [--width S] [--gain UV] [--save OUT]: the session review (review_entry.hpp).
 // pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
 #include <algorithm>
@@ -43,7 +43,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
-      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]\n"
+      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "  FILE                   a recording: opens its session review (as --review FILE)\n"
       "  -h, --help             print this help and exit\n"
@@ -58,7 +58,9 @@ void usage(std::FILE* out) {
       "                         shown), else after choosing a client and a recording; prints\n"
       "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
-      "                         page (seconds), --save OUT.png|.svg|.pdf draws it to a file without a window\n"
+      "                         page (seconds), --gain the microvolts per band of every channel (else\n"
+      "                         one fitted to the page for all), --save OUT.png|.svg|.pdf draws it to a\n"
+      "                         file without a window\n"
       "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
       "                         options say); exit 1 with the cause when it cannot be read\n"
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
@@ -145,13 +147,17 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     } else if (arg == "--review") {
       review = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) review_request.file = argv[++i];
-    } else if (arg == "--at" || arg == "--width" || arg == "--save") {
+    } else if (arg == "--at" || arg == "--width" || arg == "--save" || arg == "--gain") {
       const auto seconds = i + 1 < argc ? pravex::gui::parse_seconds(argv[i + 1]) : std::nullopt;
-      if (i + 1 >= argc || (arg != "--save" && !seconds)) {
+      const bool number_wanted = arg != "--save";
+      if (i + 1 >= argc || (number_wanted && !seconds) || (arg == "--gain" && seconds && *seconds <= 0)) {
         std::fprintf(stderr, "pravex: %s needs %s\n", arg.c_str(),
-                     arg == "--save" ? "a file name" : "a number of seconds");
+                     arg == "--save"   ? "a file name"
+                     : arg == "--gain" ? "a number of microvolts above 0"
+                                       : "a number of seconds");
         return 2;
       }
+      if (arg == "--gain") review_request.gain = seconds;
       if (arg == "--at") review_request.at = seconds;
       if (arg == "--width") review_request.width = seconds;
       if (arg == "--save") review_request.save = argv[i + 1];

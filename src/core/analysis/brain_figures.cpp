@@ -65,11 +65,11 @@ std::vector<Baseline> eyes_closed_stretches(const session::Session& s, double en
 
 }  // namespace
 
-std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& signals,
+std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
                                              std::span<const signal::TimeSpan> within,
                                              const std::vector<artifacts::ArtifactSpan>& excluded) {
   std::vector<SpectralFigures> out;
-  for (const signal::SignalChannel& c : signals.channels) {
+  for (const signal::SignalChannel& c : eeg.channels) {
     if (!c.has_samples()) continue;
     const std::vector<signal::TimeSpan> own = artifacts::time_spans(excluded, c.index);
     const std::vector<signal::TimeSpan> left_out = outside(within, own);
@@ -94,7 +94,7 @@ std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& sign
   return out;
 }
 
-common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signals, const session::Session& session,
+common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& eeg, const session::Session& session,
                                             const BrainOptions& options) {
   BrainFigures b;
   const double end = session.figures.seconds;
@@ -104,7 +104,7 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
   signal::BandsOptions bo;
   bo.stream_channel = options.stream_channel;
   bo.threads = options.threads;
-  auto bands = artifacts::bands_without(signals, session, options.excluded, bo);
+  auto bands = artifacts::bands_without(eeg, session, options.excluded, bo);
   if (!bands) return {std::nullopt, std::move(bands.outcome)};
   b.notes = bands->notes;
   for (const signal::StreamBands& s : bands->streams) {
@@ -119,6 +119,18 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
     f.mean_amplitude = s.mean_amplitude;
     f.percent_above = s.percent_above;
     f.percent_above_by_minute = s.percent_above_by_minute;
+    std::vector<double> sums;
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < s.times.size(); ++i) {
+      if (!s.amplitude[i] || s.excluded[i] || s.times[i] < 0) continue;
+      const auto minute = static_cast<std::size_t>(s.times[i] / 60);
+      if (minute >= sums.size()) sums.resize(minute + 1), counts.resize(minute + 1);
+      sums[minute] += *s.amplitude[i];
+      ++counts[minute];
+    }
+    for (std::size_t m = 0; m < sums.size(); ++m)
+      f.amplitude_by_minute.push_back(counts[m] ? std::optional(sums[m] / static_cast<double>(counts[m]))
+                                                : std::nullopt);
     if (const session::StreamThresholds* t = session::of_stream(session.thresholds, s.stream)) {
       f.threshold_first = t->steps.front().value;
       f.threshold_last = t->steps.back().value;
@@ -128,12 +140,12 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
 
   std::vector<signal::TimeSpan> feedback;
   for (const session::FeedbackPeriod& p : session.periods) feedback.push_back({p.start, p.end});
-  b.spectral = spectral_within(signals, feedback, options.excluded);
+  b.spectral = spectral_within(eeg, feedback, options.excluded);
 
   auto baseline = [&](std::string kind, double from, double to, bool open_ended) {
     const signal::TimeSpan stretch{from, to};
     b.baselines.push_back(
-        {std::move(kind), from, to, open_ended, spectral_within(signals, std::span(&stretch, 1), options.excluded)});
+        {std::move(kind), from, to, open_ended, spectral_within(eeg, std::span(&stretch, 1), options.excluded)});
   };
   if (!session.periods.empty()) {
     if (session.periods.front().start >= kBaselineSeconds) baseline("pre", 0, session.periods.front().start, false);
@@ -142,6 +154,19 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signa
   for (const Baseline& eyes : eyes_closed_stretches(session, end))
     baseline(eyes.kind, eyes.from, eyes.to, eyes.open_ended);
   return {std::move(b), {}};
+}
+
+RecordingBrain recording_brain_figures(common::ByteView recording, const std::string& file,
+                                       const session::Session& session, const artifacts::ArtifactRequest* request,
+                                       BrainOptions options) {
+  auto signals = signal::read_signals(recording, file);
+  if (!signals) return {{std::nullopt, std::move(signals.outcome)}, false};
+  if (request) {
+    auto found = artifacts::recording_artifacts(*signals, session, *request);
+    if (!found) return {{std::nullopt, std::move(found.outcome)}, true};
+    options.excluded = std::move(found->excluded);
+  }
+  return {brain_figures(*signals, session, options), false};
 }
 
 }  // namespace pravex::analysis

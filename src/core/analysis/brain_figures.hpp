@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "artifacts/artifact_span.hpp"
+#include "artifacts/recording_artifacts.hpp"
 #include "session/session_figures.hpp"
 #include "signal/bands.hpp"
 #include "signal/channel_values.hpp"
@@ -59,6 +60,9 @@ struct StreamFigures {
   std::optional<double> mean_amplitude;
   std::optional<double> percent_above;
   std::vector<std::optional<double>> percent_above_by_minute;
+  // Item i: the mean amplitude of the windows whose time lies in [60 i, 60 i + 60) s and
+  // that touch no excluded span, in or out of feedback (the session chart's line).
+  std::vector<std::optional<double>> amplitude_by_minute;
   std::optional<double> threshold_first, threshold_last;
 };
 
@@ -87,12 +91,24 @@ struct BrainOptions {
 // A resting stretch counts as a baseline from this length on.
 inline constexpr double kBaselineSeconds = 30;
 
-common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& signals, const session::Session& session,
+common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& eeg, const session::Session& session,
                                             const BrainOptions& options);
+
+// The figures of a recording's bytes: its EEG read once, the artifacts of `request` left
+// out (none without one).  Fails when the EEG or the .review file cannot be read; a
+// failure of the .review file says so, since figures without its spans would be wrong
+// where figures of a recording without EEG are merely missing.
+struct RecordingBrain {
+  common::Checked<BrainFigures> figures;
+  bool artifacts_unreadable = false;
+};
+RecordingBrain recording_brain_figures(common::ByteView recording, const std::string& file,
+                                       const session::Session& session, const artifacts::ArtifactRequest* request,
+                                       BrainOptions options = {});
 
 // The spectral figures of each channel with samples over the stretches `within` (in time
 // order, not overlapping), the spans covering the channel left out.
-std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& signals,
+std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
                                              std::span<const signal::TimeSpan> within,
                                              const std::vector<artifacts::ArtifactSpan>& excluded);
 

@@ -22,24 +22,18 @@ common::Checked<SessionSummary> summarize_one(const SummaryJob& job, const Summa
   SessionSummary out;
   out.client = job.client;
   out.figures = session->figures;
-  auto signals = signal::read_signals(opened->bytes(), file);
-  if (!signals) {
-    out.brain_error = signals.outcome.message();
-    return {std::move(out), {}};
-  }
   BrainOptions options;
   options.stream_channel = request.stream_channel;
   options.threads = request.threads_each;
-  if (request.artifacts) {
-    auto found = artifacts::recording_artifacts(*signals, *session, request.artifacts(job.recording));
-    if (!found) return {std::nullopt, std::move(found.outcome)};
-    options.excluded = std::move(found->excluded);
-  }
-  auto brain = brain_figures(*signals, *session, options);
-  if (brain)
-    out.brain = std::move(*brain);
+  const std::optional<artifacts::ArtifactRequest> chosen =
+      request.artifacts ? std::optional(request.artifacts(job.recording)) : std::nullopt;
+  auto brain = recording_brain_figures(opened->bytes(), file, *session, chosen ? &*chosen : nullptr, options);
+  if (brain.figures)
+    out.brain = std::move(*brain.figures);
+  else if (brain.artifacts_unreadable)
+    return {std::nullopt, std::move(brain.figures.outcome)};
   else
-    out.brain_error = brain.outcome.message();
+    out.brain_error = brain.figures.outcome.message();
   return {std::move(out), {}};
 }
 

@@ -47,6 +47,9 @@ Json brain_json(const BrainFigures& b) {
     auto by_minute = Json::array();
     for (const auto& m : s.percent_above_by_minute) by_minute.push_back(number(m));
     j["percent_above_by_minute"] = std::move(by_minute);
+    auto amplitude_by_minute = Json::array();
+    for (const auto& m : s.amplitude_by_minute) amplitude_by_minute.push_back(number(m));
+    j["amplitude_by_minute"] = std::move(amplitude_by_minute);
     j["threshold_first"] = number(s.threshold_first);
     j["threshold_last"] = number(s.threshold_last);
     streams.push_back(std::move(j));

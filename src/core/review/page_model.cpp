@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "events/event_clock.hpp"
 
@@ -114,6 +115,13 @@ double fit_span(double lo, double hi, double current) {
   int i = step_index_at_most(std::max(need, kSmallestSpan));
   if (step_value(i) < need * (1 - 1e-9)) ++i;
   return std::clamp(step_value(i), kSmallestSpan, kLargestSpan);
+}
+
+double common_span(std::span<const double> spans) {
+  if (spans.empty()) return 0;
+  std::vector<double> sorted(spans.begin(), spans.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[sorted.size() / 2];
 }
 
 double scale_bar_microvolts(double span) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace pravex::review {
@@ -60,6 +61,9 @@ double step_span(double microvolts, int steps);
 // The smallest step that holds the values from lo to hi (the page's lowest and highest),
 // centred; a flat or empty page keeps `current`.
 double fit_span(double lo, double hi, double current);
+// The sensitivity most channels share: the upper median of the spans (0 for none).  A
+// channel whose span differs has been changed on its own, and its label says so.
+double common_span(std::span<const double> spans);
 // A length for the scale bar: the largest 1-2-5 step not above half the band's span.
 double scale_bar_microvolts(double span);
 

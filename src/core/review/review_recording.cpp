@@ -118,11 +118,18 @@ void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& 
   spans.resize(r.channels.size(), 100.0);
   const auto a = static_cast<std::size_t>(std::max(0.0, std::floor(page.start)));
   const auto b = static_cast<std::size_t>(std::max(0.0, std::ceil(page.start + page.width)));
+  std::vector<double> fits;
   for (std::size_t c = 0; c < r.channels.size(); ++c) {
     double lo = 0, hi = 0;
     r.channels[c]->columns.min_max(a, b, lo, hi);
-    spans[c] = fit_span(lo, hi, spans[c]);
+    constexpr double kFlat = -1;  // fit_span keeps this "current" value for a flat page
+    const double own = fit_span(lo, hi, kFlat);
+    if (own > 0) fits.push_back(own);
   }
+  if (fits.empty()) return;
+  std::sort(fits.begin(), fits.end());
+  const double common = fits[fits.size() / 2];
+  std::fill(spans.begin(), spans.end(), common);
 }
 
 std::optional<std::size_t> nearest_line(const ReviewRecording& r, std::span<const std::uint32_t> shown, double sample) {

@@ -61,8 +61,11 @@ const std::string* mark_text(const ReviewRecording& r, std::size_t event);
 
 double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
 
-// Every channel's microvolts per band fitted to what `page` shows (fit_span of the page's
-// lowest and highest value); `spans` is resized to the channels, a flat page keeps its span.
+// One sensitivity for every channel, fitted to what `page` shows, so that channels compare
+// at a glance (C3 beside C4): each channel that is not flat on the page gets its own fit
+// (fit_span of its lowest and highest value), and every channel takes the upper median of
+// those.  `spans` is resized to the channels; a page where every channel is flat keeps them.
+// A channel beyond its band then shows as off the scale rather than squeezing the others.
 void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans);
 
 // The listing line (index into the listing's lines) with a time nearest `sample`, among

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "analysis/brain_figures.hpp"
+#include "artifacts/recording_artifacts.hpp"
 #include "config/installation.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
@@ -14,6 +16,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
+#include "rawfile/recording_file.hpp"
 #include "session/client_sessions.hpp"
 
 namespace pravex::gui::charts {
@@ -67,6 +70,22 @@ QString left_out_text(const session::ClientSessions& all) {
 
 }  // namespace
 
+namespace {
+
+// The EEG's figures for the session chart, the stored artifacts left out; nothing when the
+// EEG cannot be read (the chart then shows what the clinician did alone).
+std::optional<analysis::BrainFigures> brain_of(const fs::path& recording, const session::Session& session) {
+  const auto opened = rawfile::open_recording(recording);
+  if (!opened) return std::nullopt;
+  artifacts::ArtifactRequest request;
+  if (auto place = artifacts::review_file_of(recording, {})) request.review_file = place->file;
+  auto brain = analysis::recording_brain_figures(opened->bytes(), recording.string(), session, &request);
+  if (!brain.figures) return std::nullopt;
+  return std::move(*brain.figures.value);
+}
+
+}  // namespace
+
 void prepare_for_saving() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -81,7 +100,8 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
                                 session.outcome.message());
   }
-  SessionChart chart(nullptr, std::move(*session));
+  auto brain = brain_of(recording, *session);
+  SessionChart chart(nullptr, std::move(*session), std::move(brain));
   return save_or_show(chart, save, err);
 }
 
@@ -119,7 +139,8 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
         QStringLiteral("The recording cannot be read:\n%1").arg(suite_text(session.outcome.message())));
     return;
   }
-  SessionChart chart(parent, std::move(*session));
+  auto brain = brain_of(recording, *session);
+  SessionChart chart(parent, std::move(*session), std::move(brain));
   wait_until_closed(chart);
 }
 

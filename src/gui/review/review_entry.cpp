@@ -27,9 +27,11 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
 }
 
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
-                std::optional<std::int64_t> at_hundredths = std::nullopt) {
+                std::optional<std::int64_t> at_hundredths = std::nullopt, std::optional<double> gain = std::nullopt) {
+  const std::size_t channels = recording.channels.size();
   ReviewWindow window(parent, std::move(recording), page);
   attach_artifact_layer(&window);
+  if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
   if (at_hundredths) window.choose_time(*at_hundredths);
   QEventLoop loop;
   QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
@@ -105,14 +107,15 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
     const actions::ViewerListing listing = std::move(loaded->listing);
-    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save);
+    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain);
     if (!saved) {
       err << "pravex: " << saved.message() << '\n';
       return 1;
     }
     return 0;
   }
-  run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt);
+  run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, std::nullopt,
+             request.gain);
   return 0;
 }
 

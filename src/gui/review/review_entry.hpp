@@ -30,6 +30,9 @@ struct ReviewRequest {
   std::optional<double> at;     // seconds
   std::optional<double> width;  // seconds
   std::optional<std::filesystem::path> save;
+  // Microvolts per band for every channel (--gain); else fitted.  (Initialised, so that
+  // requests written without it stay complete.)
+  std::optional<double> gain = std::nullopt;
 };
 
 // A number of seconds given on the command line (not negative, finite); nothing otherwise.

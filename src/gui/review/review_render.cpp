@@ -61,7 +61,7 @@ std::vector<std::size_t> lines_on_page(const review::ReviewRecording& r, double 
 }  // namespace
 
 void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                       const review::Page& page) {
+                       const review::Page& page, std::optional<double> gain) {
   p.fillRect(area, Qt::white);
   QFont font = p.font();
   // Sizes in the page's own pixels, not points: a point is more of them on a 150 dpi PDF
@@ -72,7 +72,11 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   const double from = review::seconds_of(r.timeline, page.start);
   const double to = review::seconds_of(r.timeline, page.start + page.width);
   std::vector<double> spans;
-  review::fit_spans(r, page, spans);
+  if (gain) {
+    spans.assign(r.channels.size(), *gain);
+  } else {
+    review::fit_spans(r, page, spans);
+  }
   const QString heading =
       QStringLiteral("%1    %2 %3    %4 - %5    %6    unfiltered")
           .arg(review_title(r), recording_date(r), QString::fromStdString(review::clock_time(r.start_of_day, from)),
@@ -117,7 +121,8 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
 }
 
 common::Outcome save_review_page(const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                                 const review::Page& page, const std::filesystem::path& out) {
+                                 const review::Page& page, const std::filesystem::path& out,
+                                 std::optional<double> gain) {
   const std::string ext = lower(out.extension().string());
   const QString name = to_qstring(out);
   const QRect area(0, 0, kWidth, kHeight);
@@ -130,7 +135,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
     {
       QPainter p(&image);
       p.setRenderHint(QPainter::TextAntialiasing);
-      paint_review_page(p, area, r, listing, page);
+      paint_review_page(p, area, r, listing, page, gain);
     }
     if (!image.save(name, "PNG")) return cannot("cannot be written");
     return common::succeeded();
@@ -143,7 +148,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
     svg.setTitle(review_title(r));
     QPainter p;
     if (!p.begin(&svg)) return cannot("cannot be written");
-    paint_review_page(p, area, r, listing, page);
+    paint_review_page(p, area, r, listing, page, gain);
     p.end();
     return std::filesystem::exists(out) ? common::succeeded() : cannot("cannot be written");
   }
@@ -158,7 +163,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
     const QRect target = p.viewport();
     const double scale = std::min(target.width() / double(kWidth), target.height() / double(kHeight));
     p.scale(scale, scale);
-    paint_review_page(p, area, r, listing, page);
+    paint_review_page(p, area, r, listing, page, gain);
     p.end();
     return std::filesystem::exists(out) ? common::succeeded() : cannot("cannot be written");
   }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRect>
 #include <filesystem>
+#include <optional>
 
 #include "actions/viewer_listing.hpp"
 #include "common/outcome.hpp"
@@ -17,10 +18,13 @@
 
 namespace pravex::gui {
 
+// `gain`: microvolts per band for every channel; without it one is fitted to the page.
 void paint_review_page(QPainter& painter, QRect area, const review::ReviewRecording& recording,
-                       const actions::ViewerListing& listing, const review::Page& page);
+                       const actions::ViewerListing& listing, const review::Page& page,
+                       std::optional<double> gain = std::nullopt);
 
 common::Outcome save_review_page(const review::ReviewRecording& recording, const actions::ViewerListing& listing,
-                                 const review::Page& page, const std::filesystem::path& out);
+                                 const review::Page& page, const std::filesystem::path& out,
+                                 std::optional<double> gain = std::nullopt);
 
 }  // namespace pravex::gui

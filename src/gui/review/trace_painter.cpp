@@ -18,6 +18,8 @@ using rawfile::ActionKind;
 
 const QColor kPeriodShade(214, 238, 214);
 const QColor kTraceColour(20, 40, 110);
+const QColor kOwnScaleColour(190, 90, 0);   // a channel's label when its scale is its own
+const QColor kOffScaleColour(210, 30, 30);  // where a trace runs beyond its band
 const QColor kBandLine(225, 225, 225);
 const QColor kMarkColour(200, 100, 0);
 const QColor kPauseColour(90, 90, 90);
@@ -136,6 +138,7 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
 
   // Bands: a faint middle line, the label and a scale bar per channel.
   const QFontMetrics fm = p.fontMetrics();
+  const double common = review::common_span(scene.spans);
   for (int c = 0; c < g.channels; ++c) {
     const double top = g.traces.top() + c * g.band_height;
     const double mid = top + g.band_height / 2;
@@ -148,17 +151,21 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     QFont bold = p.font();
     bold.setBold(current);
     p.setFont(bold);
-    p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, suite_text(r.channels[static_cast<std::size_t>(c)]->label));
+    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
+    // A channel scaled on its own is marked, so that no one compares it with the others.
+    const bool own = span != common;
+    if (own) p.setPen(kOwnScaleColour);
+    p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+               suite_text(r.channels[static_cast<std::size_t>(c)]->label) + (own ? QStringLiteral(" *") : QString()));
     bold.setBold(false);
     p.setFont(bold);
-    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
     const double bar_uv = review::scale_bar_microvolts(span);
     const double bar = bar_uv / span * g.band_height;
     const double bx = g.traces.left() - 6;
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(QPointF(bx, mid - bar / 2), QPointF(bx, mid + bar / 2));
     if (g.band_height >= 2.2 * fm.height()) {
-      p.setPen(Qt::darkGray);
+      p.setPen(own ? kOwnScaleColour : QColor(Qt::darkGray));
       p.drawText(QRectF(g.area.left() + 4, mid + fm.height() * 0.2, g.label_width - 18, fm.height()),
                  Qt::AlignLeft | Qt::AlignTop, QStringLiteral("%1 µV").arg(bar_uv));
     }
@@ -168,6 +175,7 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
   p.setRenderHint(QPainter::Antialiasing, false);
   std::vector<review::TracePoint>& points = scratch();
   QPolygonF line;
+  QList<QPointF> off_scale;
   for (int c = 0; c < g.channels; ++c) {
     const auto& ch = *r.channels[static_cast<std::size_t>(c)];
     const double top = g.traces.top() + c * g.band_height;
@@ -178,17 +186,26 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
     p.setPen(QPen(kTraceColour, 0));
     line.clear();
+    off_scale.clear();
+    // A value beyond the band is held at its edge and marked there, never lost off the band.
+    const double high = top + 1;
+    const double low = top + g.band_height - 1;
     for (const review::TracePoint& pt : points) {
       if (std::isnan(pt.value)) {
         if (line.size() > 1) p.drawPolyline(line);
         line.clear();
         continue;
       }
-      const double y = std::clamp(mid - pt.value * per_uv, top - 4, top + g.band_height + 4);
+      const double wanted = mid - pt.value * per_uv;
+      const double y = std::clamp(wanted, high, low);
+      if (wanted != y) off_scale.append(QPointF(x_of(pt.x), y));
       line.append(QPointF(x_of(pt.x), y));
     }
     if (line.size() > 1) p.drawPolyline(line);
     if (line.size() == 1) p.drawPoint(line.front());
+    p.setPen(QPen(kOffScaleColour, 2));
+    for (const QPointF& at : off_scale)
+      p.drawLine(QPointF(at.x(), at.y() == high ? top : low - 3), QPointF(at.x(), at.y() == high ? top + 4 : low + 1));
   }
   p.setClipRect(plot.adjusted(0, 0, 1, 1));
 

@@ -281,7 +281,13 @@ void TraceView::update_description() {
                           QString::fromStdString(review::minutes_seconds(to)),
                           QString::fromStdString(review::minutes_seconds(
                               review::seconds_of(r.timeline, static_cast<double>(r.timeline.length)))));
-  if (!spans_.empty()) text += QStringLiteral("; %1 µV per band").arg(spans_.front());
+  if (!spans_.empty()) {
+    const double common = review::common_span(spans_);
+    text += QStringLiteral("; %1 µV per band").arg(common);
+    for (std::size_t c = 0; c < spans_.size() && c < r.channels.size(); ++c)
+      if (spans_[c] != common)
+        text += QStringLiteral("; %1 at its own %2 µV").arg(suite_text(r.channels[c]->label)).arg(spans_[c]);
+  }
   if (current_ >= 0) text += QStringLiteral("; channel %1 chosen").arg(sites.value(current_));
   if (cursor_) text += QStringLiteral("; cursor at %1").arg(time_texts(r, *cursor_));
   setAccessibleDescription(text);

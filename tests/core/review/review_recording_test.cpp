@@ -105,8 +105,8 @@ TEST(ReviewRecording, FitSpansFollowThePage) {
   ASSERT_TRUE(r) << r.outcome.message();
   std::vector<double> spans = {7, 7};
   fit_spans(*r, Page{0, 2560}, spans);
-  EXPECT_EQ(spans[0], 100);  // +-50 fits 100 microvolts
-  EXPECT_EQ(spans[1], 7);    // a flat channel keeps its span
+  // +-50 fits 100 microvolts; the flat channel takes the same, so the two compare.
+  EXPECT_EQ(spans, (std::vector<double>{100, 100}));
 }
 
 TEST(ReviewRecording, FailuresNameTheFileAndCause) {

@@ -99,6 +99,42 @@ TEST(SessionChart, AxesSeriesBandsAndTitle) {
       << chart.title_text().toStdString();
 }
 
+// With the EEG read, each stream's band amplitude per minute is drawn beside its threshold,
+// named in the hover text and in the title's headline; the legend stands beside the plot.
+TEST(SessionChart, BandAmplitudeBesideTheThresholdWhereTheEegWasRead) {
+  analysis::BrainFigures brain;
+  analysis::StreamFigures s;
+  s.stream = 2;
+  s.site = "C4-A2";
+  s.low = 12;
+  s.high = 15;
+  s.mean_amplitude = 6.5;
+  s.percent_above = 40;
+  s.amplitude_by_minute = {5.0, std::nullopt, 7.25};
+  s.percent_above_by_minute = {20.0, std::nullopt, 60.0};
+  brain.streams = {s};
+  SessionChart chart(nullptr, session_of(three_minutes()), brain);
+  QCustomPlot* p = chart.plot();
+  EXPECT_EQ(p->yAxis2->label(), QString::fromUtf8(kThresholdAmplitudeAxisTitle));
+  QCPGraph* amplitude = nullptr;
+  for (int i = 0; i < p->graphCount(); ++i)
+    if (p->graph(i)->name() == "Band amplitude (2)") amplitude = p->graph(i);
+  ASSERT_NE(amplitude, nullptr);
+  EXPECT_EQ(amplitude->valueAxis(), p->yAxis2);
+  ASSERT_EQ(amplitude->data()->size(), 2);  // the minute without a judged window has no point
+  EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->key, 2.5);
+  EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->value, 7.25);
+  EXPECT_TRUE(p->yAxis2->range().contains(7.25));
+  EXPECT_TRUE(chart.title_text().contains(QString::fromUtf8(
+      "Stream 2 (12\u201315 Hz, C4-A2): band amplitude 6.5 \u00b5V in feedback, 40 % above threshold")))
+      << chart.title_text().toStdString();
+  const QString hover = chart.hover_text({p->xAxis->coordToPixel(2.5), p->yAxis->coordToPixel(1)});
+  EXPECT_TRUE(hover.contains(QString::fromUtf8("band amplitude (2): 7.25 \u00b5V"))) << hover.toStdString();
+  EXPECT_TRUE(hover.contains("above threshold (2): 60 %")) << hover.toStdString();
+  // The legend is outside the axis rect, so it covers none of the data.
+  EXPECT_FALSE(p->axisRect()->rect().intersects(p->legend->outerRect()));
+}
+
 TEST(SessionChart, HoverTellsTheMinuteUnderTheMouse) {
   SessionChart chart(nullptr, session_of(three_minutes()));
   chart.show();

@@ -19,6 +19,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_entry.hpp"
+#include "rawfile/recording_builder.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -263,13 +264,17 @@ TEST_F(KeyboardReview, PagingAndAmplitudeKeys) {
   QTest::keyClick(traces(), Qt::Key_Down);
   QTest::keyClick(traces(), Qt::Key_Down);
   EXPECT_EQ(traces()->current_channel(), 1);
-  // The flat channel kept the 200 of the last "-" through the fit.
-  ASSERT_EQ(traces()->spans()[1], 200);
+  // The fit gave the flat channel the same sensitivity as the other: one for all.
+  ASSERT_EQ(traces()->spans()[1], 100);
   QTest::keyClick(traces(), Qt::Key_Asterisk);
-  EXPECT_EQ(traces()->spans()[1], 100);
+  EXPECT_EQ(traces()->spans()[1], 50);
   EXPECT_EQ(traces()->spans()[0], 100);
+  // A channel scaled on its own is said to be.
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("Cz at its own 50 µV")))
+      << traces()->accessibleDescription().toStdString();
   QTest::keyClick(traces(), Qt::Key_Slash);
-  EXPECT_EQ(traces()->spans()[1], 200);
+  EXPECT_EQ(traces()->spans()[1], 100);
+  EXPECT_FALSE(traces()->accessibleDescription().contains(QStringLiteral("its own")));
 }
 
 TEST_F(KeyboardReview, ArrowsInTheListingCarryTheCursor) {
@@ -413,6 +418,50 @@ TEST(ReviewSave, ThePageSaysWhenGainAndFilterAndListsItsOwnLinesOnly) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   for (const char* not_shown : {"0:25.00", "0:10.00", "0:05.00"})
     EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown;
+}
+
+// The number of pixels of `colour` in a saved page.
+int pixels_of(const std::filesystem::path& png, QColor colour) {
+  const QImage image(QString::fromStdString(png.string()));
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+TEST(ReviewSave, OneGainForAllAndTracesBeyondTheBandMarkedNotLost) {
+  test::TempDir dir;
+  // The review recording's channels, the second 400 µV off its middle.
+  rawfile::RecordingBuilder b(110);
+  b.date(733466).time_of_day(10 * 3600).rate(256);
+  for (int k = 0; k < 2; ++k) {
+    auto header = rawfile::RecordingBuilder::default_channel();
+    header.SCALEFACTOR = 0.5;
+    const auto ch = b.add_channel(header);
+    std::vector<std::int16_t> samples(20 * 256);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<std::int16_t>((k == 1 ? 800 : 0) + ((i / 16) % 2 == 0 ? 50 : -50));
+    b.channel_samples(ch, samples, 256);
+  }
+  b.build().write(dir.path() / "off.RAW");
+  RootWindow root;
+  const QColor off_scale(210, 30, 30);
+  std::ostringstream err;
+  ReviewRequest at_gain{dir.path() / "off.RAW", 0.0, 10.0, dir.path() / "g100.png", 100.0};
+  ASSERT_EQ(run_review(root, dir.path(), at_gain, err), 0) << err.str();
+  EXPECT_GT(pixels_of(dir.path() / "g100.png", off_scale), 100);  // along the second band's edge
+  ReviewRequest wide{dir.path() / "off.RAW", 0.0, 10.0, dir.path() / "g2000.png", 2000.0};
+  ASSERT_EQ(run_review(root, dir.path(), wide, err), 0) << err.str();
+  EXPECT_EQ(pixels_of(dir.path() / "g2000.png", off_scale), 0);
+  // Without --gain one sensitivity is fitted for both channels, and the heading names it.
+  ASSERT_EQ(run_review(root, dir.path(), ReviewRequest{dir.path() / "off.RAW", 0.0, 10.0, dir.path() / "fit.svg"}, err),
+            0);
+  std::ifstream svg(dir.path() / "fit.svg");
+  const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\u00b5V per band"), std::string::npos);
+  // No channel listed with a gain of its own, nor marked as scaled on its own ("Ch 1 *").
+  EXPECT_EQ(text.find("Ch 1 "), std::string::npos);
+  EXPECT_EQ(text.find("Ch 2 "), std::string::npos);
 }
 
 TEST(ReviewSave, AStartAfterTheEndIsRefused) {
