@@ -12,7 +12,7 @@ if [ $# -ne 2 ] || [ -z "$2" ] || [ "$2" = "/" ]; then
 fi
 cli=$1
 dir=$2
-version=2
+version=3
 stamp="$dir/.demo-complete"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
   exit 0

@@ -94,7 +94,7 @@ run_windows_tests() {
   install_missing_packages "${WINDOWS_PACKAGES[@]}" ||
     { windows_failed "the packages ${WINDOWS_PACKAGES[*]} could not be installed"; return; }
   tools/windows-deps.sh build-windows ||
-    { windows_failed "libzip could not be fetched from the Debian archive or built (tools/windows-deps.sh)"; return; }
+    { windows_failed "libzip or FFTW3 could not be fetched from the Debian archive or built (tools/windows-deps.sh)"; return; }
   t1=$(date +%s)
   configure_and_build_windows || { echo "Windows cross build failed" >&2; return 1; }
   t2=$(date +%s)
@@ -109,6 +109,6 @@ run_windows_tests() {
   (cd build-windows && ctest --output-on-failure --parallel "$(nproc)") || status=$?
   WINEDEBUG=-all wineserver -k || true
   t3=$(date +%s)
-  echo "Windows run: packages and libzip $((t1 - t0)) s, cross build $((t2 - t1)) s, tests under Wine $((t3 - t2)) s"
+  echo "Windows run: packages, libzip and FFTW3 $((t1 - t0)) s, cross build $((t2 - t1)) s, tests under Wine $((t3 - t2)) s"
   return "$status"
 }

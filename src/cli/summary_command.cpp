@@ -26,6 +26,7 @@
 #include "cli/input_file.hpp"
 #include "cli/stream_channels.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
 #include "config/edict.hpp"
@@ -168,6 +169,7 @@ int run_summary(const SummaryOptions& o) {
   counter.finish();
   for (const common::Outcome& why : all.left_out)
     std::cerr << "summary: " << escape_controls(why.message(), false) << '\n';
+  for (const analysis::SessionSummary& s : all.sessions) print_warnings("summary", s.warnings);
   for (const analysis::SessionSummary& s : all.sessions)
     if (!s.brain) std::cerr << "summary: no EEG figures: " << escape_controls(s.brain_error, false) << '\n';
   if (!all.sessions.empty()) print_text(formatted(all.sessions, o));

@@ -169,6 +169,9 @@ TEST(EdfCliInput, EveryReaderSaysWhatItReadPast) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, std::string(command) + ": warning: " + in + ": " + cause + "\n");
   }
+  const auto summed = test::run_cli({"summary", in});
+  EXPECT_EQ(summed.exit_code, 0) << summed.err;
+  EXPECT_NE(summed.err.find("summary: warning: " + in + ": " + cause + "\n"), std::string::npos) << summed.err;
   const auto dumped = test::run_cli({"dump", in});
   EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
   EXPECT_NE(dumped.out.find("warning: " + cause + "\n"), std::string::npos) << dumped.out;

@@ -8,6 +8,7 @@
 
 #include "common/platform.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 #include "signal/channel_values.hpp"
 
 namespace pravex::analysis {
@@ -22,6 +23,7 @@ common::Checked<SessionSummary> summarize_one(const SummaryJob& job, const Summa
   SessionSummary out;
   out.client = job.client;
   out.figures = session->figures;
+  out.warnings = rawfile::recording_warnings(opened->bytes(), job.recording);
   BrainOptions options;
   options.stream_channel = request.stream_channel;
   options.threads = request.threads_each;

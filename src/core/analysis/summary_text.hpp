@@ -17,6 +17,7 @@
 
 #include "analysis/brain_figures.hpp"
 #include "analysis/trend.hpp"
+#include "common/outcome.hpp"
 #include "session/session_figures.hpp"
 
 namespace pravex::analysis {
@@ -25,7 +26,8 @@ struct SessionSummary {
   std::string client;  // empty unless several clients are summed up together
   session::SessionFigures figures;
   std::optional<BrainFigures> brain;
-  std::string brain_error;  // why there are no brain figures
+  std::string brain_error;                // why there are no brain figures
+  std::vector<common::Outcome> warnings;  // what the readers read past (rawfile/recording_warnings.hpp)
 };
 
 std::string summary_json(std::span<const SessionSummary> sessions);

@@ -165,7 +165,7 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
 #endif
 }
 
-std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, ReadPattern pattern) {
+std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, [[maybe_unused]] ReadPattern pattern) {
   MappedFile file;
 #if !defined(_WIN32)
   struct stat st {};

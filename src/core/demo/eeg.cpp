@@ -46,7 +46,10 @@ SiteWeights weights_of(const std::string& site) {
 }
 
 // Power of the background in a band as the band amplitude sums it (bins lo..hi, 0.5 Hz apart).
-double pink_power(double lo, double hi) { return kPink * std::log((hi + 0.25) / std::max(0.25, lo - 0.25)); }
+double pink_power(double lo, double hi) {
+  const double above_30 = (lo + hi) / 60.0;  // the fall above 30 Hz, at the band's centre
+  return kPink * std::log((hi + 0.25) / std::max(0.25, lo - 0.25)) / (1 + above_30 * above_30);
+}
 
 // Share of a rhythm at `f` that falls into the band's bins.
 double share_in_band(double f, double lo, double hi) {
@@ -143,7 +146,7 @@ std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const S
     double excursion_until = -1;
     double drift = r.between(-20.0, 20.0), drift_goal = drift;
     double alpha_amp = alpha_open * std::sqrt(2.0), band_amp = 0;
-    double pink0 = 0, pink1 = 0, pink2 = 0;
+    double pink0 = 0, pink1 = 0, pink2 = 0, fast = 0;
 
     for (std::size_t b0 = 0; b0 < n; b0 += kBlock) {
       const double t = static_cast<double>(b0) / kRate;
@@ -189,12 +192,13 @@ std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const S
         const auto bits = r.next();
         const double white =
             (static_cast<double>(bits & 0xffff) + static_cast<double>((bits >> 16) & 0xffff)) / 65536.0 - 1.0;
-        // Three one-pole sections spaced over the decades make white noise fall as 1/f.
+        // Three one-pole sections spaced over the decades make white noise fall as 1/f,
         pink0 = 0.99765 * pink0 + white * 0.0990460;
         pink1 = 0.96300 * pink1 + white * 0.2965164;
         pink2 = 0.57000 * pink2 + white * 1.0526913;
-        const double pink = pink0 + pink1 + pink2 + white * 0.1848;
-        v[i] = 12.5 * pink + (alpha_amp + f * (next_alpha - alpha_amp)) * alpha.step() +
+        // and a pole at about 30 Hz makes it fall faster above the beta band, as scalp EEG does.
+        fast += 0.52 * (pink0 + pink1 + pink2 + white * 0.1848 - fast);
+        v[i] = 12.5 * fast + (alpha_amp + f * (next_alpha - alpha_amp)) * alpha.step() +
                (band_amp + f * (next_band - band_amp)) * band.step() + drift + f * (next_drift - drift) + hum[i & 255];
       }
       alpha_amp = next_alpha;
