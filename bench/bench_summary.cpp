@@ -9,6 +9,8 @@
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "analysis/session_summaries.hpp"
+#include "common/platform.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "session/session_figures.hpp"
@@ -77,6 +79,72 @@ void BM_ActionListingOfTheSameRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionListingOfTheSameRecording)->Unit(benchmark::kMillisecond);
 
+// A 40-minute session of 4 channels at 256 Hz with feedback, thresholds and bands on four
+// streams: the summary's EEG figures (band amplitudes, spectra, baselines) beside its
+// session figures.  The batch rows sum up 200 such sessions (hard links of one file) on 1
+// worker and on every processor: sessions_per_second says how long a clinic of 10,000
+// sessions takes; each worker holds one recording's values at a time, so memory does not
+// grow with the number of sessions.
+const fs::path& eeg_session() {
+  static const fs::path path = [] {
+    const fs::path dir = recording().parent_path() / "eeg";
+    fs::create_directories(dir);
+    pravex::rawfile::RecordingBuilder b(110);
+    b.rate(256).date(2024, 3, 1);
+    constexpr std::size_t kSamples = 256u * 60 * 40;
+    std::uint32_t seed = 99;
+    for (int c = 0; c < 4; ++c) {
+      std::vector<std::int16_t> v(kSamples);
+      for (std::size_t i = 0; i < kSamples; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        v[i] = static_cast<std::int16_t>(static_cast<int>(seed >> 20) - 2048 + 800 * ((i / 32 + c) % 2));
+      }
+      b.channel_samples(b.add_channel(), v, 4096);
+    }
+    for (unsigned s = 0; s < 4; ++s) {
+      b.double_record(make_code(ActionGroup::low_frequency, ActionKind::set, s), 0, 4.0 + 4 * s);
+      b.double_record(make_code(ActionGroup::high_frequency, ActionKind::set, s), 0, 7.0 + 4 * s);
+      b.double_record(make_code(ActionGroup::threshold, ActionKind::set, s), 0, 5.0);
+    }
+    for (std::uint32_t t = 60; t < 2340; t += 300) {
+      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), t * 256, 0);
+      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), (t + 240) * 256, 0);
+    }
+    b.write(dir / "S0000.RAW");
+    for (int i = 1; i < 200; ++i) fs::create_hard_link(dir / "S0000.RAW", dir / ("S" + std::to_string(i) + ".RAW"));
+    return dir / "S0000.RAW";
+  }();
+  return path;
+}
+
+void BM_SummaryOfOneSessionWithEeg(benchmark::State& state) {
+  pravex::analysis::SummaryRequest request;
+  for (auto _ : state) {
+    auto one = pravex::analysis::summarize_one({eeg_session(), {}}, request);
+    if (!one || !one->brain) state.SkipWithError("the session cannot be summed up");
+    benchmark::DoNotOptimize(one);
+  }
+}
+BENCHMARK(BM_SummaryOfOneSessionWithEeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SummaryOf200Sessions(benchmark::State& state) {
+  pravex::analysis::SummaryRequest request;
+  for (const auto& e : fs::directory_iterator(eeg_session().parent_path())) request.jobs.push_back({e.path(), "X"});
+  request.workers = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    const auto all = pravex::analysis::summarize(request);
+    if (all.sessions.size() != request.jobs.size()) state.SkipWithError("a session was left out");
+  }
+  state.counters["sessions_per_second"] =
+      benchmark::Counter(static_cast<double>(request.jobs.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SummaryOf200Sessions)
+    ->Arg(1)
+    ->Arg(static_cast<int>(pravex::common::platform::available_cpus()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +152,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fs::remove_all(recording().parent_path());
+  std::error_code ec;
+  fs::remove_all(recording().parent_path(), ec);
   return 0;
 }

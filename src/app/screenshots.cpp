@@ -17,18 +17,21 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "clients/environment.hpp"
+#include "common/atomic_write.hpp"
 #include "common/bytes.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/list_dialog.hpp"
+#include "gui/common/qt_paths.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/prefs_editor/pref_setup.hpp"
@@ -58,7 +61,14 @@ namespace pravex::screenshots {
 void save(QWidget* w, const char* name) {
   QApplication::processEvents();
   const QString file = QDir(out_dir).filePath(gui::suite_text(name) + suffix + QStringLiteral(".png"));
-  if (w->grab().save(file)) {
+  const QPixmap shot = w->grab();
+  const gui::PictureSpec spec{shot.size(), QString(), QString(), false};
+  if (gui::save_picture(gui::to_path(file), spec, [&](QPaintDevice& device) {
+        QPainter p;
+        if (!p.begin(&device)) return false;
+        p.drawPixmap(0, 0, shot);
+        return p.end();
+      })) {
     ++saved;
     std::printf("%s\n", file.toLocal8Bit().constData());
   } else {
@@ -126,7 +136,7 @@ std::filesystem::path damaged_copy(const std::filesystem::path& recording) {
   std::filesystem::create_directories(folder);
   const auto target = folder / recording.filename();
   const auto bytes = pravex::common::as_chars(file->bytes()).substr(0, last + 5);
-  std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  pravex::common::replace_file_atomically(target, bytes);
   return target;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/stream_channels.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
 #include "signal/bands.hpp"
@@ -26,31 +27,11 @@ struct BandsArgs {
   std::string format = "txt";
 };
 
-// "S=K": stream S (as logged, 0 to 15) on channel K (from 1); nothing when malformed.
-std::optional<std::pair<unsigned, std::size_t>> stream_choice(const std::string& text) {
-  const auto eq = text.find('=');
-  if (eq == std::string::npos) return std::nullopt;
-  unsigned stream = 0;
-  std::size_t channel = 0;
-  const char* begin = text.data();
-  const auto s = std::from_chars(begin, begin + eq, stream);
-  const auto k = std::from_chars(begin + eq + 1, begin + text.size(), channel);
-  if (s.ec != std::errc() || s.ptr != begin + eq || k.ec != std::errc() || k.ptr != begin + text.size() ||
-      stream > 15 || channel == 0)
-    return std::nullopt;
-  return std::make_pair(stream, channel - 1);
-}
-
 int run_bands(const BandsArgs& a) {
   signal::BandsOptions o;
-  for (const std::string& choice : a.stream_channels) {
-    const auto parsed = stream_choice(choice);
-    if (!parsed) {
-      std::cerr << "bands: --stream-channel " << choice
-                << " is not S=K (a stream from 0 to 15, a channel numbered from 1)\n";
-      return 2;
-    }
-    o.stream_channel[parsed->first] = parsed->second;
+  if (const std::string why = parse_stream_channels(a.stream_channels, o.stream_channel); !why.empty()) {
+    std::cerr << "bands: " << why << '\n';
+    return 2;
   }
   std::vector<signal::RecordingBands> done;
   int status = 0;

@@ -129,7 +129,9 @@ int run_edit(const ClientOptions& opts) {
   if (!env) return 1;
   auto client = clients::find_client(*env, opts.code);
   if (!client) {
-    std::cerr << "no client: " << opts.code << '\n';
+    // A record that is there but cannot be read is named with its cause, not called missing.
+    const bool missing = client.outcome.file.empty();
+    std::cerr << (missing ? "" : "the client's record cannot be read: ") << client.outcome.message() << '\n';
     return 1;
   }
   clients::ClientFields fields;

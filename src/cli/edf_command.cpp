@@ -15,6 +15,7 @@
 
 #include "actions/edf_export.hpp"
 #include "artifacts/artifact_export.hpp"
+#include "cli/arguments.hpp"
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
@@ -83,8 +84,11 @@ void add_edf_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--notch", a->filters.notch, "Notch out the mains frequency (50 or 60 Hz)")
       ->check(CLI::IsMember({50.0, 60.0}));
   add_artifact_options(sub, a->artifacts, true);
-  sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required();
-  sub->add_option("OUT", a->out, "EDF+ file to write (replaced atomically)")->required();
+  sub->add_option("FILE", a->file, "Raw recording (.RAW)")->required()->check(kNotEmpty);
+  sub->add_option("OUT", a->out,
+                  "EDF+ file to write (replaced atomically; never the recording, another recording or a link)")
+      ->required()
+      ->check(kNotEmpty);
   sub->callback([&ctx, a] { ctx.exit_code = run_edf(*a); });
 }
 

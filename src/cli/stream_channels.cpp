@@ -20,8 +20,8 @@ std::string parse_stream_channels(const std::vector<std::string>& texts, std::ma
     unsigned stream = 0;
     std::size_t channel = 0;
     if (eq == std::string::npos || !whole_number(std::string_view(text).substr(0, eq), stream) ||
-        !whole_number(std::string_view(text).substr(eq + 1), channel) || channel == 0)
-      return "--stream-channel " + text + ": give STREAM=CHANNEL, e.g. 0=3 (channels count from 1)";
+        !whole_number(std::string_view(text).substr(eq + 1), channel) || stream > 15 || channel == 0)
+      return "--stream-channel " + text + " is not S=K (a stream from 0 to 15, a channel numbered from 1)";
     chosen[stream] = channel - 1;
   }
   return {};

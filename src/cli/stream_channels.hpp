@@ -12,7 +12,7 @@
 
 namespace pravex::cli {
 
-// Empty when every text is S=K with S >= 0 and K >= 1; otherwise why not, naming the text.
+// Empty when every text is S=K with 0 <= S <= 15 and K >= 1; otherwise why not, naming the text.
 std::string parse_stream_channels(const std::vector<std::string>& texts, std::map<unsigned, std::size_t>& chosen);
 
 }  // namespace pravex::cli

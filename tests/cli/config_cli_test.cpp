@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -129,6 +130,12 @@ TEST(SettingsCli, AFailingSetIsNamedAndTheOthersStillPrinted) {
        "a.nin: line 2: no '=' in 'garbage line'"},
       {"a value file that is a folder", [](const auto& s) { std::filesystem::create_directories(s / "a.nin"); },
        "a.nin"},
+      // A link to another set's file would reset that one (a password emptied): refused.
+      {"a value file that is a link to another set's",
+       [](const auto& s) { std::filesystem::create_symlink(s / "b.nin", s / "a.nin"); },
+       "a.nin: it is a symbolic link"},
+      {"a value file that is a FIFO", [](const auto& s) { ASSERT_EQ(::mkfifo((s / "a.nin").c_str(), 0600), 0); },
+       "a.nin"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,10 +148,14 @@ TEST(SettingsCli, AFailingSetIsNamedAndTheOthersStillPrinted) {
                     make_dict({{bytes_value("01a"), set("a.nin", "A")}, {bytes_value("02b"), set("b.nin", "B")}})));
     write_bytes(settings / "b.nin", "B = kept\n");
     c.spoil(settings);
+    const auto kind = std::filesystem::symlink_status(settings / "a.nin").type();
     const auto r = run_cli({"settings", "--install-dir", root.string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "{\"B\":\"kept\"}\n");
     EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settings / "b.nin")));
+    EXPECT_NE(test::read_bytes(settings / "b.nin").find("kept"), std::string::npos);
+    EXPECT_EQ(std::filesystem::symlink_status(settings / "a.nin").type(), kind);  // left as it was
   }
   // No settings folder at all: nothing can be read or written, and each set says so.
   TempDir dir;

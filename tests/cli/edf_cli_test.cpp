@@ -1,5 +1,8 @@
 // pravex-cli edf: a recording as an EDF+ file, written atomically.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +84,67 @@ TEST_F(EdfCli, FailuresExitOneNameTheFileAndLeaveNothing) {
   }
   EXPECT_EQ(run_cli({"edf", path("rec.RAW")}).exit_code, 2);
   EXPECT_EQ(run_cli({"edf", "--from", "-1", path("rec.RAW"), path("out.edf")}).exit_code, 2);
+}
+
+// The output is only ever an absent name or an ordinary file: a link (inside the folder or
+// out of it), a FIFO, a device, the recording itself and any other recording are refused
+// with exit 1 and the reason, and are left as they were.
+TEST_F(EdfCli, OutputIsAnAbsentNameOrAnOrdinaryFileAndNeverARecording) {
+  const std::string recording = test::read_bytes(dir / "rec.RAW");
+  test::write_bytes(dir / "other.RAW", recording);
+  test::write_bytes(dir / "sibling.txt", "sibling");
+  test::write_bytes(dir / "away" / "victim.txt", "precious");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // empty: written
+  };
+  const Case cases[] = {
+      {"new.edf", [](const fs::path&) {}, ""},
+      {"old.edf", [](const fs::path& t) { test::write_bytes(t, "old"); }, ""},
+      {"inside.edf", [&](const fs::path& t) { fs::create_symlink(dir / "sibling.txt", t); }, "it is a symbolic link"},
+      {"outside.edf", [&](const fs::path& t) { fs::create_symlink(dir / "away" / "victim.txt", t); },
+       "it is a symbolic link"},
+      {"raw-link.edf", [&](const fs::path& t) { fs::create_symlink(dir / "other.RAW", t); }, "it is a symbolic link"},
+      {"fifo.edf", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, "it is a FIFO"},
+      {"null.edf", [](const fs::path& t) { ASSERT_EQ(::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+       "it is a device"},
+      {"rec.RAW", [](const fs::path&) {}, "it is the file being read"},
+      {"other.RAW", [](const fs::path&) {}, "it holds a recording"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string_view(c.name) == "null.edf" && ::geteuid() != 0) continue;  // mknod needs privileges
+    const fs::path target = dir / c.name;
+    c.make(target);
+    const auto kind = fs::symlink_status(target).type();
+    const auto r = run_cli({"edf", path("rec.RAW"), target.string()});
+    if (*c.reason == '\0') {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(test::read_bytes(target).substr(0, 8), "0       ");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("edf: " + target.string() + ": " + c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(target).type(), kind);
+  }
+  EXPECT_EQ(test::read_bytes(dir / "rec.RAW"), recording);
+  EXPECT_EQ(test::read_bytes(dir / "other.RAW"), recording);
+  EXPECT_EQ(test::read_bytes(dir / "sibling.txt"), "sibling");
+  EXPECT_EQ(test::read_bytes(dir / "away" / "victim.txt"), "precious");
+}
+
+// A bare name is a file in the current folder; an empty name is a usage error.
+TEST_F(EdfCli, BareOutputNamesWorkAndEmptyNamesAreUsageErrors) {
+  const auto bare = test::run_command("cd " + test::shell_quote(dir.path().string()) + " && " +
+                                      test::shell_quote(PRAVEX_CLI) + " edf rec.RAW new.edf");
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "new.edf"));
+  EXPECT_EQ(run_cli({"edf", "", path("x.edf")}).exit_code, 2);
+  EXPECT_EQ(run_cli({"edf", path("rec.RAW"), ""}).exit_code, 2);
+  const auto blank = run_cli({"edf", path("rec.RAW"), path(" ")});
+  EXPECT_EQ(blank.exit_code, 1);
+  EXPECT_NE(blank.err.find("no file name"), std::string::npos) << blank.err;
 }
 
 // A recording of 10 s with marks, damaged or stretched by `change`.

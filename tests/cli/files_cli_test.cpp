@@ -99,5 +99,18 @@ TEST(DemoCli, MakesAnInstallation) {
   EXPECT_FALSE(bad.err.empty());
 }
 
+// A disk that takes no more (a file size limit stands in for it): the file and the cause
+// are named, and no file is left half written.
+TEST(DemoCli, AFullDiskIsNamedWithItsCause) {
+  test::TempDir dir;
+  const auto r = test::run_command("trap '' XFSZ; ulimit -f 100; exec " + test::shell_quote(PRAVEX_CLI) + " demo " +
+                                   test::shell_quote((dir / "Vantor").string()));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("demo: cannot write " + (dir / "Vantor").string(), 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": File too large"), std::string::npos) << r.err;
+  for (const auto& e : fs::recursive_directory_iterator(dir / "Vantor"))
+    EXPECT_FALSE(e.path().filename().string().find(".tmp") != std::string::npos) << e.path();
+}
+
 }  // namespace
 }  // namespace pravex

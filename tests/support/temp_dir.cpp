@@ -43,7 +43,6 @@ std::string read_bytes(const std::filesystem::path& file) {
   return s.str();
 }
 
-namespace {
 std::string shell_quote(const std::string& arg) {
   std::string out = "'";
   for (char c : arg) {
@@ -54,7 +53,6 @@ std::string shell_quote(const std::string& arg) {
   }
   return out + "'";
 }
-}  // namespace
 
 CommandResult run_command(const std::string& command_line) {
   TempDir scratch;

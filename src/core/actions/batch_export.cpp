@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
 #include "common/platform.hpp"
+#include "common/text.hpp"
 #include "common/unexpected.hpp"
 
 namespace pravex::actions {
@@ -23,14 +26,51 @@ namespace {
 
 struct Job {
   fs::path recording;
-  fs::path folder;  // <out>/<client>/<class>
+  fs::path target;   // <out>/<client>/<class>/<file>
+  std::string stem;  // of the files made for it: the recording's, or a case twin's own
 };
 
-std::vector<Job> collect(const std::vector<fs::path>& client_folders, const fs::path& out) {
+fs::path natural_target(const fs::path& raw, const fs::path& folder, ExportFormat format) {
+  return folder / (format == ExportFormat::edf ? raw.stem().string() + ".edf" : listing_file_name(raw, format));
+}
+
+// The same path as any file system that ignores case sees it.
+std::string target_key(const fs::path& target) { return common::lower_ascii(target.string()); }
+
+// Recordings whose names differ only in case ("X.RAW", "x.raw") would share one output
+// file where the output folder ignores case, and the second would replace the first.
+// Each source gets a target of its own: a later twin is written as "<stem>_2..." and a
+// note says so.
+std::vector<Job> collect(const std::vector<fs::path>& client_folders, const ExportRequest& request,
+                         std::vector<std::string>& notes) {
   std::vector<Job> jobs;
   for (const fs::path& client : client_folders)
     for (const fs::path& raw : client_recordings(client))
-      jobs.push_back({raw, out / client.filename() / raw.parent_path().filename()});
+      jobs.push_back(
+          {raw, natural_target(raw, request.out / client.filename() / raw.parent_path().filename(), request.format),
+           raw.stem().string()});
+  std::set<std::string> natural;
+  for (const Job& job : jobs) natural.insert(target_key(job.target));
+  std::map<std::string, const Job*> taken;
+  for (Job& job : jobs) {
+    const auto first = taken.find(target_key(job.target));
+    if (first != taken.end()) {
+      const fs::path wanted = job.target;
+      const std::string stem = job.recording.stem().string();
+      const std::string ext = job.recording.extension().string();
+      for (int n = 2;; ++n) {
+        const fs::path renamed = job.recording.parent_path() / (stem + "_" + std::to_string(n) + ext);
+        job.target = natural_target(renamed, wanted.parent_path(), request.format);
+        job.stem = renamed.stem().string();
+        const std::string key = target_key(job.target);
+        if (!natural.contains(key) && !taken.contains(key)) break;
+      }
+      notes.push_back(job.recording.string() + ": written as " + job.target.filename().string() + ", since " +
+                      first->second->recording.string() + " is written as " +
+                      first->second->target.filename().string() + " (the two names differ only in case)");
+    }
+    taken.emplace(target_key(job.target), &job);
+  }
   return jobs;
 }
 
@@ -39,7 +79,7 @@ struct Result {
   std::vector<std::string> notes;
 };
 
-Result export_edf_one(const Job& job, const ExportRequest& request, const fs::path& target) {
+Result export_edf_one(const Job& job, const ExportRequest& request) {
   edf::EdfOptions options;
   options.rewards = request.rewards != 0;
   Result result;
@@ -48,43 +88,50 @@ Result export_edf_one(const Job& job, const ExportRequest& request, const fs::pa
     if (!spans) return {spans.outcome.message(), {}};
     options.spans = std::move(*spans);
   }
-  const EdfExport done = export_edf(job.recording, target, options);
+  const EdfExport done = export_edf(job.recording, job.target, options, request.out);
   result.notes = done.notes;
   for (const common::Outcome& w : done.warnings) result.notes.push_back("warning: " + w.message());
   if (!done.outcome)
-    result.cause = done.outcome.file == target.string() ? done.outcome.message() : done.outcome.sentence;
+    result.cause = done.outcome.file == job.target.string() ? done.outcome.message() : done.outcome.sentence;
   return result;
 }
 
 Result export_one(const Job& job, const ExportRequest& request) {
-  Result result;
+  const common::WriteRules rules = common::export_rules(job.recording, request.out);
+  // No folder is made through a link planted below --out.
+  if (const auto allowed = common::check_target(job.target, rules); !allowed) return {allowed.message(), {}};
   if (request.format == ExportFormat::edf) {
     std::error_code ec;
-    fs::create_directories(job.folder, ec);
-    if (ec) return {"cannot create " + job.folder.string() + ": " + ec.message(), {}};
-    return export_edf_one(job, request, job.folder / (job.recording.stem().string() + ".edf"));
+    fs::create_directories(job.target.parent_path(), ec);
+    if (ec) return {"cannot create " + job.target.parent_path().string() + ": " + ec.message(), {}};
+    return export_edf_one(job, request);
   }
   const auto bytes = listing_content(job.recording, request.format, request.rewards);
   if (!bytes) return {bytes.outcome.sentence, {}};
-  const SavedListing saved = save_listing(job.folder, job.recording, *bytes, request.format);
+  const SavedListing saved = save_listing_as(job.target, *bytes, request.format, rules);
   if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
   if (request.rows && request.format != ExportFormat::txt) {
     auto rows = request.rows(job.recording);
     if (!rows) return {rows.outcome.message(), {}};
     if (!rows->empty()) {
-      const fs::path target = job.folder / (job.recording.stem().string() + "_" + request.rows_name +
-                                            (request.format == ExportFormat::json ? ".json" : ".csv"));
-      if (const auto written = common::replace_file_atomically(target, *rows); !written)
+      const fs::path target = job.target.parent_path() / (job.stem + "_" + request.rows_name +
+                                                          (request.format == ExportFormat::json ? ".json" : ".csv"));
+      if (const auto written = common::replace_file_atomically(target, *rows, rules); !written)
         return {"cannot write " + target.string() + ": " + written.reason, {}};
     }
   }
-  return result;
+  return {};
 }
 
 }  // namespace
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
   ExportSummary summary;
+  if (const std::string name = request.out.filename().string();
+      !name.empty() && name.find_first_not_of(' ') == std::string::npos) {
+    summary.error = "the output folder name '" + name + "' is blank";
+    return summary;
+  }
   std::vector<fs::path> clients;
   if (request.client) {
     auto found = client_folder(request.recordings, *request.client);
@@ -103,7 +150,7 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   }
   summary.clients = clients.size();
 
-  const std::vector<Job> jobs = collect(clients, request.out);
+  const std::vector<Job> jobs = collect(clients, request, summary.notes);
   // Each job's result in its own slot, so the summary lists recordings in order whatever
   // worker finished first.
   std::vector<Result> results(jobs.size());

@@ -38,8 +38,14 @@ common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& re
 }  // namespace
 
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
-                     const edf::EdfOptions& options) {
+                     const edf::EdfOptions& options, const std::filesystem::path& within) {
   EdfExport done;
+  const common::WriteRules rules = common::export_rules(recording, within);
+  // A target that may not be replaced is named before the recording is read at all.
+  if (common::Outcome allowed = common::check_target(out, rules); !allowed) {
+    done.outcome = std::move(allowed);
+    return done;
+  }
   auto part = edf_file_part(recording, options, done.notes, done.warnings);
   if (!part) {
     done.outcome = part.outcome;
@@ -65,10 +71,13 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
                          " s after it); the data records end there and " +
                          (late.count == 1 ? "it keeps its" : "they keep their") + " onset in the last one");
   }
-  const common::WriteOutcome written = common::replace_file_atomically(out, [&](const common::ByteSink& put) {
-    edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason
-    return std::string();
-  });
+  const common::WriteOutcome written = common::replace_file_atomically(
+      out,
+      [&](const common::ByteSink& put) {
+        edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason
+        return std::string();
+      },
+      rules);
   if (!written)
     done.outcome =
         common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.reason), out);

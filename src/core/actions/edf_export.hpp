@@ -26,8 +26,10 @@ struct EdfExport {
 };
 
 // Writes the file to `out`, replacing it atomically: on failure nothing new is left behind.
-// The file goes out record by record; it is never held whole.
+// The file goes out record by record; it is never held whole.  `out` is never the
+// recording itself nor any other file that reads as a recording; `within` (an export's
+// folder) is a folder below which no link on the way to `out` is followed.
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
-                     const edf::EdfOptions& options);
+                     const edf::EdfOptions& options, const std::filesystem::path& within = {});
 
 }  // namespace pravex::actions

@@ -43,8 +43,8 @@ common::Checked<std::string> listing_content(const fs::path& recording, ExportFo
     listing = action_listing(recording, rewards);
   } else {
     std::ostringstream rows;
-    listing = write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json,
-                                rows);
+    listing =
+        write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json, rows);
     listing.text = std::move(rows).str();
   }
   if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
@@ -55,10 +55,22 @@ common::Checked<std::string> listing_content(const fs::path& recording, ExportFo
 
 SavedListing save_listing(const fs::path& folder, const fs::path& recording, std::string_view listing,
                           ExportFormat format) {
+  return save_listing_as(folder / listing_file_name(recording, format), listing, format,
+                         common::export_rules(recording));
+}
+
+SavedListing save_listing_as(const fs::path& target, std::string_view listing, ExportFormat format,
+                             const common::WriteRules& rules) {
   SavedListing saved;
-  saved.path = folder / listing_file_name(recording, format);
+  saved.path = target;
+  // Nothing is made, not even a folder, for a target that may not be written.
+  if (const auto allowed = common::check_target(target, rules); !allowed) {
+    saved.outcome = common::WriteOutcome(false, allowed.message(), allowed.sentence);
+    return saved;
+  }
+  const fs::path folder = target.parent_path();
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  if (!folder.empty()) fs::create_directories(folder, ec);
   if (ec) {
     const std::string reason = "cannot create the folder " + folder.string() + ": " + ec.message();
     saved.outcome = common::WriteOutcome(false, saved.path.string() + ": " + reason, reason);
@@ -66,7 +78,7 @@ SavedListing save_listing(const fs::path& folder, const fs::path& recording, std
   }
   // CSV rows end with CR LF already; a quoted field may hold a bare line end of its own.
   saved.outcome = common::replace_file_atomically(
-      saved.path, format == ExportFormat::csv ? std::string(listing) : common::with_crlf(listing));
+      saved.path, format == ExportFormat::csv ? std::string(listing) : common::with_crlf(listing), rules);
   return saved;
 }
 

@@ -39,8 +39,7 @@ std::string listing_file_name(const std::filesystem::path& recording, ExportForm
 // The listing of a recording in the format (txt, csv or json), as printed (LF line ends;
 // CSV has its own CR LF), or the located cause when the recording gives none: it cannot
 // be read (file, byte, cause) or it logs nothing (kNoEventsText).
-common::Checked<std::string> listing_content(const std::filesystem::path& recording, ExportFormat format,
-                                             int rewards);
+common::Checked<std::string> listing_content(const std::filesystem::path& recording, ExportFormat format, int rewards);
 
 struct SavedListing {
   std::filesystem::path path;  // where the listing went (or should have gone)
@@ -52,5 +51,10 @@ struct SavedListing {
 // and replacing an existing file atomically.
 SavedListing save_listing(const std::filesystem::path& folder, const std::filesystem::path& recording,
                           std::string_view listing, ExportFormat format = ExportFormat::txt);
+
+// The same under a name the caller chose (`target`, its folder created when missing), with
+// the writer's rules (an export's folder, the recording it never replaces).
+SavedListing save_listing_as(const std::filesystem::path& target, std::string_view listing, ExportFormat format,
+                             const common::WriteRules& rules);
 
 }  // namespace pravex::actions

@@ -65,10 +65,13 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
                    : code_rule_message(CodeRule::exists, code.code);
     return out;
   }
-  out.record = CreateNewClientEntry(code.code, fields.fullname, fields.dateofbirth, fields.biologicalsex, env);
+  common::WriteOutcome written;
+  out.record =
+      CreateNewClientEntry(code.code, fields.fullname, fields.dateofbirth, fields.biologicalsex, env, {}, &written);
   if (!out.record) {
     fs::remove_all(folder, ec);  // ours, made a moment ago: nothing half-written stays
-    out.error = "cannot write the client record in " + folder.string();
+    out.error = "cannot write the client record in " + folder.string() +
+                (written.reason.empty() ? std::string() : ": " + written.reason);
     return out;
   }
   return out;
@@ -117,9 +120,15 @@ ClientChange edit_client(const Busy* busy, const config::Edict& env, config::Con
   return out;
 }
 
-std::optional<config::ConfigDict> find_client(const config::Edict& env, std::string_view code) {
-  if (!common::is_plain_name(code)) return std::nullopt;
-  return GetClientFile(env.DATAPATH / std::string(code));
+common::Checked<config::ConfigDict> find_client(const config::Edict& env, std::string_view code) {
+  const auto none = [code] {
+    return common::Checked<config::ConfigDict>{
+        std::nullopt, common::failed(common::ReadStatus::cannot_open, "no client: " + std::string(code))};
+  };
+  if (!common::is_plain_name(code)) return none();
+  const auto folder = common::resolve_nocase(env.DATAPATH / std::string(code));
+  if (!folder || !fs::is_directory(*folder)) return none();
+  return read_client_record(*folder / std::string(kRecordFile));
 }
 
 }  // namespace pravex::clients

@@ -56,7 +56,9 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
 ClientChange edit_client(const Busy* busy, const config::Edict& env, config::ConfigDict client,
                          const ClientFields& fields);
 
-// The record of the client with that code (folder found without regard to case).
-std::optional<config::ConfigDict> find_client(const config::Edict& env, std::string_view code);
+// The record of the client with that code (folder found without regard to case), or why
+// there is none: no such client ("no client: <code>"), or the record's own cause when the
+// folder is there but its record cannot be read (a damaged line, a FIFO, unreadable).
+common::Checked<config::ConfigDict> find_client(const config::Edict& env, std::string_view code);
 
 }  // namespace pravex::clients

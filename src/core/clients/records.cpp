@@ -136,7 +136,8 @@ common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const fs:
 
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
-                                                       const config::Edict& env, std::string_view remark) {
+                                                       const config::Edict& env, std::string_view remark,
+                                                       common::WriteOutcome* failure) {
   if (!common::is_plain_name(code)) return std::nullopt;
   ClientsLock lock;
   lock.acquire(env.DATAPATH);  // without it (a read-only folder) the write below fails anyway
@@ -153,7 +154,10 @@ std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, st
   dict.set("Info.OriginDate", "yyyymmdd");
   if (!remark.empty()) dict.set("Info.Remark", std::string(remark));
   if (auto guid = xconvert(getGUID())) dict.set("client.xguid", std::move(*guid));
-  if (!store(folder / std::string(kRecordFile), dict, env.DATAPATH)) return std::nullopt;
+  if (auto written = store(folder / std::string(kRecordFile), dict, env.DATAPATH); !written) {
+    if (failure) *failure = std::move(written);
+    return std::nullopt;
+  }
   return dict;
 }
 

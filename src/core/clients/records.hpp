@@ -59,10 +59,11 @@ common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const std
 // Creates "<DATAPATH>/<code>" (an existing folder is fine) and its record file with a
 // fresh GUID, under the installation's lock (clients/clients_lock.hpp).  Returns the
 // dictionary written, or nothing when the code is not a plain folder name or the file
-// could not be written.
+// could not be written (then `failure`, when given, gets the writer's cause).
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
-                                                       const config::Edict& env, std::string_view remark = {});
+                                                       const config::Edict& env, std::string_view remark = {},
+                                                       common::WriteOutcome* failure = nullptr);
 
 // Results of the GUID back-fill.  0 and 2 (and 1 for UpdateClientGUIDEntry) are the
 // suite's; 3 and 4 name failures it left as plain errors of the operation.

@@ -174,7 +174,13 @@ struct ZipMember {
   std::string bytes;
 };
 
-bool write_zip(const fs::path& path, const std::deque<ZipMember>& members, std::string& error) {
+bool write_zip(const fs::path& root, const fs::path& path, const std::deque<ZipMember>& members, std::string& error) {
+  // libzip writes a temporary of its own and renames it over the target; the target is
+  // checked first as every other writer's is.
+  if (const auto allowed = common::check_target(path, common::inside(root)); !allowed) {
+    error = allowed.message();
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   int code = 0;
@@ -197,7 +203,7 @@ bool write_zip(const fs::path& path, const std::deque<ZipMember>& members, std::
     zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kMemberTime, 0);
   }
   if (zip_close(archive) != 0) {
-    error = "cannot write " + path.string();
+    error = "cannot write " + path.string() + ": " + zip_strerror(archive);
     zip_discard(archive);
     return false;
   }
@@ -224,13 +230,15 @@ bool write_archive(const fs::path& dir, Rng& rng, std::string& error) {
   members.push_back({"OLDCLIENT/client.", record_text(old, guid)});
   members.push_back({"OLDCLIENT/SMR/Stages.5", detail::stage_text("SMR", "5", 3)});
   members.push_back({"OLDCLIENT/SMR/" + raw_name(plan.day, 1), detail::make_session(plan, rng).bytes});
-  return write_zip(dir / "ARCHIVES" / "OLDCLIENT.zip", members, error);
+  return write_zip(dir, dir / "ARCHIVES" / "OLDCLIENT.zip", members, error);
 }
 
 bool write_client(const fs::path& dir, const DemoClient& c, Rng& rng, DemoResult& result, std::string& error) {
   const auto guid = c.with_guid ? demo_guid(rng) : std::string();
   const fs::path folder = dir / "CLIENTS" / c.folder;
-  if (!detail::write_file(folder / common::windows_name("CLIENT."), record_text(c, guid), error)) return false;
+  if (!detail::write_file(dir, folder / common::windows_name("CLIENT."), record_text(c, guid), error,
+                          common::NewFileMode::owner_only))
+    return false;
 
   std::uint32_t day = static_cast<std::uint32_t>(common::day_number({2024, 1, 8}) + rng.between(0, 20));
   const auto dob = static_cast<std::uint32_t>(rawfile::rawdateofbirth(c.dob));
@@ -238,7 +246,8 @@ bool write_client(const fs::path& dir, const DemoClient& c, Rng& rng, DemoResult
   for (const auto& cls : c.classes) {
     for (const auto* stage_file : cls.stage_files) {
       const std::string layout = std::string(stage_file).substr(7);
-      if (!detail::write_file(folder / cls.protocol / stage_file, detail::stage_text(cls.protocol, layout, 3), error)) {
+      if (!detail::write_file(dir, folder / cls.protocol / stage_file, detail::stage_text(cls.protocol, layout, 3),
+                              error)) {
         return false;
       }
     }
@@ -263,7 +272,7 @@ bool write_client(const fs::path& dir, const DemoClient& c, Rng& rng, DemoResult
       plan.stage = stage;
       stage = std::min(stage + rng.between(0, 1), 6);
       const auto file = detail::make_session(plan, rng);
-      if (!detail::write_file(folder / cls.protocol / raw_name(day, 1), file.bytes, error)) return false;
+      if (!detail::write_file(dir, folder / cls.protocol / raw_name(day, 1), file.bytes, error)) return false;
       ++result.recordings;
       day += static_cast<std::uint32_t>(rng.between(2, 7));
     }
@@ -298,7 +307,7 @@ bool write_long_session(const fs::path& dir, unsigned seed, DemoResult& result, 
   plan.guid = record ? record->value_or("client.xguid", "") : std::string();
   plan.stage = 3;
   const auto file = detail::make_session(plan, rng);
-  if (!detail::write_file(folder / plan.protocol / raw_name(plan.day, 1), file.bytes, error)) return false;
+  if (!detail::write_file(dir, folder / plan.protocol / raw_name(plan.day, 1), file.bytes, error)) return false;
   ++result.recordings;
   return true;
 }

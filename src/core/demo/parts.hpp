@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/atomic_write.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "session/session_figures.hpp"
 
@@ -45,8 +46,11 @@ class Rng {
   std::uint64_t state_;
 };
 
-// Writes bytes to a file, creating its folders; false with `error` set on failure.
-bool write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+// Writes bytes to a file below the installation folder `root`, creating its folders, as the
+// suite's own writers do (replaced atomically, no link below `root` followed); false with
+// `error` (the file and the cause) set on failure.
+bool write_file(const std::filesystem::path& root, const std::filesystem::path& path, std::string_view bytes,
+                std::string& error, common::NewFileMode mode = common::NewFileMode::folder_default);
 
 // BIN/SETTINGS/prefdict.pkl, Preferences/Settings/*.nin, BIN/Protocol/seqdb.dat and the
 // installation's stage files.

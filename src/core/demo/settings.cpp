@@ -1,6 +1,7 @@
 // The settings side of the demo installation: preference definitions and value files,
 // the sequence database and the installation's stage files.
 
+#include <algorithm>
 #include <fstream>
 
 #include "clients/protocols.hpp"
@@ -167,14 +168,22 @@ std::string stage_text(std::string_view protocol, std::string_view layout, int s
   return common::with_crlf(text);
 }
 
-bool write_file(const fs::path& path, std::string_view bytes, std::string& error) {
+bool write_file(const fs::path& root, const fs::path& path, std::string_view bytes, std::string& error,
+                common::NewFileMode mode) {
   std::error_code ec;
+  // No folder is made through a link planted below the installation.
+  if (const auto allowed = common::check_target(path, common::inside(root)); !allowed) {
+    error = allowed.message();
+    return false;
+  }
   fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    error = "cannot write " + path.string();
+  if (ec) {
+    error = "cannot create " + path.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  const auto written = common::replace_file_atomically(path, bytes, common::inside(root, mode));
+  if (!written) {
+    error = "cannot write " + written.error;
     return false;
   }
   return true;
@@ -184,19 +193,23 @@ bool write_settings(const fs::path& dir, std::string& error) {
   const auto defs = definitions(dir);
   std::vector<std::pair<StreamValue, StreamValue>> entries{{bytes_value("VERSION"), StreamValue(3)}};
   for (const auto& d : defs) entries.emplace_back(bytes_value(d.key), definition_value(d));
-  if (!write_file(dir / "BIN" / "SETTINGS" / "prefdict.pkl", config::writeObjectStream(make_dict(std::move(entries))),
-                  error)) {
+  if (!write_file(dir, dir / "BIN" / "SETTINGS" / "prefdict.pkl",
+                  config::writeObjectStream(make_dict(std::move(entries))), error)) {
     return false;
   }
   for (const auto& d : defs) {
-    if (!write_file(dir / "Preferences" / "Settings" / d.file, value_file(d), error)) return false;
+    // A value file holding a password is its owner's alone, as the settings writer makes it.
+    const bool secret = std::any_of(d.prefs.begin(), d.prefs.end(), [](const Pref& p) { return p.type == "password"; });
+    if (!write_file(dir, dir / "Preferences" / "Settings" / d.file, value_file(d), error,
+                    secret ? common::NewFileMode::owner_only : common::NewFileMode::folder_default))
+      return false;
   }
-  if (!write_file(dir / "BIN" / "Protocol" / "seqdb.dat", seqdb_text(), error)) return false;
+  if (!write_file(dir, dir / "BIN" / "Protocol" / "seqdb.dat", seqdb_text(), error)) return false;
   const std::pair<const char*, std::vector<const char*>> stages[] = {
       {"SMR", {"5", "6r", "8"}}, {"AT", {"5", "14a"}}, {"EXP", {"8x", "10c"}}};
   for (const auto& [protocol, layouts] : stages) {
     for (const auto* layout : layouts) {
-      if (!write_file(dir / "Preferences" / protocol / ("stages." + std::string(layout)),
+      if (!write_file(dir, dir / "Preferences" / protocol / ("stages." + std::string(layout)),
                       stage_text(protocol, layout, 3), error)) {
         return false;
       }

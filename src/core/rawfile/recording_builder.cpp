@@ -1,9 +1,9 @@
 #include "rawfile/recording_builder.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
+#include "common/atomic_write.hpp"
 #include "common/calendar.hpp"
 
 namespace pravex::rawfile {
@@ -21,11 +21,7 @@ void BuiltRecording::poke_u32(std::size_t offset, std::uint32_t value) {
 }
 
 bool BuiltRecording::write(const std::filesystem::path& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return common::replace_file_atomically(path, bytes).ok;
 }
 
 RecordingBuilder::RecordingBuilder(std::uint16_t format) : format_(format) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <system_error>
 
 #include "common/calendar.hpp"
 #include "common/mapped_file.hpp"
@@ -216,7 +217,21 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
   for (const auto& folder : folders) {
     if (!pcode.empty() && !common::equal_nocase(folder.name, pcode)) continue;
     const fs::path listed_folder = pathn / folder.name;
-    for (const auto& entry : common::list_matching(folder.on_disk, "*.RAW", common::EntryKind::files)) {
+    for (const auto& entry : common::list_matching(folder.on_disk, "*.RAW", common::EntryKind::any)) {
+      // A FIFO, a device (or a link to one) would block or never end a read: named, not
+      // opened.  A folder of that name is no recording either way and goes unmentioned.
+      if (const auto kind = common::special_file_kind(entry); kind && *kind != "a folder") {
+        out.left_out.push_back(common::in_file(
+            common::failed(common::ReadStatus::cannot_open, "is " + *kind + ", not a regular file"), entry));
+        continue;
+      }
+      std::error_code ec;
+      if (fs::is_directory(entry, ec)) continue;
+      if (!fs::exists(entry, ec)) {
+        out.left_out.push_back(
+            common::in_file(common::failed(common::ReadStatus::cannot_open, "is a symbolic link to nothing"), entry));
+        continue;
+      }
       if (progress) progress(seen, entry);
       ++seen;
       const auto file_name = entry.filename().string();

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QtSvg/QSvgGenerator>
 #include <algorithm>
 
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/save_picture.hpp"
 
 namespace pravex::gui::charts {
 
@@ -114,30 +114,15 @@ void ChartWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width, int height) {
-  const QString name = to_qstring(out);
-  const QString type = QString::fromStdString(out.extension().string()).toLower();
-  bool written = false;
-  if (type == QLatin1String(".png")) {
-    written = plot->savePng(name, width, height);
-  } else if (type == QLatin1String(".pdf")) {
-    written = plot->savePdf(name, width, height);
-  } else if (type == QLatin1String(".svg")) {
-    QSvgGenerator svg;
-    svg.setFileName(name);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
-    svg.setTitle(plot->accessibleName());
-    svg.setDescription(plot->accessibleDescription());
+  const PictureSpec spec{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), false};
+  const common::Outcome saved = save_picture(out, spec, [&](QPaintDevice& device) {
     QCPPainter painter;
-    if (painter.begin(&svg)) {
-      plot->toPainter(&painter, width, height);
-      written = painter.end();
-    }
-    written = written && QFile::exists(name);
-  } else {
-    return QStringLiteral("%1: cannot tell the picture type from the name (use .png, .svg or .pdf)").arg(name);
-  }
-  if (!written) return QStringLiteral("%1: the picture cannot be written there").arg(name);
+    if (!painter.begin(&device)) return false;
+    if (device.devType() != QInternal::Image) painter.setMode(QCPPainter::pmVectorized);
+    plot->toPainter(&painter, width, height);
+    return painter.end();
+  });
+  if (!saved) return QString::fromStdString(saved.message());
   return std::nullopt;
 }
 

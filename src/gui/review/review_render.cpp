@@ -1,14 +1,12 @@
 #include "gui/review/review_render.hpp"
 
-#include <QImage>
-#include <QPdfWriter>
 #include <QStringList>
-#include <QtSvg/QSvgGenerator>
 #include <algorithm>
 #include <vector>
 
 #include "gui/common/fonts.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/review/trace_painter.hpp"
@@ -22,11 +20,6 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr int kTextPixels = 12;     // 9 points on a 96 dpi screen
 constexpr int kListingPixels = 11;  // 8 points
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
-}
 
 // "2024-03-25", or nothing for a header without a date.
 QString recording_date(const review::ReviewRecording& r) {
@@ -123,51 +116,19 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
 common::Outcome save_review_page(const review::ReviewRecording& r, const actions::ViewerListing& listing,
                                  const review::Page& page, const std::filesystem::path& out,
                                  std::optional<double> gain) {
-  const std::string ext = lower(out.extension().string());
-  const QString name = to_qstring(out);
   const QRect area(0, 0, kWidth, kHeight);
-  auto cannot = [&](const char* why) {
-    return common::in_file(common::failed(common::ReadStatus::cannot_write, why), out);
-  };
-  if (ext == ".png") {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter p(&image);
-      p.setRenderHint(QPainter::TextAntialiasing);
-      paint_review_page(p, area, r, listing, page, gain);
-    }
-    if (!image.save(name, "PNG")) return cannot("cannot be written");
-    return common::succeeded();
-  }
-  if (ext == ".svg") {
-    QSvgGenerator svg;
-    svg.setFileName(name);
-    svg.setSize(area.size());
-    svg.setViewBox(area);
-    svg.setTitle(review_title(r));
+  const PictureSpec spec{area.size(), review_title(r), QString(), true};
+  return save_picture(out, spec, [&](QPaintDevice& device) {
     QPainter p;
-    if (!p.begin(&svg)) return cannot("cannot be written");
-    paint_review_page(p, area, r, listing, page, gain);
-    p.end();
-    return std::filesystem::exists(out) ? common::succeeded() : cannot("cannot be written");
-  }
-  if (ext == ".pdf") {
-    QPdfWriter pdf(name);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
-    pdf.setResolution(150);
-    pdf.setTitle(review_title(r));
-    QPainter p;
-    if (!p.begin(&pdf)) return cannot("cannot be written");
-    // Drawn at the screen size and scaled onto the page.
+    if (!p.begin(&device)) return false;
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // Drawn at the screen size and scaled onto the device (a PDF's page).
     const QRect target = p.viewport();
     const double scale = std::min(target.width() / double(kWidth), target.height() / double(kHeight));
     p.scale(scale, scale);
     paint_review_page(p, area, r, listing, page, gain);
-    p.end();
-    return std::filesystem::exists(out) ? common::succeeded() : cannot("cannot be written");
-  }
-  return common::in_file(common::failed(common::ReadStatus::unsupported, "is not a .png, .svg or .pdf file name"), out);
+    return p.end();
+  });
 }
 
 }  // namespace pravex::gui

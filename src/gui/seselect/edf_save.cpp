@@ -13,10 +13,13 @@
 namespace pravex::gui {
 
 bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, std::optional<double> from,
-                       std::optional<double> to, const QString& target) {
+                       std::optional<double> to, const QString& target, const std::filesystem::path& folder) {
   QString chosen = target;
   if (chosen.isEmpty()) {
-    const QString suggested = to_qstring((recording.parent_path() / (recording.stem().string() + ".edf")));
+    std::error_code ec;
+    const std::filesystem::path where =
+        !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : recording.parent_path();
+    const QString suggested = to_qstring(where / (recording.stem().string() + ".edf"));
     // Qt's own dialog, not the platform's: the same keys everywhere, and tests can answer it.
     QFileDialog dialog(parent, QString::fromUtf8(kEdfDialogTitle), suggested,
                        QStringLiteral("EDF+ files (*.edf);;All files (*)"));
@@ -49,7 +52,8 @@ bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, 
   box.reset();
 
   if (!done.outcome) {
-    show_message(parent, MessageKind::warning, QString::fromUtf8(kEdfDialogTitle), QString::fromStdString(done.outcome.message()));
+    show_message(parent, MessageKind::warning, QString::fromUtf8(kEdfDialogTitle),
+                 QString::fromStdString(done.outcome.message()));
     return false;
   }
   if (!done.notes.empty()) {

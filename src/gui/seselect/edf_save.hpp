@@ -18,8 +18,9 @@ inline constexpr const char* kEdfButtonText = "EDF+\u2026";
 inline constexpr const char* kEdfDialogTitle = "Save as EDF+";
 
 // True when a file was written.  Without `target` a file dialog asks for it (cancelled:
-// false, nothing written).
+// false, nothing written), starting in `folder` (the installation's export folder) when
+// that is a folder, else beside the recording.
 bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, std::optional<double> from,
-                       std::optional<double> to, const QString& target = {});
+                       std::optional<double> to, const QString& target = {}, const std::filesystem::path& folder = {});
 
 }  // namespace pravex::gui

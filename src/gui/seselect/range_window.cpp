@@ -87,6 +87,7 @@ QString range_font_family(const config::Edict* edict) {
 RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::RecordingInfo& info, QWidget* root,
                          const config::Edict* edict, const TraceData* trace_data, int freeze)
     : QWidget(root, Qt::Window), family_(range_font_family(edict)) {
+  if (edict != nullptr) export_folder_ = edict->EXPORTPATH;
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QString::fromStdString(pathname.string()));
   setWindowModality(Qt::ApplicationModal);  // the window takes all input until it closes
@@ -188,7 +189,7 @@ void RangeWindow::save_edf(const std::filesystem::path& pathname) {
     from = clock_->seconds_of_sample(std::max(0.0, selection_.left));
     to = clock_->seconds_of_sample(selection_.right);
   }
-  save_range_as_edf(this, pathname, from, to);
+  save_range_as_edf(this, pathname, from, to, {}, export_folder_);
 }
 
 void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info,

@@ -104,6 +104,7 @@ class RangeWindow : public QWidget {
   void show_limits();
   void return_pressed();
   void save_edf(const std::filesystem::path& pathname);
+  std::filesystem::path export_folder_;  // where "EDF+..." offers to write first
 
   review::Selection selection_;
   QString family_;

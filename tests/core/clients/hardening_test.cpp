@@ -63,8 +63,8 @@ TEST(ClientPrivacy, NewRecordsAreOwnerOnlyAndRewritesKeepTheirMode) {
 #endif
 }
 
-// A client folder that is a link to a folder elsewhere: its record is read and listed,
-// but the back-fill does not rewrite it.
+// A client folder that is a link: its record is read and listed, but the back-fill does
+// not rewrite it.
 TEST(ClientLinks, BackFillRefusesARecordOutsideTheClientFolder) {
 #if defined(_WIN32)
   GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
@@ -82,11 +82,13 @@ TEST(ClientLinks, BackFillRefusesARecordOutsideTheClientFolder) {
   auto client = *GetClientFile(env.DATAPATH / "away");
   EXPECT_FALSE(WriteClientFile(client, env));
 
-  // A link that stays inside the client folder is followed, and stays a link.
-  test::write_bytes(env.DATAPATH / "real" / "CLIENT", "[client]\r\nclientid=inside\r\n");
+  // A link that stays inside the client folder is not written through either: a writer
+  // replaces the name it was given, and the real folder's record is its own.
+  const std::string inside = "[client]\r\nclientid=inside\r\n";
+  test::write_bytes(env.DATAPATH / "real" / "CLIENT", inside);
   fs::create_directory_symlink(env.DATAPATH / "real", env.DATAPATH / "inside");
-  EXPECT_EQ(detail::updateGUIDentry(env.DATAPATH / "inside" / "CLIENT", env, false), GuidUpdate::done);
-  EXPECT_TRUE(GetClientFile(env.DATAPATH / "real")->contains("client.xguid"));
+  EXPECT_EQ(detail::updateGUIDentry(env.DATAPATH / "inside" / "CLIENT", env, false), GuidUpdate::write_failed);
+  EXPECT_EQ(test::read_bytes(env.DATAPATH / "real" / "CLIENT"), inside);
   EXPECT_TRUE(fs::is_symlink(env.DATAPATH / "inside"));
 #endif
 }

@@ -95,55 +95,7 @@ TEST(AtomicWrite, KeepsPermissionBitsAndGivesNewFilesTheirMode) {
 #endif
 }
 
-// A link stays a link and the file it names gets the new bytes.
-TEST(AtomicWrite, WritesThroughASymbolicLink) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
-#else
-  TempDir dir;
-  write_bytes(dir / "real", "old");
-  fs::create_symlink(dir / "real", dir / "link");
-  ASSERT_TRUE(replace_file_atomically(dir / "link", "new"));
-  EXPECT_TRUE(fs::is_symlink(dir / "link"));
-  EXPECT_EQ(test::read_bytes(dir / "real"), "new");
-#endif
-}
-
-// A link planted in a folder the suite writes (the target itself, or a folder on the way)
-// must not make a rewrite change a file elsewhere: refused with the reason, the file it
-// names untouched.
-TEST(AtomicWrite, RefusesALinkLeadingOutOfItsFolder) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "making symbolic links needs a privilege Windows users rarely have";
-#else
-  TempDir dir;
-  write_bytes(dir / "victim.txt", "precious");
-  write_bytes(dir / "suite" / "sub" / "keep", "x");
-  fs::create_symlink(dir / "victim.txt", dir / "suite" / "value.nin");
-  fs::create_directory_symlink(dir.path(), dir / "suite" / "up");
-  struct Case {
-    fs::path target;
-    fs::path within;
-  };
-  const Case cases[] = {
-      {dir / "suite" / "value.nin", {}},                     // the target's own folder
-      {dir / "suite" / "value.nin", dir / "suite"},          // an installation folder given
-      {dir / "suite" / "up" / "victim.txt", dir / "suite"},  // a folder on the way leads out
-  };
-  for (const auto& c : cases) {
-    const auto outcome = replace_file_atomically(c.target, "defaults", NewFileMode::folder_default, c.within);
-    EXPECT_FALSE(outcome) << c.target;
-    EXPECT_NE(outcome.reason.find("symbolic link leads outside"), std::string::npos) << outcome.error;
-    EXPECT_EQ(outcome.error.rfind(c.target.string() + ": ", 0), 0u) << outcome.error;
-  }
-  EXPECT_EQ(test::read_bytes(dir / "victim.txt"), "precious");
-  EXPECT_TRUE(fs::is_symlink(dir / "suite" / "value.nin"));
-  // Inside the given folder a link is still followed.
-  fs::create_symlink(dir / "suite" / "sub" / "keep", dir / "suite" / "alias");
-  ASSERT_TRUE(replace_file_atomically(dir / "suite" / "alias", "new", NewFileMode::folder_default, dir / "suite"));
-  EXPECT_EQ(test::read_bytes(dir / "suite" / "sub" / "keep"), "new");
-#endif
-}
+// Links planted as the target or on the way: see write_targets_test.cpp.
 
 // The temporary is a new file: a name taken by anything, a link to a file that does not
 // exist yet included, is never written through.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <map>
 
 #include "actions/action_listing.hpp"
@@ -182,6 +186,52 @@ TEST(Demo, ReportsAFolderThatCannotBeMade) {
   EXPECT_FALSE(result);
   EXPECT_FALSE(result.error.empty());
 }
+
+#if !defined(_WIN32)
+// The demo's files take the modes a real installation's writers give them: the value file
+// holding the clinician's password and every client's record are their owner's alone.
+TEST_F(DemoInstallation, PasswordsAndClientRecordsAreTheOwnersAlone) {
+  ASSERT_TRUE(*result_) << result_->error;
+  auto mode_of = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  const mode_t mask = ::umask(0022);
+  ::umask(mask);
+  EXPECT_EQ(mode_of(root() / "Preferences/Settings/devs.nin"), 0600u);
+  EXPECT_EQ(mode_of(root() / "Preferences/Settings/folders.nin"), 0666u & ~mask);
+  std::size_t records = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root() / "CLIENTS")) {
+    if (e.path().filename() != common::windows_name("CLIENT.")) continue;
+    ++records;
+    EXPECT_EQ(mode_of(e.path()), 0600u) << e.path();
+  }
+  EXPECT_GE(records, 6u);
+}
+
+// A link planted in the folder the demo fills stops it with the link named; the file the
+// link names keeps its bytes.
+TEST(DemoLinks, APlantedLinkIsNamedAndNotWrittenThrough) {
+  test::TempDir dir;
+  test::write_bytes(dir / "victim.txt", "precious");
+  fs::create_directories(dir / "Vantor" / "Preferences" / "Settings");
+  fs::create_symlink(dir / "victim.txt", dir / "Vantor" / "Preferences" / "Settings" / "devs.nin");
+  const DemoResult made = make_demo_installation(dir / "Vantor", 1);
+  EXPECT_FALSE(made);
+  EXPECT_NE(made.error.find("devs.nin: it is a symbolic link"), std::string::npos) << made.error;
+  EXPECT_EQ(test::read_bytes(dir / "victim.txt"), "precious");
+
+  test::TempDir other;
+  fs::create_directories(other / "away");
+  fs::create_directories(other / "Vantor" / "CLIENTS");
+  fs::create_directory_symlink(other / "away", other / "Vantor" / "CLIENTS" / "JDOE");
+  const DemoResult linked = make_demo_installation(other / "Vantor", 1);
+  EXPECT_FALSE(linked);
+  EXPECT_NE(linked.error.find("JDOE on the way is a symbolic link"), std::string::npos) << linked.error;
+  EXPECT_TRUE(fs::is_empty(other / "away"));
+}
+#endif
 
 }  // namespace
 }  // namespace pravex::demo

@@ -166,7 +166,7 @@ TEST(SessionChart, SavedAsPngSvgAndPdf) {
 
   const auto unknown = save_chart(chart.plot(), dir / "s.gif");
   ASSERT_TRUE(unknown);
-  EXPECT_TRUE(unknown->contains("s.gif: cannot tell the picture type")) << unknown->toStdString();
+  EXPECT_TRUE(unknown->contains("s.gif: is not a .png, .svg or .pdf")) << unknown->toStdString();
   const auto nowhere = save_chart(chart.plot(), dir / "no/such/folder/s.png");
   ASSERT_TRUE(nowhere);
   EXPECT_TRUE(nowhere->contains("cannot be written")) << nowhere->toStdString();

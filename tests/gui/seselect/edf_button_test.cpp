@@ -76,6 +76,33 @@ TEST_F(EdfButton, SavesTheClickedRangeThenOkStillEnds) {
   EXPECT_NE(head.substr(176, 8), "10.00.00");
 }
 
+TEST_F(EdfButton, TheFileDialogStartsInTheExportFolder) {
+  const fs::path path = test::put_range_recording(dir / "R.RAW", {});
+  fs::create_directories(dir / "exports");
+  config::Edict edict = config::default_edict(dir.path());
+  struct Case {
+    fs::path export_path;
+    fs::path expected;  // the folder the dialog opens in
+  };
+  // An export folder that is not there leaves the recording's own.
+  for (const Case& c : {Case{dir / "exports", dir / "exports"}, Case{dir / "missing", dir.path()}}) {
+    edict.EXPORTPATH = c.export_path;
+    QString shown;
+    auto range = test::answer_range([&](RangeWindow* w) {
+      test::ModalAnswer dialog([](QWidget* d) { return qobject_cast<QFileDialog*>(d) != nullptr; },
+                               [&shown](QWidget* d) {
+                                 shown = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+                                 QTest::keyClick(d, Qt::Key_Escape);
+                               });
+      QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+      QTest::mouseClick(w->cancel_button(), Qt::LeftButton);
+    });
+    SelectRawRange(&root, path, kRangeOnly, &edict, 0);
+    EXPECT_TRUE(range->answered());
+    EXPECT_EQ(fs::path(shown.toStdString()), c.expected);
+  }
+}
+
 TEST_F(EdfButton, WithoutClicksTheWholeRecordingAndCancelWritesNothing) {
   const fs::path path = test::put_range_recording(dir / "R.RAW", {});
   const fs::path whole = dir / "whole.edf";

@@ -142,7 +142,8 @@ TEST(Options, FileThatCannotBeWrittenIsWarnedAboutOnce) {
   ASSERT_EQ(start.seen.size(), 1u);
   EXPECT_EQ(start.seen[0].title, QString::fromLatin1(kOptionsNotWrittenTitle));
   EXPECT_TRUE(start.seen[0].text.contains(QStringLiteral("pravex.ini"))) << start.seen[0].text.toStdString();
-  EXPECT_TRUE(start.seen[0].text.contains(QStringLiteral("Is a directory"))) << start.seen[0].text.toStdString();
+  EXPECT_TRUE(start.seen[0].text.contains(QStringLiteral("it is a folder, not a regular file")))
+      << start.seen[0].text.toStdString();
   EXPECT_TRUE(state.options_warned);
   EXPECT_EQ(state.popts.value_or(std::string(kViewOnly), ""), "0");  // the options still apply
 }
@@ -228,7 +229,7 @@ TEST(FileNotWritten, NamesThePathOnceAndTheRealReason) {
   const QString text = flow.messages[0];
   EXPECT_TRUE(text.startsWith(QStringLiteral("File not written|"))) << text.toStdString();
   EXPECT_EQ(text.count(QStringLiteral("S1_acts.txt")), 1) << text.toStdString();
-  EXPECT_TRUE(text.endsWith(QStringLiteral("Is a directory"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("it is a folder, not a regular file"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Success")));
 }
 
