@@ -91,7 +91,7 @@ int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
   pravex::gui::RootWindow root;
   root.setWindowTitle(QStringLiteral("Pravex"));
   pravex::gui::ShellState state;
-  pravex::gui::prepare_environment(root, install_dir, state);
+  if (!pravex::gui::prepare_environment(root, install_dir, state)) return 1;
   pravex::gui::show_root(root);
   if (task == ClientTask::create) {
     pravex::gui::CreateNewClient(&root, state.edict);
@@ -218,8 +218,7 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
     if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
     if (view_file) return pravex::gui::run_view(root, install, *view_file, std::cerr);
-    pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services());
-    return 0;
+    return pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services()) ? 0 : 1;
   };
   if (!diagnostics) return run_mode();
   return pravex::gui::debugwin::run_with_diagnostics("Pravex " PRAVEX_VERSION, install, run_mode);

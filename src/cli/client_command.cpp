@@ -59,6 +59,12 @@ std::optional<config::Edict> environment(const ClientOptions& opts) {
   // DATAPATH comes from the suite's settings, as at start-up.
   auto settings = config::ReadSomeEnvSettings(
       install, [](std::string_view, std::string_view, const config::StreamValue&, std::string_view) {});
+  // A client made in the default folder while the settings name another would be lost to
+  // every later list.
+  if (!settings.folders) {
+    std::cerr << common::latin1_to_utf8(settings.folders.message()) << '\n';
+    return std::nullopt;
+  }
   clients::SetEdict(settings.edict);
   return clients::localedict();
 }

@@ -12,6 +12,7 @@
 #include "clients/client_index.hpp"
 #include "clients/environment.hpp"
 #include "common/paths.hpp"
+#include "common/text.hpp"
 #include "config/startup.hpp"
 
 namespace pravex::cli {
@@ -35,6 +36,10 @@ int run_clients(const ClientsOptions& opts) {
   // DATAPATH and the masking modes come from the suite's settings, as at start-up.
   auto settings = config::ReadSomeEnvSettings(
       install, [](std::string_view, std::string_view, const config::StreamValue&, std::string_view) {});
+  if (!settings.folders) {
+    std::cerr << "clients: " << common::latin1_to_utf8(settings.folders.message()) << '\n';
+    return 1;
+  }
   clients::SetEdict(settings.edict);
   const auto& env = clients::localedict();
   const auto folder = common::resolve_nocase(env.DATAPATH);

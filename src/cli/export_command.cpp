@@ -105,6 +105,11 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
       return;
     }
     const auto env = config::ReadSomeEnvSettings(install, config::default_saywhy());
+    if (!env.folders) {
+      print_error_line("export: " + common::latin1_to_utf8(env.folders.message()));
+      ctx.exit_code = 1;
+      return;
+    }
     actions::ExportRequest request;
     request.recordings = env.edict.RAWPATH;
     if (!args->client.empty()) request.client = args->client;

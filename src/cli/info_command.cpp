@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
@@ -14,6 +15,7 @@
 #include "cli/warnings.hpp"
 #include "common/text.hpp"
 #include "rawfile/control_records.hpp"
+#include "rawfile/recording_file.hpp"
 
 namespace pravex::cli {
 
@@ -26,27 +28,40 @@ void add_info_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    const auto info = rawfile::rawinfo(*file);
-    if (!info) {
-      print_outcome("info", info.outcome);
+    const auto opened = rawfile::open_recording(*file);
+    if (!opened) {
+      print_outcome("info", opened.outcome);
       ctx.exit_code = 1;
       return;
     }
-    print_warnings("info", info->warnings);
-    nlohmann::ordered_json out;
-    out["length"] = info->length;
-    out["rate"] = info->rate;
-    auto events = nlohmann::ordered_json::array();
-    for (const auto& e : info->events) {
+    // Written as the events are walked, never held as one document: a recording of
+    // millions of events is printed in the memory of a few.
+    common::PageReleaser pages(*opened);
+    std::string sites;
+    rawfile::EventStream stream;
+    bool first = true;
+    stream.begin = [&](const rawfile::RecordingInfo& info) {
+      std::vector<common::Outcome> warnings = info.warnings;
+      for (auto& w : warnings) w = common::in_file(std::move(w), *file);
+      print_warnings("info", warnings);
+      std::cout << "{\"length\":" << nlohmann::ordered_json(info.length).dump()
+                << ",\"rate\":" << nlohmann::ordered_json(info.rate).dump() << ",\"events\":[";
+      auto listed = nlohmann::ordered_json::array({info.sites.count});
+      for (const auto& site : info.sites.sites) listed.push_back(common::latin1_to_utf8(site));
+      sites = listed.dump();
+    };
+    stream.event = [&](rawfile::RecordingEvent&& e) {
       auto event = nlohmann::ordered_json::array({e.kind, e.time});
       if (e.text) event.push_back(common::latin1_to_utf8(*e.text));
-      events.push_back(std::move(event));
+      std::cout << (first ? "" : ",") << event.dump();
+      first = false;
+    };
+    if (auto streamed = rawfile::stream_rawinfo(opened->bytes(), stream, 0, *file, &pages); !streamed) {
+      print_outcome("info", common::in_file(std::move(streamed), *file));
+      ctx.exit_code = 1;
+      return;
     }
-    out["events"] = std::move(events);
-    auto sites = nlohmann::ordered_json::array({info->sites.count});
-    for (const auto& site : info->sites.sites) sites.push_back(common::latin1_to_utf8(site));
-    out["sites"] = std::move(sites);
-    std::cout << out.dump() << '\n';
+    std::cout << "],\"sites\":" << sites << "}\n";
     ctx.exit_code = 0;
   });
 }

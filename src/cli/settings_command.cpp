@@ -3,8 +3,9 @@
 // numbers, strings (bytes shown as ISO 8859-1), arrays for tuples and lists, objects for
 // dictionaries.  Like start-up, it writes value files that are missing.  Folder settings
 // that name no folder are reported on stderr; the output stays a result (exit 0).  A
-// main definitions file that cannot be read, or a preference set that cannot be read or
-// written, is reported with its cause and exits 1, after what was read is printed.
+// main definitions file that cannot be read, a preference set that cannot be read or
+// written, or a stored value its type refuses (file, line, why; its default printed) is
+// reported with its cause and exits 1, after what was read is printed.
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -92,10 +93,11 @@ void add_settings_command(CLI::App& app, CommandContext& ctx) {
     for (const auto& problem : env.problems)
       std::cerr << "settings: " << common::latin1_to_utf8(problem.describe()) << '\n';
     if (!env.main_definitions.ok()) print_outcome("settings", env.main_definitions);
+    for (const auto& invalid : env.invalid_values) print_outcome("settings", invalid);
     if (!env.invalid_folders.empty()) std::cerr << "settings: " << config::kInvalidFoldersMessage << '\n';
     std::cout << dictionary_json(env.edict.SETTINGS) << '\n';
     // What was read is printed; every failure named above still fails the command.
-    ctx.exit_code = env.main_definitions.ok() && env.problems.empty() ? 0 : 1;
+    ctx.exit_code = env.main_definitions.ok() && env.problems.empty() && env.invalid_values.empty() ? 0 : 1;
   });
 }
 

@@ -28,6 +28,7 @@
 #include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
 #include "common/paths.hpp"
+#include "common/text.hpp"
 #include "config/edict.hpp"
 #include "config/installation.hpp"
 #include "config/startup.hpp"
@@ -71,7 +72,12 @@ std::optional<fs::path> recordings_folder(const SummaryOptions& o) {
               << " is no installation of the suite (see --install-dir)\n";
     return std::nullopt;
   }
-  return config::ReadSomeEnvSettings(install, config::default_saywhy()).edict.RAWPATH;
+  const auto env = config::ReadSomeEnvSettings(install, config::default_saywhy());
+  if (!env.folders) {
+    std::cerr << "summary: " << common::latin1_to_utf8(env.folders.message()) << '\n';
+    return std::nullopt;
+  }
+  return env.edict.RAWPATH;
 }
 
 // A counter on standard error while a long batch runs, when that is a terminal.

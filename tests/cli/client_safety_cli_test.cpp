@@ -132,6 +132,39 @@ TEST_F(ClientSafetyCli, AClientAddedWhileTheIndexIsRebuiltIsListed) {
   }
 }
 
+// A kill after `client edit` wrote the record and before it stored the new index: the
+// rebuild that cannot be stored (a folder holds the work file's name) leaves what the kill
+// would.  The next list still shows the record as it is, and once the index can be stored
+// again it holds the new name too.
+TEST_F(ClientSafetyCli, AnEditCutShortBeforeTheNewIndexLeavesNoStaleIndex) {
+  for (int i = 0; i < 20; ++i)
+    add_record("c" + std::to_string(i), "c" + std::to_string(i), "Name " + std::to_string(i));
+  add_record("Pat", "Pat", "Old Name");
+  const auto listed = run_cli(with_dir({"clients"}));
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  ASSERT_NE(listed.out.find("Old Name"), std::string::npos) << listed.out;
+  ASSERT_TRUE(fs::exists(data / "Clients.index"));
+
+  fs::create_directories(data / "Clients.indexWORK" / "held");
+  const auto edited = run_cli(with_dir({"client", "edit", "Pat", "--name", "New Name"}));
+  EXPECT_EQ(edited.exit_code, 0) << edited.err;
+  EXPECT_NE(edited.err.find("the client index could not be rebuilt"), std::string::npos) << edited.err;
+  EXPECT_EQ(clients::GetClientFile(data / "Pat")->value_or("client.fullname", ""), "New Name");
+
+  const auto cut = run_cli(with_dir({"clients"}));
+  EXPECT_NE(cut.out.find("New Name"), std::string::npos) << cut.out;
+  EXPECT_EQ(cut.out.find("Old Name"), std::string::npos) << cut.out;
+
+  fs::remove_all(data / "Clients.indexWORK");
+  const auto again = run_cli(with_dir({"clients"}));
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_TRUE(again.err.empty()) << again.err;
+  EXPECT_NE(again.out.find("New Name"), std::string::npos) << again.out;
+  ASSERT_TRUE(fs::exists(data / "Clients.index"));
+  EXPECT_NE(read_bytes(data / "Clients.index").find("New Name"), std::string::npos);
+  EXPECT_EQ(read_bytes(data / "Clients.index").find("Old Name"), std::string::npos);
+}
+
 TEST_F(ClientSafetyCli, EditingABackupCopyChangesNoRecord) {
   add_record("AMiller", "AMiller", "Ann Miller");
   add_record("ALIAS2", "AMiller", "Ann Miller");

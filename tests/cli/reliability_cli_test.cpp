@@ -28,6 +28,8 @@ using test::run_command;
 std::string cli() { return PRAVEX_CLI; }
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
+// Room for a batch export's workers and small recordings, not for a listing of millions of events.
+constexpr std::size_t kExportLimit = 400 * kMiB;
 
 // pravex-cli in a child whose address space is limited to `limit` bytes (setrlimit), so
 // that an input that needs more memory than that fails inside the child.  The exit code
@@ -298,10 +300,35 @@ TEST(ReliabilityCli, MemoryThatRunsOutEndsInOneLine) {
   PRAVEX_SKIP_UNDER_ASAN();
   test::TempDir dir;
   const auto raw = dir / "MARKS.RAW";
-  test::write_bytes(raw, marks_recording(2'000'000));  // two million events to summarise
-  const auto r = run_limited({"info", raw.string()}, 160 * kMiB);
+  // Two million marks, whose action listing is made whole before it is shown.
+  test::write_bytes(raw, marks_recording(2'000'000));
+  const auto r = run_limited({"actions", raw.string()}, 112 * kMiB);
   EXPECT_EQ(r.exit_code, 1) << "an abort gives -1: " << r.err;
   EXPECT_EQ(r.err, "pravex-cli: out of memory reading " + raw.string() + "\n");
+}
+
+// Memory that runs out on a worker thread of a batch export costs that recording alone:
+// one line names it, the other recordings are written, and the batch fails (exit 1), as
+// the one-recording path does; never an abort.
+TEST(ReliabilityCli, MemoryThatRunsOutInAnExportWorkerLeavesOneRecordingOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit an address-space limit";
+#endif
+  test::TempDir dir;
+  const auto install = dir / "Vantor";
+  const auto folder = install / "CLIENTS" / "BIG" / "SMR";
+  fs::create_directories(folder);
+  for (int i = 0; i < 7; ++i) test::write_bytes(folder / ("2401220" + std::to_string(i) + ".RAW"), small_recording());
+  const auto big = folder / "24012299.RAW";
+  test::write_bytes(big, marks_recording(6'000'000));
+  const auto r =
+      run_limited({"export", "--install-dir", install.string(), "--out", (dir / "out").string()}, kExportLimit);
+  EXPECT_EQ(r.exit_code, 1) << "an abort gives -1: " << r.err;
+  EXPECT_NE(r.out.find("7 written, 1 left out"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.err.find("left out: " + big.string() + ": out of memory"), std::string::npos) << r.out << r.err;
+  std::size_t written = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir / "out")) written += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(written, 7u);
 }
 
 // Client records that cannot be taken leave their client out with a line saying why, and

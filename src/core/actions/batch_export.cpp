@@ -16,6 +16,7 @@
 #include "common/paths.hpp"
 #include "common/platform.hpp"
 #include "common/text.hpp"
+#include "common/unexpected.hpp"
 
 namespace pravex::actions {
 
@@ -162,7 +163,13 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
         const std::lock_guard lock(progress_lock);
         progress(finished, jobs.size(), jobs[i].recording);
       }
-      results[i] = export_one(jobs[i], request);
+      // Memory that runs out inside one recording (a header claiming a huge channel count)
+      // costs that recording alone: an exception leaving a thread would abort the batch.
+      try {
+        results[i] = export_one(jobs[i], request);
+      } catch (...) {
+        results[i] = Result{common::unexpected_failure_text(std::current_exception()), {}};
+      }
       const std::lock_guard lock(progress_lock);
       ++finished;
     }
@@ -172,8 +179,17 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   // Even a single worker runs on a thread of its own: every worker then allocates the
   // same way (the main thread's heap gives large blocks back to the system after each
   // recording and takes them again, page by page, for the next).
+  // Where memory is short a thread may not start: the workers that did start share the jobs,
+  // and with none this thread does them.
   std::vector<std::thread> threads;
-  for (unsigned w = 0; w < std::max(1u, workers); ++w) threads.emplace_back(work);
+  for (unsigned w = 0; w < std::max(1u, workers); ++w) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) work();
   for (std::thread& t : threads) t.join();
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Result& r = results[i];

@@ -55,6 +55,9 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
     out.error = code_rule_message(CodeRule::exists, code.code);
     return out;
   }
+  // The index goes before the new folder is made: killed at any later point, the next list
+  // finds no index and rebuilds it with the new client, never an index without it.
+  NewClientIndexNeeded(nullptr, env, 0);
   // The folder is made here rather than left to CreateNewClientEntry, which ignores a
   // failure, so that a read-only data folder is reported as such.
   if (!fs::create_directory(folder, ec)) {
@@ -72,7 +75,6 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
                 (written.reason.empty() ? std::string() : ": " + written.reason);
     return out;
   }
-  NewClientIndexNeeded(nullptr, env, 0);
   return out;
 }
 
@@ -106,6 +108,9 @@ ClientChange edit_client(const Busy* busy, const config::Edict& env, config::Con
                                                                 {"client.biologicalsex", &fields.biologicalsex}};
   for (const auto& [key, value] : changes)
     if (*value != client.value_or(key, "") || !current->contains(key)) current->set(key, *value);
+  // The old index goes first: a kill after the record is written and before the new index
+  // is stored then leaves none (the next list rebuilds it), never one with the old name.
+  NewClientIndexNeeded(busy, env, 0);
   if (const auto written = rewrite_client_record(*current, record, env); !written) {
     out.error = "cannot write the client record: " + written.error;
     return out;

@@ -181,6 +181,9 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
   auto guid = xconvert(getGUID());
   if (!guid) return GuidUpdate::done;  // nothing to store
   loaded->set("client.xguid", std::move(*guid));
+  // The index goes before the record changes, so that a kill between the two leaves no
+  // index to disagree with the record (the next list rebuilds it).
+  NewClientIndexNeeded(nullptr, env, 0);
   // The tool changes no file beyond the folders it manages: a record that a link places
   // elsewhere is read and listed, never rewritten.
   if (auto written = store(path, *loaded, clients_folder); !written) {

@@ -59,7 +59,15 @@ std::string write_new_file(const fs::path& path, const ByteProducer& produce, co
     }
     return write_error == 0;
   };
-  const std::string not_made = produce(put);
+  std::string not_made;
+  try {
+    not_made = produce(put);
+  } catch (...) {
+    // Memory that ran out while the bytes were made: no half-written temporary stays.
+    ::close(fd);
+    ::unlink(path.c_str());
+    throw;
+  }
   if (write_error != 0 || !not_made.empty()) {
     ::close(fd);
     ::unlink(path.c_str());

@@ -53,7 +53,15 @@ std::string write_new_file(const fs::path& path, const ByteProducer& produce, co
     }
     return failure == 0;
   };
-  const std::string not_made = produce(put);
+  std::string not_made;
+  try {
+    not_made = produce(put);
+  } catch (...) {
+    // Memory that ran out while the bytes were made: no half-written temporary stays.
+    CloseHandle(file);
+    DeleteFileW(path.c_str());
+    throw;
+  }
   if (!failure && not_made.empty() && !FlushFileBuffers(file)) failure = GetLastError();
   CloseHandle(file);
   if (failure || !not_made.empty()) {

@@ -30,19 +30,21 @@ std::string shortest_decimal(double value);
 // Splits at every occurrence of `separator` (empty pieces kept).
 std::vector<std::string_view> split(std::string_view text, char separator);
 
-// Calls `fn(line)` for every line of the text, without its LF or CR LF.  A last line
-// without an end is a line too; a text that ends with its line end has no empty line after.
+// Calls `fn(line)` for every line of the text, without its line end.  LF, CR LF and a CR
+// alone all end a line, as the suite's files come from editors that write any of them.  A
+// last line without an end is a line too; a text that ends with its line end has no empty
+// line after.  This is the one line splitter of every reader of the suite's text files.
 template <typename Fn>
 void for_each_line(std::string_view text, Fn&& fn) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(line);
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      fn(text.substr(pos));
+      break;
+    }
+    fn(text.substr(pos, end - pos));
+    pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
 }
 

@@ -70,13 +70,15 @@ StorageRead ValueFileStorage::read() const {
   if (resolved) bytes = common::read_file(*resolved);
   if (!bytes) return result;
   std::uint64_t number = 0;
-  for (std::string_view raw : common::split(*bytes, '\n')) {
+  common::for_each_line(*bytes, [&](std::string_view raw) {
     ++number;
+    if (result.error) return;
     std::string_view line = common::trim(raw);
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#') return;
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       result.entries.clear();
+      result.lines.clear();
       constexpr std::size_t kShown = 60;
       const std::string shown = line.size() <= kShown ? std::string(line) : std::string(line.substr(0, kShown)) + "...";
       result.error = PrefsError{
@@ -85,11 +87,12 @@ StorageRead ValueFileStorage::read() const {
           common::in_file(common::failed_at_line(common::ReadStatus::malformed, number,
                                                  "line " + std::to_string(number) + ": no '=' in '" + shown + "'"),
                           *resolved)};
-      return result;
+      return;
     }
     result.entries.emplace_back(blanks_for_underscores(common::trim(line.substr(0, eq))),
                                 std::string(common::trim(line.substr(eq + 1))));
-  }
+    result.lines.push_back(number);
+  });
   return result;
 }
 

@@ -9,6 +9,7 @@
 //   file.write({{"Sample rate", "256", "Samples per second"}});   // the whole file, replaced
 //   const std::unique_ptr<PrefStorage> mine = user_storage();      // a set without a value file
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ struct PrefsError {
   std::string message;
   std::string detail;
   common::Outcome cause;
+  // A set left out of a merged read: the names it defines, whose values are then not known.
+  std::vector<std::string> left_out;
   // The cause with its file when there is one, else the message and detail.
   std::string describe() const;
 };
@@ -45,6 +48,7 @@ struct StoredEntry {
 
 struct StorageRead {
   std::vector<std::pair<std::string, std::string>> entries;  // name (blanks restored), text, in stored order
+  std::vector<std::uint64_t> lines;                          // each entry's line (value files; else empty)
   std::optional<PrefsError> error;                           // a line that cannot be parsed
 };
 

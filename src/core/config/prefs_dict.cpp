@@ -185,9 +185,13 @@ PrefsOutcome<StreamDict> PrefsDict(std::string_view deffile, const PrefsDictOpti
     if (!set) {
       auto error = naming(set.error, value_file);
       if (!options.failures || !error) return {std::nullopt, error};
+      for (const auto& [pref, entry] : *def.allowed) error->left_out.push_back(bytes_of(pref));
       options.failures->push_back(std::move(*error));
       continue;
     }
+    if (options.invalid_values)
+      options.invalid_values->insert(options.invalid_values->end(), set.value->invalid_values().begin(),
+                                     set.value->invalid_values().end());
     for (const auto& [pref, value] : set.value->items()) merged.set(bytes_value(pref), value);
   }
 

@@ -59,7 +59,11 @@ struct PrefsDictOptions {
   // When given, a set that fails (a bad value line, a value file that cannot be read or
   // written) is told here and left out, and the other sets are still read; without it
   // the first failure ends the whole read.
+  // Each failure told there names, in `left_out`, the preferences its set defines.
   std::vector<PrefsError>* failures = nullptr;
+  // When given, every stored value a set could not take (its default used instead), with
+  // its file, line and why.
+  std::vector<common::Outcome>* invalid_values = nullptr;
 };
 
 // Locks the names `limitations` lists for the definition's name (its key without the

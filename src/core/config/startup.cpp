@@ -44,10 +44,33 @@ std::string invalid_folders_text(const std::vector<InvalidFolder>& invalid) {
   return text;
 }
 
+namespace {
+
+// The failure as the reason the folders are not known, keeping its file and place.
+common::Outcome folders_unknown(common::Outcome cause) {
+  if (cause.ok()) cause = common::failed(common::ReadStatus::malformed, "the settings could not be read");
+  cause.sentence += "; the installation's configured folders are not known";
+  return cause;
+}
+
+common::Outcome cause_of(const PrefsError& error) {
+  return error.cause.ok() ? common::failed(common::ReadStatus::malformed, error.describe()) : error.cause;
+}
+
+bool defines_folder(const PrefsError& error) {
+  return std::any_of(error.left_out.begin(), error.left_out.end(), is_folder_setting);
+}
+
+}  // namespace
+
 EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy saywhy) {
   EnvSettings result;
   result.edict = default_edict(install_dir);
   const auto settings_dir = install_dir / "BIN" / "SETTINGS";
+  // The first reason found stands for them all.
+  auto folders_fail = [&result](common::Outcome cause) {
+    if (result.folders.ok()) result.folders = folders_unknown(std::move(cause));
+  };
 
   PrefsDictOptions main;
   main.basepath = install_dir / "Preferences" / "Settings";
@@ -56,13 +79,19 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
   main.saywhy = saywhy;
   // Every set that reads is kept: one bad value file must not cost the others.
   main.failures = &result.problems;
+  main.invalid_values = &result.invalid_values;
   auto settings = PrefsDict("prefdict.pkl", main);
-  if (settings.value)
+  if (settings.value) {
     result.edict.SETTINGS = std::move(*settings.value);
-  else if (settings.error)
+  } else if (settings.error) {
     result.problems.push_back(*settings.error);
-  else
+    folders_fail(cause_of(*settings.error));
+  } else {
     result.main_definitions = settings.outcome;
+    // No definitions at all leave the defaults as the installation's folders; a file that
+    // is there but cannot be read leaves them unknown.
+    if (common::resolve_nocase(settings_dir / "prefdict.pkl")) folders_fail(settings.outcome);
+  }
 
   if (common::resolve_nocase(settings_dir / "configdict.pkl")) {
     PrefsDictOptions config;
@@ -71,13 +100,20 @@ EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy
     config.allowextra = 1;
     config.saywhy = saywhy;
     config.failures = &result.problems;
+    config.invalid_values = &result.invalid_values;
     auto more = PrefsDict("configdict.pkl", config);
     if (more.value) {
       for (const auto& [key, value] : *more.value) result.edict.SETTINGS.set(key, value);
     } else if (more.error) {
       result.problems.push_back(*more.error);
+      folders_fail(cause_of(*more.error));
+    } else {
+      result.problems.push_back(PrefsError{more.outcome.message(), {}, more.outcome});
+      folders_fail(more.outcome);
     }
   }
+  for (const auto& problem : result.problems)
+    if (defines_folder(problem)) folders_fail(cause_of(problem));
 
   for (const auto& folder : kFolderSettings) {
     const StreamValue* value = result.edict.SETTINGS.find(folder.setting);
@@ -103,6 +139,11 @@ std::string settings_problems_text(const std::vector<PrefsError>& problems) {
   std::string text = "Some of the suite's settings could not be read; the tool goes on with the defaults for those.";
   for (const auto& problem : problems) text += "\n\n" + problem.describe();
   return text;
+}
+
+std::string folders_unknown_text(const common::Outcome& folders) {
+  return "The tool stops here rather than work in the default folders in place of the configured ones.\n\n" +
+         folders.message();
 }
 
 int fixup_lookups(SequenceDatabase& db, const std::filesystem::path& seqdb,

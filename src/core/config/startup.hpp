@@ -3,6 +3,7 @@
 // folder overrides, and the sequence database's layout table.
 //
 //   EnvSettings env = ReadSomeEnvSettings(install_dir, saywhy);
+//   if (!env.folders) return fail(env.folders);     // the configured folders are not known
 //   if (!env.problems.empty()) std::cerr << settings_problems_text(env.problems) << '\n';
 //   if (!env.invalid_folders.empty()) std::cerr << invalid_folders_text(env.invalid_folders) << '\n';
 //   SequenceDatabase db;
@@ -41,6 +42,13 @@ struct EnvSettings {
   std::vector<PrefsError> problems;
   // Why the main definitions file gave no settings (missing or unreadable); ok when read.
   common::Outcome main_definitions;
+  // Stored values that were refused (their defaults stand in), with file, line and why.
+  std::vector<common::Outcome> invalid_values;
+  // Why the configured folders are not known: a definitions file that is there but cannot
+  // be read, or a set defining a folder setting that failed (its file, line and cause).
+  // A command working in those folders stops with it rather than use the defaults; ok
+  // when every folder setting was read (or none is configured at all).
+  common::Outcome folders;
 };
 
 // True for a setting start-up takes as one of the data folders ("Client info" and
@@ -50,6 +58,10 @@ bool is_folder_setting(std::string_view name);
 bool names_existing_folder(std::string_view text);
 // kInvalidFoldersMessage, then one line per setting naming it and its folder.
 std::string invalid_folders_text(const std::vector<InvalidFolder>& invalid);
+
+// The text of the one report when the configured folders are not known and the tool stops:
+// what it does not do, then `folders` with its file, line and cause.
+std::string folders_unknown_text(const common::Outcome& folders);
 
 // The text that reports the problems once: what happened and, per problem, the file, the
 // line and why.

@@ -437,11 +437,31 @@ PrefsOutcome<int> UserPrefs::readValuesFromStorage() {
   StorageRead read = storage_->read();
   if (read.error) return {std::nullopt, read.error};
   const bool skip_unknown = storage_->skips_unknown_names();
+  invalid_values_.clear();
   int taken = 0;
-  for (const auto& [name, text] : read.entries) {
+  for (std::size_t i = 0; i < read.entries.size(); ++i) {
+    const auto& [name, text] = read.entries[i];
     if (skip_unknown) {
       if (std::find(deprecated_.begin(), deprecated_.end(), name) != deprecated_.end()) continue;
       if (!allowed_entry(name)) continue;
+    }
+    // A value its type refuses is told (file, line, why) before convert_on_read puts the
+    // default in its place, so that a caller can tell a user which line to fix.
+    if (saywhy_ && allowed_entry(name)) {
+      const std::string type = locked(name) ? std::string("string") : type_of(name);
+      Converted first = read_convert(*this, type, name, bytes_value(text));
+      if (first) {
+        values_.set(name, std::move(*first.value));
+        ++taken;
+        continue;
+      }
+      const bool lined = i < read.lines.size();
+      const std::string sentence = (lined ? "line " + std::to_string(read.lines[i]) + ": " : std::string()) + name +
+                                   " = " + text + ": " + first.error->message + "; its default is used instead";
+      invalid_values_.push_back(
+          common::in_file(lined ? common::failed_at_line(common::ReadStatus::malformed, read.lines[i], sentence)
+                                : common::failed(common::ReadStatus::malformed, sentence),
+                          storage_->describe()));
     }
     Converted value = convert_on_read(name, bytes_value(text));
     if (!value) return {std::nullopt, value.error};

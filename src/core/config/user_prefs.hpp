@@ -96,6 +96,9 @@ class UserPrefs {
   const DictPtr& enumValues() const { return enums_; }
   const std::vector<std::string>& deprecated() const { return deprecated_; }
   const PrefStorage& storage() const { return *storage_; }
+  // The stored values the last read could not take, each with its file, line and why; their
+  // defaults stand in for them (the "Configuration Error" report is made as well).
+  const std::vector<common::Outcome>& invalid_values() const { return invalid_values_; }
 
   bool storeOnChange = true;
 
@@ -110,6 +113,7 @@ class UserPrefs {
   OrderedDict<StreamValue> values_;
   std::shared_ptr<const PrefStorage> storage_;
   SayWhy saywhy_;
+  std::vector<common::Outcome> invalid_values_;
 };
 
 // Every blank in every key becomes an underscore; values unchanged.

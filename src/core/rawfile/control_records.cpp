@@ -61,10 +61,28 @@ RawcbResult read_records(ByteView file, const common::Trace& trace, common::Page
   return result;
 }
 
+// Where the walk's events go: kept in the walk's list (`keep`), handed one by one to `sink`
+// (when it is set), or nowhere.
+struct EventsTo {
+  bool keep = true;
+  const EventSink* sink = nullptr;
+};
+
+// The events of a chain, counted without keeping them.
+std::size_t count_events(ByteView fd, std::uint32_t base, common::PageReleaser* pages) {
+  std::size_t count = 0;
+  (void)walk_control_chain(
+      fd, base, [&](const RecordView& r) { count += is_event_code(r.code) ? 1 : 0; }, pages);
+  return count;
+}
+
 common::Checked<detail::EventWalk> walk_events(ByteView fd, std::uint32_t base, const common::Trace& trace,
-                                               common::PageReleaser* pages, bool keep_events = true) {
+                                               common::PageReleaser* pages, EventsTo to = {}) {
   common::Checked<detail::EventWalk> result;
   detail::EventWalk walk;
+  const bool keep_events = to.keep || to.sink;
+  // Millions of events: the list is made once at its size, never grown by copying.
+  if (to.keep && !to.sink) walk.events.reserve(count_events(fd, base, pages));
   std::array<std::string, 16> sites;
   std::array<bool, 16> filled{};
   auto walked = walk_control_chain(
@@ -84,7 +102,10 @@ common::Checked<detail::EventWalk> walk_events(ByteView fd, std::uint32_t base, 
           RecordingEvent event{kind, r.time, std::nullopt};
           if (is_text_event_kind(kind)) event.text = std::string(cstring(r.payload_text()));
           if (trace) trace("event " + std::to_string(kind) + " at " + std::to_string(r.time));
-          walk.events.push_back(std::move(event));
+          if (to.sink)
+            (*to.sink)(std::move(event));
+          else
+            walk.events.push_back(std::move(event));
         }
       },
       pages);
@@ -124,7 +145,7 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
 common::Checked<InitialSites> initial_sites(ByteView file) {
   const auto header = read_recording_header(file);
   if (!header) return {std::nullopt, recording_header_outcome(file)};
-  auto walk = walk_events(file, header->CONTROLOFFSET, {}, nullptr, false);
+  auto walk = walk_events(file, header->CONTROLOFFSET, {}, nullptr, EventsTo{false});
   if (!walk) return {std::nullopt, std::move(walk.outcome)};
   return {std::move(walk->sites), {}};
 }
@@ -137,21 +158,24 @@ common::Checked<EventWalk> raw_events(ByteView fd, std::uint32_t base, int why, 
 
 common::Checked<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int why, common::PageReleaser* pages) {
   common::Checked<CommonInfo> result;
-  auto walk = walk_events(fd, headr.CONTROLOFFSET, common::trace_for_level(why, 1), pages);
+  CommonInfo info;
+  // Only the first text is wanted: the events are not kept.
+  bool texted = false;
+  const EventSink first_text = [&](RecordingEvent&& event) {
+    if (!texted && event.text) {
+      info.first_text = std::move(*event.text);
+      texted = true;
+    }
+  };
+  auto walk =
+      walk_events(fd, headr.CONTROLOFFSET, common::trace_for_level(why, 1), pages, EventsTo{false, &first_text});
   if (!walk) {
     result.outcome = std::move(walk.outcome);
     return result;
   }
-  CommonInfo info;
   for (const auto& site : walk->sites.sites) {
     info.sites += ' ';
     info.sites += site;
-  }
-  for (const auto& event : walk->events) {
-    if (event.text) {
-      info.first_text = *event.text;
-      break;
-    }
   }
   result.value = std::move(info);
   return result;
@@ -159,7 +183,10 @@ common::Checked<CommonInfo> comn_info(ByteView fd, const RawHeader& headr, int w
 
 }  // namespace detail
 
-common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
+namespace {
+
+common::Checked<RecordingInfo> summary_of(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages,
+                                          EventsTo to) {
   const common::Trace trace = common::trace_for_level(why, 2);
   common::Checked<RecordingInfo> result;
   auto header_check = recording_header_outcome(fd);
@@ -187,7 +214,7 @@ common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view 
     say(trace, "rawinfo: " + std::string(pathname) + " has no channel 0 header");
   }
   info.length = bytes / 2;
-  auto walk = walk_events(fd, header->CONTROLOFFSET, trace, pages);
+  auto walk = walk_events(fd, header->CONTROLOFFSET, trace, pages, to);
   if (!walk) {
     say(trace, "rawinfo: " + std::string(pathname) + " has a broken control chain");
     result.outcome = std::move(walk.outcome);
@@ -200,6 +227,22 @@ common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view 
                  std::to_string(info.rate) + " events " + std::to_string(info.events.size()));
   result.value = std::move(info);
   return result;
+}
+
+}  // namespace
+
+common::Checked<RecordingInfo> rawinfofd(ByteView fd, int why, std::string_view pathname, common::PageReleaser* pages) {
+  return summary_of(fd, why, pathname, pages, {});
+}
+
+common::Outcome stream_rawinfo(ByteView fd, const EventStream& stream, int why, std::string_view pathname,
+                               common::PageReleaser* pages) {
+  const auto checked = summary_of(fd, why, pathname, pages, EventsTo{false});
+  if (!checked) return checked.outcome;
+  if (stream.begin) stream.begin(*checked);
+  if (!stream.event) return {};
+  const auto header = read_recording_header(fd);
+  return walk_events(fd, header->CONTROLOFFSET, {}, pages, EventsTo{false, &stream.event}).outcome;
 }
 
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {

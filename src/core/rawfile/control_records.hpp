@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +151,20 @@ common::Checked<InitialSites> initial_sites(ByteView file);
 
 // The summary, or nothing with the cause and place (the (nothing, 256) failure).
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);
+// The summary of a recording of millions of events without holding them: the chain is
+// walked once to check it; when it holds, `begin` gets the summary without its events
+// (length, rate, initial sites) and `event` each event in file order on a second walk.  On
+// a failure neither is called, so a caller that prints as it goes prints nothing of a
+// damaged recording.
+using EventSink = std::function<void(RecordingEvent&&)>;
+struct EventStream {
+  std::function<void(const RecordingInfo&)> begin;
+  EventSink event;
+};
+// `why` and `pathname` as for rawinfofd (the trace lines come from the checking walk).
+common::Outcome stream_rawinfo(ByteView fd, const EventStream& stream, int why = 0, std::string_view pathname = {},
+                               common::PageReleaser* pages = nullptr);
+
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
 // the bytes), so the `close` argument has no counterpart here.  `pathname` is used in
 // trace lines only.

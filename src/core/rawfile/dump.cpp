@@ -29,16 +29,26 @@ std::string payload_text(std::string_view payload) {
   return hex + " \"" + text + "\"";
 }
 
-void print_summary(std::ostream& out, const RecordingInfo& info) {
+void print_length(std::ostream& out, const RecordingInfo& info) {
   out << "length " << info.length << " samples at " << info.rate << " per second\n";
-  for (const auto& e : info.events) {
-    out << "  event " << e.kind << " at " << e.time;
-    if (e.text) out << " \"" << *e.text << "\"";
-    out << '\n';
-  }
-  out << "  initial sites (" << info.sites.count << "):";
-  for (const auto& s : info.sites.sites) out << " [" << s << "]";
+}
+
+void print_event(std::ostream& out, const RecordingEvent& e) {
+  out << "  event " << e.kind << " at " << e.time;
+  if (e.text) out << " \"" << *e.text << "\"";
   out << '\n';
+}
+
+void print_sites(std::ostream& out, const InitialSites& sites) {
+  out << "  initial sites (" << sites.count << "):";
+  for (const auto& s : sites.sites) out << " [" << s << "]";
+  out << '\n';
+}
+
+void print_summary(std::ostream& out, const RecordingInfo& info) {
+  print_length(out, info);
+  for (const auto& e : info.events) print_event(out, e);
+  print_sites(out, info.sites);
 }
 
 }  // namespace
@@ -82,13 +92,24 @@ common::Outcome dump_file(std::ostream& out, const fs::path& file) {
   common::PageReleaser pages(*mapped);
   // A damaged control chain fails the dump, but the headers are still shown: they are
   // what one looks at to find the damage.
+  // The events are printed as a second walk finds them, never held: a recording of
+  // millions of them is dumped in the memory of a few.
   common::Outcome result;
-  if (auto info = rawinfofd(bytes, 2, file.string(), &pages)) {
-    print_summary(out, *info);
-    for (const common::Outcome& w : info->warnings) out << "warning: " << w.sentence << '\n';
+  InitialSites sites;
+  std::vector<common::Outcome> warnings;
+  EventStream stream;
+  stream.begin = [&](const RecordingInfo& info) {
+    print_length(out, info);
+    sites = info.sites;
+    warnings = info.warnings;
+  };
+  stream.event = [&](RecordingEvent&& e) { print_event(out, e); };
+  if (auto summary = stream_rawinfo(bytes, stream, 2, file.string(), &pages)) {
+    print_sites(out, sites);
+    for (const common::Outcome& w : warnings) out << "warning: " << w.sentence << '\n';
   } else {
     out << "no summary (broken control chain)\n";
-    result = common::in_file(std::move(info.outcome), file);
+    result = common::in_file(std::move(summary), file);
   }
   if (const auto params = rawparams(bytes)) {
     out << "channels " << params->channel_count << ", scale factors:";

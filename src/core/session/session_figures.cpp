@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "actions/decoder.hpp"
 #include "events/event_clock.hpp"
@@ -65,57 +68,128 @@ ThresholdFigures figures_of(const StreamThresholds& t) {
   return f;
 }
 
-// Feedback periods, rewards and marks from the events in time order.
-void take_events(const std::vector<rawfile::RecordingEvent>& events, std::uint64_t samples,
-                 const events::EventClock& clock, std::uint16_t rate, Session& s) {
-  const double end = clock.seconds_of_sample(static_cast<double>(samples));
-  SessionFigures& f = s.figures;
-  // Enough minutes for the whole recording, and more when rewards lie past its end.
-  std::uint64_t minutes = (samples + 60ull * rate - 1) / (60ull * rate);
-  for (const events::FeedbackPeriod& p : events::feedback_periods(events, events::ticks_of_seconds(end)))
-    s.periods.push_back(FeedbackPeriod{events::seconds_of_ticks(p.start), events::seconds_of_ticks(p.end)});
-  for (const events::Event& e : events::time_ordered(events)) {
-    const double at = seconds_of(e.tick);
-    if (e.kind == ActionKind::reward) {
-      s.reward_times.push_back(at);
-      minutes = std::max<std::uint64_t>(minutes, e.tick / kTicksPerMinute + 1);
-    } else if (rawfile::is_mark_kind(+e.kind)) {
-      s.marks.push_back(SessionMark{at, events[e.index].text.value_or(std::string())});
+// Rewards and marks from the events in time order, one at a time, then the feedback
+// periods (by the one rule, from the events that rule reads) and the figures made of them.
+class EventTaker {
+ public:
+  EventTaker(std::uint64_t samples, const events::EventClock& clock, std::uint16_t rate, Session& s)
+      : s_(s),
+        end_(clock.seconds_of_sample(static_cast<double>(samples))),
+        // Enough minutes for the whole recording, and more when rewards lie past its end.
+        minutes_((samples + 60ull * rate - 1) / (60ull * rate)) {}
+
+  void take(unsigned kind, std::uint32_t tick, const std::optional<std::string>& text) {
+    if (kind == +ActionKind::reward) {
+      s_.reward_times.push_back(seconds_of(tick));
+      reward_minutes_.push_back(tick / kTicksPerMinute);
+      minutes_ = std::max<std::uint64_t>(minutes_, tick / kTicksPerMinute + 1);
+    } else if (rawfile::is_mark_kind(kind)) {
+      s_.marks.push_back(SessionMark{seconds_of(tick), text.value_or(std::string())});
     }
   }
 
-  f.seconds = end;
-  f.feedback_periods = s.periods.size();
-  for (const FeedbackPeriod& p : s.periods) f.feedback_seconds += p.end - p.start;
-  f.rewards = s.reward_times.size();
-  f.rewards_by_minute.assign(std::max<std::uint64_t>(minutes, 1), 0);
-  for (const rawfile::RecordingEvent& e : events)
-    if (e.kind == +ActionKind::reward) ++f.rewards_by_minute[e.time / kTicksPerMinute];
-  if (f.feedback_seconds > 0) f.rewards_per_minute = static_cast<double>(f.rewards) / (f.feedback_seconds / 60.0);
-  f.marks = s.marks.size();
+  void finish(std::span<const rawfile::RecordingEvent> events) {
+    SessionFigures& f = s_.figures;
+    for (const events::FeedbackPeriod& p : events::feedback_periods(events, events::ticks_of_seconds(end_)))
+      s_.periods.push_back(FeedbackPeriod{events::seconds_of_ticks(p.start), events::seconds_of_ticks(p.end)});
+    f.seconds = end_;
+    f.feedback_periods = s_.periods.size();
+    for (const FeedbackPeriod& p : s_.periods) f.feedback_seconds += p.end - p.start;
+    f.rewards = s_.reward_times.size();
+    f.rewards_by_minute.assign(std::max<std::uint64_t>(minutes_, 1), 0);
+    for (const std::uint64_t minute : reward_minutes_) ++f.rewards_by_minute[minute];
+    if (f.feedback_seconds > 0) f.rewards_per_minute = static_cast<double>(f.rewards) / (f.feedback_seconds / 60.0);
+    f.marks = s_.marks.size();
+  }
+
+ private:
+  Session& s_;
+  double end_;
+  std::uint64_t minutes_;
+  std::vector<std::uint64_t> reward_minutes_;
+};
+
+bool is_feedback_kind(unsigned kind) {
+  return kind == +ActionKind::feedback_start || kind == +ActionKind::feedback_pause || kind == +ActionKind::end;
+}
+
+// How many events are marks, and whether the events come in time order (as recordings are
+// written), from a walk that keeps nothing.
+struct EventOrder {
+  std::size_t marks = 0;
+  bool in_order = true;
+};
+
+EventOrder event_order(common::ByteView file, std::uint32_t base) {
+  EventOrder order;
+  std::uint32_t last = 0;
+  rawfile::walk_control_chain(file, base, [&](const rawfile::RecordView& r) {
+    if (!rawfile::is_event_code(r.code)) return;
+    if (rawfile::is_mark_kind(rawfile::action_of(r.code))) ++order.marks;
+    if (r.time < last) order.in_order = false;
+    last = r.time;
+  });
+  return order;
+}
+
+// The events taken as the chain is walked: in time order already, so only those the
+// feedback rule reads are kept, and a recording of millions of events needs no list of them.
+common::Outcome take_streamed(common::ByteView recording, const std::string& file, std::size_t marks,
+                              std::optional<EventTaker>& taker, Session& s) {
+  s.marks.reserve(marks);
+  std::vector<rawfile::RecordingEvent> feedback;
+  common::Outcome clock_refused;
+  rawfile::EventStream stream;
+  stream.begin = [&](const rawfile::RecordingInfo& info) {
+    const auto clock = events::event_clock(info.rate);
+    if (clock)
+      taker.emplace(info.length, *clock, info.rate, s);
+    else
+      clock_refused = clock.outcome;
+  };
+  stream.event = [&](rawfile::RecordingEvent&& e) {
+    if (!taker) return;
+    taker->take(e.kind, e.time, e.text);
+    if (is_feedback_kind(e.kind)) feedback.push_back(std::move(e));
+  };
+  if (auto streamed = rawfile::stream_rawinfo(recording, stream, 0, file); !streamed) return streamed;
+  if (!taker) return clock_refused;
+  taker->finish(feedback);
+  return {};
+}
+
+// The same from every event held, sorted by time first (equal times keep file order).
+common::Outcome take_held(common::ByteView recording, const std::string& file, std::optional<EventTaker>& taker,
+                          Session& s) {
+  auto info = rawfile::rawinfofd(recording, 0, file);
+  if (!info) return info.outcome;
+  const auto clock = events::event_clock(info->rate);
+  if (!clock) return clock.outcome;
+  taker.emplace(info->length, *clock, info->rate, s);
+  for (const events::Event& e : events::time_ordered(info->events))
+    taker->take(+e.kind, e.tick, info->events[e.index].text);
+  taker->finish(info->events);
+  return {};
 }
 
 }  // namespace
 
 common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
   common::Checked<Session> result;
-  auto info = rawfile::rawinfofd(recording, 0, file);
-  if (!info) {
-    result.outcome = common::in_file(std::move(info.outcome), file);
-    return result;
-  }
-  const auto clock = events::event_clock(info->rate);
-  if (!clock) {
-    result.outcome = common::in_file(clock.outcome, file);
-    return result;
-  }
-  const auto header = rawfile::read_recording_header(recording);  // checked by the summary
+  const auto header = rawfile::read_recording_header(recording);
+  const EventOrder order = header ? event_order(recording, header->CONTROLOFFSET) : EventOrder{};
   Session s;
+  std::optional<EventTaker> taker;
+  if (auto taken =
+          order.in_order ? take_streamed(recording, file, order.marks, taker, s) : take_held(recording, file, taker, s);
+      !taken) {
+    result.outcome = common::in_file(std::move(taken), file);
+    return result;
+  }
   s.client_code = std::string(rawfile::cstring(header->CLIENTCODE));
   s.client_name = std::string(rawfile::cstring(header->CLIENTNAME));
   s.figures.file = file;
   s.figures.start = rawfile::iso_date_time(header->DATECODE, header->TIMECODE);
-  take_events(info->events, info->length, *clock, info->rate, s);
   s.thresholds = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::threshold));
   s.low_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::low_frequency));
   s.high_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::high_frequency));

@@ -54,7 +54,12 @@ std::optional<fs::path> recordings_of(const fs::path& install_dir, std::string& 
     why = install_dir.string() + " is no installation of the suite (see --install-dir)";
     return std::nullopt;
   }
-  return config::ReadSomeEnvSettings(install_dir, config::default_saywhy()).edict.RAWPATH;
+  const auto env = config::ReadSomeEnvSettings(install_dir, config::default_saywhy());
+  if (!env.folders) {
+    why = env.folders.message();
+    return std::nullopt;
+  }
+  return env.edict.RAWPATH;
 }
 
 QString left_out_text(const session::ClientSessions& all) {

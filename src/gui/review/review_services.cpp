@@ -17,7 +17,7 @@ ReviewServices default_review_services() {
     // The pickers stand on their own: the root stays hidden (it only carries the screen
     // area they are sized from), so no empty window is left behind them.
     ShellState state;
-    prepare_environment(root, install_dir, state);
+    if (!prepare_environment(root, install_dir, state)) return std::nullopt;
     // Escape on the recording list goes back to the client list; on that list, ends.
     for (;;) {
       const auto client = SelectClient(&root, /*protocol=*/true, &state.edict);

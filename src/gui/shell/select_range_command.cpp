@@ -50,7 +50,7 @@ int run_select_range(RootWindow& root, const fs::path& install_dir, const std::o
   }
 
   ShellState state;
-  prepare_environment(root, install_dir, state);
+  if (!prepare_environment(root, install_dir, state)) return 1;
   show_root(root);
   const auto client = SelectClient(&root, /*protocol=*/true, &state.edict);
   if (!client) return 1;

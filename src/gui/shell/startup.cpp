@@ -22,7 +22,7 @@ namespace pravex::gui {
 
 namespace fs = std::filesystem;
 
-void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
+bool prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
   // A mistyped folder would otherwise only show as empty lists later on.
   if (const auto found = config::check_installation(install_dir); found != config::InstallationState::usable) {
     show_message(&root, MessageKind::warning, suite_text(kInstallationTitle),
@@ -31,9 +31,16 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
     state.options_warned = true;
   }
   auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
-  // A preference set that fails is left out (its folders keep their defaults); the later
-  // readers of the settings all cope with a setting that is missing.
+  // A preference set that fails is left out; the later readers of the settings all cope
+  // with a setting that is missing.  But when the set held folder settings, the defaults
+  // would be a guess: a client made there is lost to the configured folder.
   for (const auto& problem : env.problems) std::cerr << "pravex: settings: " << problem.describe() << "\n";
+  if (!env.folders) {
+    std::cerr << "pravex: " << env.folders.message() << "\n";
+    show_message(&root, MessageKind::error, suite_text(kSettingsProblemTitle),
+                 suite_text(config::folders_unknown_text(env.folders)));
+    return false;
+  }
   if (!env.problems.empty()) {
     const std::string text = config::settings_problems_text(env.problems);
     show_message(&root, MessageKind::error, suite_text(kSettingsProblemTitle), suite_text(text));
@@ -47,6 +54,7 @@ void prepare_environment(RootWindow& root, const fs::path& install_dir, ShellSta
       state.database, state.edict.PROGRAMPATH / "BIN" / "Protocol" / "seqdb.dat",
       [&state](const config::LayoutTitles& titles) { clients::MakeLayoutLists(state.layouts, titles); });
   clients::SetEdict(state.edict);
+  return true;
 }
 
 void show_root(RootWindow& root) {
@@ -74,18 +82,22 @@ void run_menu_loop(RootWindow& root, ShellState& state, const ShellServices& ser
   }
 }
 
-void pravex_main(RootWindow& root, const fs::path& install_dir, const std::optional<config::Edict>& given,
+bool pravex_main(RootWindow& root, const fs::path& install_dir, const std::optional<config::Edict>& given,
                  const ShellServices& services, ShellState* state_out) {
   ShellState state;
   if (given) {
     state.edict = *given;
   } else {
-    prepare_environment(root, install_dir, state);
+    if (!prepare_environment(root, install_dir, state)) {
+      if (state_out) *state_out = std::move(state);
+      return false;
+    }
   }
   setpopts(state, &root);
   show_root(root);
   run_menu_loop(root, state, services);
   if (state_out) *state_out = std::move(state);
+  return true;
 }
 
 }  // namespace pravex::gui

@@ -27,8 +27,10 @@ inline constexpr const char* kSettingsProblemTitle = "Settings not read";
 
 // Start-up steps 2 to 4: the environment dictionary for the installation folder (the
 // folder error shown once over `root`), "FIXFONT", the sequence database's layouts into
-// the state's layout lists, and the clients module's environment.
-void prepare_environment(RootWindow& root, const std::filesystem::path& install_dir, ShellState& state);
+// the state's layout lists, and the clients module's environment.  False, after one box
+// naming the file, line and cause, when the configured folders are not known: the caller
+// stops instead of working in the default folders.
+[[nodiscard]] bool prepare_environment(RootWindow& root, const std::filesystem::path& install_dir, ShellState& state);
 
 // The root at maxw x maxh +0+0, shown (it stays empty behind the menu).
 void show_root(RootWindow& root);
@@ -37,8 +39,9 @@ void show_root(RootWindow& root);
 void run_menu_loop(RootWindow& root, ShellState& state, const ShellServices& services);
 
 // `main` of the tool: with `given` the environment steps are skipped and that dictionary
-// is used unchanged.  `state_out`, when given, receives the final state (tests).
-void pravex_main(RootWindow& root, const std::filesystem::path& install_dir, const std::optional<config::Edict>& given,
+// is used unchanged.  `state_out`, when given, receives the final state (tests).  False
+// when start-up stopped because the configured folders are not known.
+bool pravex_main(RootWindow& root, const std::filesystem::path& install_dir, const std::optional<config::Edict>& given,
                  const ShellServices& services, ShellState* state_out = nullptr);
 
 }  // namespace pravex::gui

@@ -25,6 +25,30 @@ TEST(Text, Latin1RoundTrip) {
   EXPECT_EQ(utf8_to_latin1(utf8), latin1);
 }
 
+TEST(Text, ForEachLineTakesEveryLineEnd) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"", {}},
+      {"\r", {""}},
+      {"last", {"last"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for_each_line(c.text, [&](std::string_view line) { got.emplace_back(line); });
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(std::string(c.text));
+  }
+}
+
 TEST(Text, WithCrlfAddsCarriageReturnsOnce) {
   EXPECT_EQ(with_crlf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(with_crlf(""), "");

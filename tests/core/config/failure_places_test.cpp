@@ -25,6 +25,21 @@ std::uint64_t lines_in(std::string_view text) {
   return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + (text.back() == '\n' ? 0 : 1);
 }
 
+// A file from an editor that ends its lines with CR alone, LF alone or CR LF reads alike:
+// the same values, and a bad line is found on the same line number.
+TEST(IniFailurePlace, EveryLineEndReadsAlike) {
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const auto good = LoadConfigString("[a]" + end + "x = 1" + end + " more" + end + end + "y=2" + end);
+    ASSERT_TRUE(good) << good.error;
+    EXPECT_EQ(good->value_or("a.x", ""), "1\nmore");
+    EXPECT_EQ(good->value_or("a.y", ""), "2");
+    const auto bad = LoadConfigString("[a]" + end + "x=1" + end + end + "garbage line" + end);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.outcome.at, 4u);
+  }
+}
+
 TEST(IniFailurePlace, SentenceNamesLineAndCause) {
   struct Case {
     std::string text;

@@ -105,7 +105,8 @@ TEST_F(Startup, InvalidValueGivesTheConfigurationErrorBox) {
 }
 
 TEST_F(Startup, UnreadableValueFileIsReportedOnceWithFileAndLine) {
-  const fs::path file = dir / "Preferences/Settings/folders.nin";
+  // display.nin holds no folder setting: start-up goes on without it.
+  const fs::path file = dir / "Preferences/Settings/display.nin";
   test::write_bytes(file, test::read_bytes(file) + "garbage line\r\n");
   UiScript script;
   int boxes = 0;
@@ -123,10 +124,36 @@ TEST_F(Startup, UnreadableValueFileIsReportedOnceWithFileAndLine) {
   EXPECT_EQ(title, QString::fromLatin1(kSettingsProblemTitle));
   EXPECT_TRUE(text.contains(QString::fromStdString(file.string() + ": line ")));
   EXPECT_TRUE(text.contains(QStringLiteral(": no '=' in 'garbage line'"))) << text.toStdString();
-  // Start-up goes on without the failing set (its folders take their defaults); the sets
-  // read fine are kept.
+  // The sets read fine are kept, the configured folders among them.
   EXPECT_FALSE(state.edict.SETTINGS.empty());
   EXPECT_EQ(state.edict.DATAPATH, dir.path() / "CLIENTS");
+}
+
+// A set that holds the folder settings cannot be read: the defaults would be a guess, so
+// start-up shows the file, line and cause once and stops before the menu.
+TEST_F(Startup, UnknownFoldersStopStartUpWithFileAndLine) {
+  const fs::path file = dir / "Preferences/Settings/folders.nin";
+  test::write_bytes(file, test::read_bytes(file) + "garbage line\r\n");
+  UiScript script;
+  int boxes = 0;
+  QString text;
+  script.on(
+      "folders not known", [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+      [&](QWidget* w) {
+        ++boxes;
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(kSettingsProblemTitle));
+        text = qobject_cast<QMessageBox*>(w)->text();
+        click_button(w, QStringLiteral("OK"));
+      });
+  script.start();
+  RootWindow root;
+  ShellState state;
+  EXPECT_FALSE(pravex_main(root, dir.path(), std::nullopt, default_services(), &state));
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(text.contains(QString::fromStdString(file.string() + ": line "))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("no '=' in 'garbage line'"))) << text.toStdString();
+  EXPECT_FALSE(root.isVisible());
 }
 
 TEST_F(Startup, NoDefinitionsGiveEmptySettingsAndDefaultFolders) {
