@@ -9,12 +9,22 @@
 # Windows run that cannot be had (its packages or libzip's source cannot be fetched) fails
 # the script with a message saying so.
 # Exit status: the native ctest's, else the sanitized run's, else the package check's, else
-# the Windows run's.
+# the Windows run's; 4 before any build when a C++ source differs from .clang-format.
 # Arguments go to the native ctest; with arguments the later steps are left out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
 install_missing_packages
+# Every C++ source keeps the repository's .clang-format: a drifting file fails the run,
+# named, before anything is built.
+if [ $# -eq 0 ] && command -v clang-format >/dev/null; then
+  drifting=$(git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run 2>&1 | grep -o '^[^:]*\.[ch]pp' | sort -u || true)
+  if [ -n "$drifting" ]; then
+    echo "These files differ from .clang-format (clang-format -i FILE mends them):" >&2
+    echo "$drifting" >&2
+    exit 4
+  fi
+fi
 configure_and_build
 native=0
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || native=$?

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "eeg_channels.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_raw_range.hpp"
-#include "eeg_channels.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_builder.hpp"

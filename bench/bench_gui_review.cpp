@@ -14,8 +14,8 @@
 #include <memory>
 #include <numbers>
 
-#include "gui/review/review_window.hpp"
 #include "eeg_channels.hpp"
+#include "gui/review/review_window.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
@@ -152,16 +152,14 @@ void redraw_bench(benchmark::State& state, Act act) {
 }
 
 void BM_ReviewPageTurn(benchmark::State& state) {
-  redraw_bench(state, [](gui::ReviewWindow& w, int i) {
-    press(w.traces(), i % 100 < 50 ? Qt::Key_PageDown : Qt::Key_PageUp);
-  });
+  redraw_bench(
+      state, [](gui::ReviewWindow& w, int i) { press(w.traces(), i % 100 < 50 ? Qt::Key_PageDown : Qt::Key_PageUp); });
 }
 BENCHMARK(BM_ReviewPageTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReviewScroll(benchmark::State& state) {
-  redraw_bench(state, [](gui::ReviewWindow& w, int i) {
-    press(w.traces(), i % 200 < 100 ? Qt::Key_Right : Qt::Key_Left);
-  });
+  redraw_bench(state,
+               [](gui::ReviewWindow& w, int i) { press(w.traces(), i % 200 < 100 ? Qt::Key_Right : Qt::Key_Left); });
 }
 BENCHMARK(BM_ReviewScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <vector>
 
-#include "rawfile/recording_list.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "rawfile/recording_list.hpp"
 
 namespace {
 

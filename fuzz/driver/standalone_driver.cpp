@@ -32,7 +32,8 @@ void mutate(std::vector<std::uint8_t>& input, std::mt19937& rng) {
         for (int i = 0; i < 4; ++i) input[rng() % input.size()] = static_cast<std::uint8_t>(byte(rng));
       break;
     case 1:  // append random bytes
-      for (int i = 0, n = static_cast<int>(rng() % 64); i < n; ++i) input.push_back(static_cast<std::uint8_t>(byte(rng)));
+      for (int i = 0, n = static_cast<int>(rng() % 64); i < n; ++i)
+        input.push_back(static_cast<std::uint8_t>(byte(rng)));
       break;
     case 2:  // truncate
       if (!input.empty()) input.resize(rng() % input.size());
@@ -52,7 +53,8 @@ void mutate(std::vector<std::uint8_t>& input, std::mt19937& rng) {
       if (input.size() > 8) {
         std::size_t from = rng() % input.size();
         std::size_t len = std::min<std::size_t>(rng() % 64, input.size() - from);
-        std::vector<std::uint8_t> slice(input.begin() + static_cast<long>(from), input.begin() + static_cast<long>(from + len));
+        std::vector<std::uint8_t> slice(input.begin() + static_cast<long>(from),
+                                        input.begin() + static_cast<long>(from + len));
         input.insert(input.begin() + static_cast<long>(rng() % input.size()), slice.begin(), slice.end());
       }
       break;

@@ -98,8 +98,8 @@ TEST_F(RecordingCli, ActionsSaveWritesTheToolsFile) {
         << c.rewards;
   }
   // The options of an installation that is not there are not quietly taken as the defaults.
-  const auto missing = run_cli({"actions", "--options", "--install-dir", path("no-such-install"), "--save",
-                                path("out"), path("good.raw")});
+  const auto missing = run_cli(
+      {"actions", "--options", "--install-dir", path("no-such-install"), "--save", path("out"), path("good.raw")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("no-such-install"), std::string::npos) << missing.err;
 }

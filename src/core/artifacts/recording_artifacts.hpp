@@ -69,8 +69,8 @@ struct RecordingArtifacts {
   std::vector<ArtifactSpan> excluded;     // what figures leave out by the choice
   std::optional<DetectionLimits> stored_limits;
   std::optional<DetectionLimits> detected_with;  // the limits of `detected`, when detection ran
-  double seconds = 0;              // the recording's length
-  std::vector<std::string> notes;  // channels not judged
+  double seconds = 0;                            // the recording's length
+  std::vector<std::string> notes;                // channels not judged
 };
 
 // Fails only when the .review file is damaged (named with its line and cause).

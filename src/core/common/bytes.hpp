@@ -37,11 +37,21 @@ std::optional<T> load_le(ByteView bytes, std::size_t offset) {
 }
 }  // namespace detail
 
-inline std::optional<std::uint8_t> read_u8(ByteView b, std::size_t off) { return detail::load_le<std::uint8_t>(b, off); }
-inline std::optional<std::uint16_t> read_u16(ByteView b, std::size_t off) { return detail::load_le<std::uint16_t>(b, off); }
-inline std::optional<std::int16_t> read_i16(ByteView b, std::size_t off) { return detail::load_le<std::int16_t>(b, off); }
-inline std::optional<std::uint32_t> read_u32(ByteView b, std::size_t off) { return detail::load_le<std::uint32_t>(b, off); }
-inline std::optional<std::int32_t> read_i32(ByteView b, std::size_t off) { return detail::load_le<std::int32_t>(b, off); }
+inline std::optional<std::uint8_t> read_u8(ByteView b, std::size_t off) {
+  return detail::load_le<std::uint8_t>(b, off);
+}
+inline std::optional<std::uint16_t> read_u16(ByteView b, std::size_t off) {
+  return detail::load_le<std::uint16_t>(b, off);
+}
+inline std::optional<std::int16_t> read_i16(ByteView b, std::size_t off) {
+  return detail::load_le<std::int16_t>(b, off);
+}
+inline std::optional<std::uint32_t> read_u32(ByteView b, std::size_t off) {
+  return detail::load_le<std::uint32_t>(b, off);
+}
+inline std::optional<std::int32_t> read_i32(ByteView b, std::size_t off) {
+  return detail::load_le<std::int32_t>(b, off);
+}
 inline std::optional<double> read_f64(ByteView b, std::size_t off) { return detail::load_le<double>(b, off); }
 
 // Unchecked forms for loops whose bounds were checked once up front.
@@ -55,9 +65,7 @@ inline std::optional<std::string_view> read_chars(ByteView b, std::size_t offset
 }
 
 inline ByteView as_bytes(std::string_view text) { return std::as_bytes(std::span(text.data(), text.size())); }
-inline std::string_view as_chars(ByteView bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+inline std::string_view as_chars(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 // Appends little-endian values to a byte string (writers and fixtures).
 inline void put_u8(std::string& out, std::uint8_t v) { out.push_back(static_cast<char>(v)); }

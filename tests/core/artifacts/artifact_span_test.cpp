@@ -71,8 +71,8 @@ TEST(SpanMarking, MOpensAndClosesASpanInEitherOrder) {
 }
 
 TEST(SpanMarking, SpanUnderTheCursorPrefersTheChannelsOwn) {
-  const std::vector<ArtifactSpan> spans = {
-      marked_span(0, 100, std::nullopt), marked_span(50, 150, 1), marked_span(50, 150, 2)};
+  const std::vector<ArtifactSpan> spans = {marked_span(0, 100, std::nullopt), marked_span(50, 150, 1),
+                                           marked_span(50, 150, 2)};
   EXPECT_EQ(span_at(spans, 60, 2), std::optional<std::size_t>(2));
   EXPECT_EQ(span_at(spans, 60, 0), std::optional<std::size_t>(0));
   EXPECT_EQ(span_at(spans, 120, 0), std::nullopt);

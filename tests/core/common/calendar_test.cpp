@@ -10,12 +10,8 @@ TEST(Calendar, DayNumbersOfKnownDates) {
     CivilDate date;
     std::int64_t number;
   };
-  const Case cases[] = {{{1, 1, 1}, 1},
-                        {{1, 12, 31}, 365},
-                        {{4, 12, 31}, 4 * 365 + 1},
-                        {{1970, 1, 1}, 719163},
-                        {{2000, 2, 29}, 730179},
-                        {{1900, 3, 1}, 693655}};
+  const Case cases[] = {{{1, 1, 1}, 1},         {{1, 12, 31}, 365},      {{4, 12, 31}, 4 * 365 + 1},
+                        {{1970, 1, 1}, 719163}, {{2000, 2, 29}, 730179}, {{1900, 3, 1}, 693655}};
   for (const auto& c : cases) {
     EXPECT_EQ(day_number(c.date), c.number) << c.date.year << "-" << c.date.month << "-" << c.date.day;
     EXPECT_EQ(civil_date(c.number), c.date);

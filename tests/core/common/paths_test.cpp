@@ -58,9 +58,17 @@ TEST(IsPlainName, AcceptsOnlySingleFolderNames) {
     std::string name;
     bool plain;
   };
-  const Case cases[] = {{"SMITH01", true},      {"o'brien", true},  {"", false},        {".", false},
-                        {"..", false},          {"a/b", false},     {"a\\b", false},    {"C:", false},
-                        {"..\\evil", false},    {"x..y", false},    {std::string("a\0b", 3), false}};
+  const Case cases[] = {{"SMITH01", true},
+                        {"o'brien", true},
+                        {"", false},
+                        {".", false},
+                        {"..", false},
+                        {"a/b", false},
+                        {"a\\b", false},
+                        {"C:", false},
+                        {"..\\evil", false},
+                        {"x..y", false},
+                        {std::string("a\0b", 3), false}};
   for (const auto& c : cases) EXPECT_EQ(is_plain_name(c.name), c.plain) << c.name;
 }
 

@@ -237,11 +237,14 @@ TEST(ObjectStreamRead, EveryFailureCauseIsUnreadable) {
       "}]K\x01s.",      // list as a key
       "}(]K\x01u.",     // list as a key (SETITEMS)
       "(]K\x01"
-      "d.",                    // list as a key (DICT)
-      "}(]\x85K\x01u.",        // tuple holding a list as a key
-      "]q\x00h\x00" "a."s,     // list appended to itself
-      "]q\x00]h\x00" "aa."s,   // list inside a list inside itself
-      "]q\x00(h\x00" "e."s,       // list appended to itself in a batch
+      "d.",              // list as a key (DICT)
+      "}(]\x85K\x01u.",  // tuple holding a list as a key
+      "]q\x00h\x00"
+      "a."s,  // list appended to itself
+      "]q\x00]h\x00"
+      "aa."s,  // list inside a list inside itself
+      "]q\x00(h\x00"
+      "e."s,                   // list appended to itself in a batch
       "}q\x00K\x01h\x00s."s,   // dictionary set as its own value
       "}q\x00(K\x01h\x00u."s,  // the same in a batch
       "gx\n.",                 // bad memo index text
@@ -257,7 +260,9 @@ TEST(ObjectStreamRead, EveryFailureCauseIsUnreadable) {
 // The reader refuses a container put into itself before the loop is closed: a loop of
 // shared pointers would never be freed.
 TEST(ObjectStreamRead, SelfContainingValuesFailBeforeTheLoopCloses) {
-  for (const auto& stream : {"]q\x00h\x00" "a."s, "}q\x00K\x01h\x00s."s}) {
+  for (const auto& stream : {"]q\x00h\x00"
+                             "a."s,
+                             "}q\x00K\x01h\x00s."s}) {
     SCOPED_TRACE(hex(stream));
     const StreamRead r = readObjectStream(stream);
     EXPECT_FALSE(r);

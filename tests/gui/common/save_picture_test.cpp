@@ -1,6 +1,8 @@
 // Pictures saved to a file go through one writer: each format is drawn whole into memory
 // and replaces the file atomically; a link, a FIFO or a device is refused and left as it
 // was; a full disk is a failure with its cause and leaves no file, not even a temporary.
+#include "gui/common/save_picture.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "gui/common/save_picture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {
@@ -77,7 +78,8 @@ TEST(SavePicture, EachFormatIsWrittenWholeAndOnlyOverAnOrdinaryFile) {
 TEST(SavePicture, AFullDiskIsAFailureAndLeavesTheOldPicture) {
   pravex::test::TempDir dir;
   pravex::test::write_bytes(dir / "kept.svg", "old picture");
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   rlimit was{};
