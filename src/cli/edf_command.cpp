@@ -46,7 +46,9 @@ int run_edf(const EdfArgs& a) {
   options.from = a.from;
   options.to = a.to;
   if (!a.filters.empty())
-    options.prepare_signals = [spec = a.filters](edf::EdfContent& c) { return signal::filter_edf_signals(c, spec); };
+    options.prepare_signals = [filters = a.filters](edf::EdfContent& c) {
+      return signal::filter_edf_signals(c, filters);
+    };
   const auto request = artifact_request("edf", a.artifacts, a.file);
   if (!request) return 2;
   const auto spans = artifacts::export_spans(a.file, *request);

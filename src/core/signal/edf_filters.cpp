@@ -12,14 +12,14 @@
 
 namespace pravex::signal {
 
-common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& spec, unsigned threads) {
-  if (spec.empty()) return common::succeeded();
+common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& filters, unsigned threads) {
+  if (filters.empty()) return common::succeeded();
   // Signals of one rate share a design and run together in the filter's lanes.
   std::map<double, std::vector<std::size_t>> by_rate;
   for (std::size_t k = 0; k < content.channels.size(); ++k) {
     const edf::EdfSignal& s = content.channels[k];
     const double rate = channel_rate(content.clock_rate, s.divisor);
-    if (auto why = filter_problem(spec, rate))
+    if (auto why = filter_problem(filters, rate))
       return common::failed(common::ReadStatus::wrong_shape, "signal " + std::to_string(k + 1) + " (" + s.label + ", " +
                                                                  common::shortest_decimal(rate) +
                                                                  " Hz) cannot be filtered: " + *why);
@@ -35,7 +35,7 @@ common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& s
       for (std::size_t j = 0; j < s.samples.size(); ++j) values[i][j] = s.samples[j] * s.scale;
       spans.emplace_back(values[i]);
     }
-    filtfilt(design(spec, rate), rate, spans, threads);
+    filtfilt(design(filters, rate), rate, spans, threads);
     for (std::size_t i = 0; i < members.size(); ++i) {
       edf::EdfSignal& s = content.channels[members[i]];
       double peak = 0;
@@ -44,7 +44,7 @@ common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& s
       if (peak > 0) s.scale = peak / 32767.0;
       for (std::size_t j = 0; j < values[i].size(); ++j)
         s.samples[j] = static_cast<std::int16_t>(std::clamp(std::lround(values[i][j] / s.scale), -32767L, 32767L));
-      s.prefilter = spec.text();
+      s.prefilter = filters.text();
     }
   }
   return common::succeeded();

@@ -5,7 +5,7 @@
 // was applied ("HP:1Hz LP:40Hz N:50Hz").
 //
 //   edf::EdfOptions options;
-//   options.prepare_signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
+//   options.prepare_signals = [filters](edf::EdfContent& c) { return filter_edf_signals(c, filters); };
 //   actions::export_edf(recording, out, options);    // a refused cutoff names the signal
 
 #include "common/outcome.hpp"
@@ -16,6 +16,6 @@ namespace pravex::signal {
 
 // Fails (wrong_shape), changing nothing, when a filter does not fit a signal's rate: the
 // sentence names the signal, its rate and the cutoff.
-common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& spec, unsigned threads = 0);
+common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& filters, unsigned threads = 0);
 
 }  // namespace pravex::signal

@@ -275,33 +275,33 @@ std::string FilterSpec::text() const {
   return out;
 }
 
-std::optional<std::string> filter_problem(const FilterSpec& spec, double rate) {
-  if (spec.highpass)
-    if (auto why = edge_problem("high-pass cutoff", *spec.highpass, rate)) return why;
-  if (spec.lowpass)
-    if (auto why = edge_problem("low-pass cutoff", *spec.lowpass, rate)) return why;
-  if (spec.notch)
-    if (auto why = edge_problem("notch frequency", *spec.notch, rate)) return why;
+std::optional<std::string> filter_problem(const FilterSpec& filters, double rate) {
+  if (filters.highpass)
+    if (auto why = edge_problem("high-pass cutoff", *filters.highpass, rate)) return why;
+  if (filters.lowpass)
+    if (auto why = edge_problem("low-pass cutoff", *filters.lowpass, rate)) return why;
+  if (filters.notch)
+    if (auto why = edge_problem("notch frequency", *filters.notch, rate)) return why;
   return std::nullopt;
 }
 
-Cascade design(const FilterSpec& spec, double rate) {
+Cascade design(const FilterSpec& filters, double rate) {
   Cascade c;
   c.lowest = std::numeric_limits<double>::infinity();
   auto add = [&c](const std::vector<Section>& sections) {
     c.sections.insert(c.sections.end(), sections.begin(), sections.end());
   };
-  if (spec.highpass) {
-    add(butterworth(BandKind::highpass, *spec.highpass, 0, rate));
-    c.lowest = std::min(c.lowest, *spec.highpass);
+  if (filters.highpass) {
+    add(butterworth(BandKind::highpass, *filters.highpass, 0, rate));
+    c.lowest = std::min(c.lowest, *filters.highpass);
   }
-  if (spec.lowpass) {
-    add(butterworth(BandKind::lowpass, *spec.lowpass, 0, rate));
-    c.lowest = std::min(c.lowest, *spec.lowpass);
+  if (filters.lowpass) {
+    add(butterworth(BandKind::lowpass, *filters.lowpass, 0, rate));
+    c.lowest = std::min(c.lowest, *filters.lowpass);
   }
-  if (spec.notch) {
-    c.sections.push_back(notch(*spec.notch, rate));
-    c.lowest = std::min(c.lowest, *spec.notch);
+  if (filters.notch) {
+    c.sections.push_back(notch(*filters.notch, rate));
+    c.lowest = std::min(c.lowest, *filters.notch);
   }
   return c;
 }

@@ -4,12 +4,12 @@
 //   butterworth(kind, …)  = scipy.signal.butter(4, …, btype, fs=rate, output='sos')
 //   notch(f0, rate)       = scipy.signal.iirnotch(f0, Q=30, fs=rate) as one section
 //
-//   FilterSpec spec;
-//   spec.highpass = 1.0;
-//   spec.lowpass = 40.0;
-//   spec.notch = 50.0;
-//   if (auto why = filter_problem(spec, 256.0)) return *why;   // "the low-pass cutoff 140 Hz ..."
-//   const Cascade c = design(spec, 256.0);                    // HP sections, LP sections, notch
+//   FilterSpec filters;
+//   filters.highpass = 1.0;
+//   filters.lowpass = 40.0;
+//   filters.notch = 50.0;
+//   if (auto why = filter_problem(filters, 256.0)) return *why;   // "the low-pass cutoff 140 Hz ..."
+//   const Cascade c = design(filters, 256.0);                    // HP sections, LP sections, notch
 //   filtfilt(c, channels);                                    // signal/filtfilt.hpp
 //
 // Run forward and backward (zero phase), a Butterworth filter's edges are at -6 dB, not
@@ -46,16 +46,16 @@ struct FilterSpec {
 
 struct Cascade {
   std::vector<Section> sections;
-  double lowest = 0;  // the lowest frequency of the spec (cutoff or notch), which sets the padding
+  double lowest = 0;  // the lowest frequency of the filters (cutoff or notch), which sets the padding
 };
 
-// Why `spec` cannot be applied at `rate` ("the high-pass cutoff 0 Hz is not above 0 Hz"),
+// Why `filters` cannot be applied at `rate` ("the high-pass cutoff 0 Hz is not above 0 Hz"),
 // or nothing.
-std::optional<std::string> filter_problem(const FilterSpec& spec, double rate);
+std::optional<std::string> filter_problem(const FilterSpec& filters, double rate);
 
 // A high-pass and a low-pass are two Butterworth filters one after the other (as EEG
-// viewers apply them), then the notch.  The spec must pass filter_problem.
-Cascade design(const FilterSpec& spec, double rate);
+// viewers apply them), then the notch.  The filters must pass filter_problem.
+Cascade design(const FilterSpec& filters, double rate);
 
 // A band-pass of one design (butter(4, [low, high], 'bandpass')).
 Cascade bandpass(double low, double high, double rate);

@@ -114,8 +114,8 @@ void ChartWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width, int height) {
-  const PictureSpec spec{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), false};
-  const common::Outcome saved = save_picture(out, spec, [&](QPaintDevice& device) {
+  const PictureSpec picture{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), false};
+  const common::Outcome saved = save_picture(out, picture, [&](QPaintDevice& device) {
     QCPPainter painter;
     if (!painter.begin(&device)) return false;
     if (device.devType() != QInternal::Image) painter.setMode(QCPPainter::pmVectorized);

@@ -22,7 +22,7 @@ common::Outcome cannot(const std::filesystem::path& out, std::string why) {
 
 }  // namespace
 
-common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& spec, const DrawPicture& draw) {
+common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& picture, const DrawPicture& draw) {
   const std::string type = common::lower_ascii(out.extension().string());
   if (type != ".png" && type != ".svg" && type != ".pdf")
     return common::in_file(common::failed(common::ReadStatus::unsupported, "is not a .png, .svg or .pdf file name"),
@@ -35,26 +35,26 @@ common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (type == ".png") {
-      QImage image(spec.size, QImage::Format_RGB32);
+      QImage image(picture.size, QImage::Format_RGB32);
       image.fill(Qt::white);
       drawn = draw(image) && image.save(&buffer, "PNG");
     } else if (type == ".svg") {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
-      svg.setSize(spec.size);
-      svg.setViewBox(QRect(QPoint(0, 0), spec.size));
-      svg.setTitle(spec.title);
-      svg.setDescription(spec.description);
+      svg.setSize(picture.size);
+      svg.setViewBox(QRect(QPoint(0, 0), picture.size));
+      svg.setTitle(picture.title);
+      svg.setDescription(picture.description);
       drawn = draw(svg);
     } else {
       QPdfWriter pdf(&buffer);
-      pdf.setTitle(spec.title);
-      if (spec.pdf_on_a4) {
+      pdf.setTitle(picture.title);
+      if (picture.pdf_on_a4) {
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
         pdf.setResolution(150);
       } else {
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(spec.size), QPageSize::Point), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(picture.size), QPageSize::Point), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
         pdf.setResolution(72);  // one pixel of the picture is one point of the page
       }
       drawn = draw(pdf);

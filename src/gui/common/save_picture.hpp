@@ -4,8 +4,8 @@
 // the atomic writer, so a kill or a full disk never leaves a part of a picture and the
 // answer is the writer's own.  A link, a FIFO or a device named as the file is refused.
 //
-//   const PictureSpec spec{QSize(1600, 1000), QStringLiteral("AB123, 24 Mar 2024"), QString(), false};
-//   const common::Outcome saved = save_picture("page.svg", spec, [&](QPaintDevice& device) {
+//   const PictureSpec picture{QSize(1600, 1000), QStringLiteral("AB123, 24 Mar 2024"), QString(), false};
+//   const common::Outcome saved = save_picture("page.svg", picture, [&](QPaintDevice& device) {
 //     QPainter p;
 //     if (!p.begin(&device)) return false;
 //     draw(p);
@@ -36,6 +36,6 @@ struct PictureSpec {
 // could not be drawn.
 using DrawPicture = std::function<bool(QPaintDevice& device)>;
 
-common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& spec, const DrawPicture& draw);
+common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& picture, const DrawPicture& draw);
 
 }  // namespace pravex::gui

@@ -117,8 +117,8 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
                                  const review::Page& page, const std::filesystem::path& out,
                                  std::optional<double> gain) {
   const QRect area(0, 0, kWidth, kHeight);
-  const PictureSpec spec{area.size(), review_title(r), QString(), true};
-  return save_picture(out, spec, [&](QPaintDevice& device) {
+  const PictureSpec picture{area.size(), review_title(r), QString(), true};
+  return save_picture(out, picture, [&](QPaintDevice& device) {
     QPainter p;
     if (!p.begin(&device)) return false;
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -83,19 +83,19 @@ TEST(EdfFilters, TheFileHoldsTheFilteredSignalsUnclippedAndSaysWhatWasApplied) {
   }
   pravex::test::TempDir dir;
   ASSERT_TRUE(b.write(dir / "rec.RAW"));
-  FilterSpec spec;
-  spec.highpass = 1;
-  spec.lowpass = 40;
-  spec.notch = 50;
+  FilterSpec filters;
+  filters.highpass = 1;
+  filters.lowpass = 40;
+  filters.notch = 50;
   edf::EdfOptions options;
-  options.prepare_signals = [spec](edf::EdfContent& c) { return filter_edf_signals(c, spec); };
+  options.prepare_signals = [filters](edf::EdfContent& c) { return filter_edf_signals(c, filters); };
   const auto done = actions::export_edf(dir / "rec.RAW", dir / "out.edf", options);
   ASSERT_TRUE(done.outcome) << done.outcome.message();
   const std::string file = pravex::test::read_bytes(dir / "out.edf");
   const EdfHeader h = header_of(file);
   ASSERT_EQ(h.signals, 3u);  // and the annotations
 
-  const Cascade cascade = design(spec, rate);
+  const Cascade cascade = design(filters, rate);
   nlohmann::json cases = nlohmann::json::array();
   for (std::size_t c = 0; c < 2; ++c) {
     nlohmann::json sos = nlohmann::json::array();
@@ -123,9 +123,9 @@ TEST(EdfFilters, ACutoffAboveASignalsNyquistIsRefusedNamingTheSignalAndChangingN
   content.channels.push_back({"EEG C3", 0.1, 1, std::vector<std::int16_t>(600, 5), ""});
   content.channels.push_back({"EEG Fz", 0.1, 4, std::vector<std::int16_t>(150, 5), ""});
   const auto before = content.channels;
-  FilterSpec spec;
-  spec.lowpass = 40;
-  const common::Outcome why = filter_edf_signals(content, spec);
+  FilterSpec filters;
+  filters.lowpass = 40;
+  const common::Outcome why = filter_edf_signals(content, filters);
   ASSERT_FALSE(why);
   EXPECT_EQ(why.sentence,
             "signal 2 (EEG Fz, 64 Hz) cannot be filtered: the low-pass cutoff 40 Hz is not below the Nyquist frequency "

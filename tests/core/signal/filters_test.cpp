@@ -93,12 +93,12 @@ TEST(Filters, DesignsAndZeroPhaseRunsEqualScipy) {
 TEST(Filters, NotchAndCascadeOfAllThreeEqualScipy) {
   PRAVEX_NEEDS_SCIPY();
   const double rate = 250;
-  FilterSpec spec;
-  spec.highpass = 0.5;
-  spec.lowpass = 45;
-  spec.notch = 50;
-  ASSERT_FALSE(filter_problem(spec, rate));
-  const Cascade c = design(spec, rate);
+  FilterSpec filters;
+  filters.highpass = 0.5;
+  filters.lowpass = 45;
+  filters.notch = 50;
+  ASSERT_FALSE(filter_problem(filters, rate));
+  const Cascade c = design(filters, rate);
   ASSERT_EQ(c.sections.size(), 5u);
   EXPECT_EQ(c.lowest, 0.5);
   const std::vector<double> x = test_signal(6000, rate, 7);
@@ -108,7 +108,7 @@ TEST(Filters, NotchAndCascadeOfAllThreeEqualScipy) {
   ASSERT_EQ(r.size(), 2u);
   for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(c.sections.back()[k], r[0]["sos"][0][k].get<double>(), 1e-12);
   EXPECT_LE(max_difference(filtfilt(c, rate, x), r[1]["y"]), 1e-9 * range_of(x));
-  EXPECT_EQ(spec.text(), "HP:0.5Hz LP:45Hz N:50Hz");
+  EXPECT_EQ(filters.text(), "HP:0.5Hz LP:45Hz N:50Hz");
 }
 
 TEST(Filters, ChannelsInLanesAndOnThreadsGiveWhatEachAloneGives) {
@@ -135,7 +135,7 @@ TEST(Filters, PaddingIsThreePeriodsOfTheLowestFrequencyAtMostTheSignal) {
 }
 
 struct ProblemCase {
-  FilterSpec spec;
+  FilterSpec filters;
   double rate;
   const char* cause;  // empty: no problem
 };
@@ -153,7 +153,7 @@ TEST(Filters, CutoffsOutsideTheOpenRangeToNyquistAreRefusedWithTheirValue) {
       {{1.0, 40.0, 50.0}, 128, ""},
   };
   for (const ProblemCase& c : cases) {
-    const auto why = filter_problem(c.spec, c.rate);
+    const auto why = filter_problem(c.filters, c.rate);
     EXPECT_EQ(why.value_or(""), c.cause);
   }
 }
