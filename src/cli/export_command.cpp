@@ -10,9 +10,7 @@
 // Artifacts: an EDF+ file holds the spans of the choice as "BAD_artifact" annotations with
 // their durations, as `edf` does, and the summary says how much they cover; a CSV or JSON
 // listing has the recording's artifact rows beside it in <name>_artifacts.<csv|json>.
-#include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -25,6 +23,7 @@
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/progress_counter.hpp"
 #include "cli/terminal_text.hpp"
 #include "common/text.hpp"
 #include "config/startup.hpp"
@@ -51,34 +50,6 @@ struct ArtifactTotals {
   std::size_t spans = 0;
   double excluded = 0;
   double seconds = 0;
-};
-
-// One line on a terminal, redrawn in place: "[ 12/35] JDOE/SMR/24010801.RAW".
-class Counter {
- public:
-  Counter() : tty_(::isatty(STDERR_FILENO) != 0) {}
-  void show(std::size_t done, std::size_t total, const std::filesystem::path& file) {
-    if (!tty_) return;
-    std::string line = "\r[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
-    // Names come from the disk: shown escaped, so that none can move the cursor or
-    // start a line of its own.
-    if (!file.empty())
-      line += escape_controls(file.parent_path().parent_path().filename().string() + "/" +
-                                  file.parent_path().filename().string() + "/" + file.filename().string(),
-                              false);
-    if (line.size() > 79) line.resize(79);
-    if (line.size() < width_) line.append(width_ - line.size(), ' ');
-    width_ = line.size();
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
-  void finish() {
-    if (tty_ && width_ > 0) std::fputs(("\r" + std::string(width_, ' ') + "\r").c_str(), stderr);
-  }
-
- private:
-  bool tty_;
-  std::size_t width_ = 0;
 };
 
 }  // namespace
@@ -165,10 +136,13 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
       };
     }
 
-    Counter counter;
+    ProgressCounter counter;
     const auto summary = actions::export_recordings(
         request, [&counter](std::size_t done, std::size_t total, const std::filesystem::path& file) {
-          counter.show(done, total, file);
+          counter.show(done, total,
+                       file.empty() ? std::string()
+                                    : file.parent_path().parent_path().filename().string() + "/" +
+                                          file.parent_path().filename().string() + "/" + file.filename().string());
         });
     counter.finish();
     if (!summary.error.empty()) {

@@ -10,9 +10,7 @@
 // adds each figure's trend across the sessions.  Recordings are read one per worker on
 // every processor the process may use (--jobs).  A recording that cannot be read is named
 // on standard error with its cause, the others are still given, and the exit status is 1.
-#include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -24,6 +22,7 @@
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
+#include "cli/progress_counter.hpp"
 #include "cli/stream_channels.hpp"
 #include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
@@ -79,25 +78,6 @@ std::optional<fs::path> recordings_folder(const SummaryOptions& o) {
   }
   return env.edict.RAWPATH;
 }
-
-// A counter on standard error while a long batch runs, when that is a terminal.
-class Counter {
- public:
-  Counter() : tty_(::isatty(STDERR_FILENO) != 0) {}
-  void show(std::size_t done, std::size_t total) {
-    if (!tty_ || total < 2) return;
-    std::fprintf(stderr, "\r[%zu/%zu] recordings summed up", done, total);
-    std::fflush(stderr);
-    shown_ = true;
-  }
-  void finish() {
-    if (shown_) std::fputs("\r\033[K", stderr);
-  }
-
- private:
-  bool tty_;
-  bool shown_ = false;
-};
 
 int run_summary(const SummaryOptions& o) {
   const int given = (o.client.empty() ? 0 : 1) + (o.files.empty() ? 0 : 1) + (o.all ? 1 : 0);
@@ -163,7 +143,7 @@ int run_summary(const SummaryOptions& o) {
       return 1;
     }
   }
-  Counter counter;
+  ProgressCounter counter;
   const analysis::Summaries all =
       analysis::summarize(request, [&counter](std::size_t done, std::size_t total) { counter.show(done, total); });
   counter.finish();

@@ -16,21 +16,6 @@ namespace {
 
 using common::ReadStatus;
 
-std::string channel_cause(rawfile::ChannelReadStatus status) {
-  switch (status) {
-    case rawfile::ChannelReadStatus::bad_channel:
-      return "the channel number is beyond the channel count";
-    case rawfile::ChannelReadStatus::bad_version:
-      return "the format code is not accepted";
-    case rawfile::ChannelReadStatus::no_data:
-      return "it has no samples";
-    case rawfile::ChannelReadStatus::read_failed:
-    case rawfile::ChannelReadStatus::ok:
-      break;
-  }
-  return "a header or data block cannot be read";
-}
-
 void replace_all_nocase(std::string& text, std::string_view hidden) {
   if (hidden.empty()) return;
   const std::string lowered = common::lower_ascii(hidden);
@@ -180,7 +165,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     }
     rawfile::ChannelSamples data = rawfile::rawreadsamples(file, static_cast<int>(k));
     if (!data.ok()) {
-      left_out.add(k, label_of(k), channel_cause(data.status));
+      left_out.add(k, label_of(k), rawfile::channel_read_cause(data.status));
       continue;
     }
     if (data.samples.empty()) {

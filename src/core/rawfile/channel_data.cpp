@@ -248,4 +248,19 @@ ChannelValues rawreadvalues(const std::filesystem::path& path, int channel) {
   return rawreadvalues(file->bytes(), channel);
 }
 
+std::string channel_read_cause(ChannelReadStatus status) {
+  switch (status) {
+    case ChannelReadStatus::bad_channel:
+      return "the channel number is beyond the channel count";
+    case ChannelReadStatus::bad_version:
+      return "the format code is not accepted";
+    case ChannelReadStatus::no_data:
+      return "it has no samples";
+    case ChannelReadStatus::read_failed:
+    case ChannelReadStatus::ok:
+      break;
+  }
+  return "a header or data block cannot be read";
+}
+
 }  // namespace pravex::rawfile

@@ -32,6 +32,10 @@ enum class ChannelReadStatus : int {
   no_data = 4,      // the channel has no data block
 };
 
+// Why a channel gave no samples, for the messages that leave it out: "it has no samples",
+// "the format code is not accepted", ...; a sentence for every status but ok.
+std::string channel_read_cause(ChannelReadStatus status);
+
 // NUMBERCHANNELS followed by the SCALEFACTOR of every channel in order.
 struct ChannelParams {
   std::uint16_t channel_count = 0;

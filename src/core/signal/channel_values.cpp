@@ -10,24 +10,6 @@
 
 namespace pravex::signal {
 
-namespace {
-
-std::string empty_cause(rawfile::ChannelReadStatus status) {
-  switch (status) {
-    case rawfile::ChannelReadStatus::no_data:
-      return "it has no samples";
-    case rawfile::ChannelReadStatus::bad_version:
-      return "its format code is not accepted";
-    case rawfile::ChannelReadStatus::bad_channel:
-    case rawfile::ChannelReadStatus::read_failed:
-    case rawfile::ChannelReadStatus::ok:
-      break;
-  }
-  return "a header or data block cannot be read";
-}
-
-}  // namespace
-
 common::Checked<SignalRecording> read_signals(common::ByteView recording, const std::string& file) {
   using common::ReadStatus;
   const auto header = rawfile::read_recording_header(recording);
@@ -54,7 +36,7 @@ common::Checked<SignalRecording> read_signals(common::ByteView recording, const 
       c.rate = channel_rate(header->CLOCKRATE, channel->RATEDIVISOR);
       rawfile::ChannelValues read = rawfile::rawreadvalues(recording, static_cast<int>(k));
       if (!read.ok())
-        c.why_empty = empty_cause(read.status);
+        c.why_empty = rawfile::channel_read_cause(read.status);
       else if (read.values.empty())
         c.why_empty = "it has no samples";
       else
