@@ -85,9 +85,9 @@ std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
       for (std::size_t b = 0; b < std::size(kClassicBands); ++b)
         if (const auto p = band_power(*spectrum, kClassicBands[b].low, kClassicBands[b].high))
           f.bands[b] = std::sqrt(*p);
-      const auto theta = band_power(*spectrum, 4, 8);
+      const auto theta = band_power(*spectrum, signal::kRatioThetaLow, signal::kRatioThetaHigh);
       const auto beta = band_power(*spectrum, kRatioBetaLow, kRatioBetaHigh);
-      if (theta && beta && *beta > 0) f.theta_beta_ratio = *theta / *beta;
+      if (theta && beta) f.theta_beta_ratio = signal::theta_beta_ratio(*theta, *beta);
     }
     out.push_back(std::move(f));
   }

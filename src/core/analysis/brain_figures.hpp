@@ -28,6 +28,7 @@
 #include "session/session_figures.hpp"
 #include "signal/bands.hpp"
 #include "signal/channel_values.hpp"
+#include "signal/theta_beta.hpp"
 #include "signal/welch.hpp"
 
 namespace pravex::analysis {
@@ -40,8 +41,9 @@ struct ClassicBand {
   double high;
 };
 extern const ClassicBand kClassicBands[6];
-// The ratio's beta: 13-21 Hz, the usual definition for theta/beta.
-inline constexpr double kRatioBetaLow = 13, kRatioBetaHigh = 21;
+// The ratio's bands (signal/theta_beta.hpp).
+using signal::kRatioBetaHigh;
+using signal::kRatioBetaLow;
 
 struct SpectralFigures {
   std::size_t channel = 0;  // index, from 0
