@@ -7,8 +7,8 @@
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
-// pravex --review [FILE] [--at S] [--width S] [--gain UV] [--save OUT]: the session review (review_entry.hpp).
-// pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
+// pravex --review [FILE] [--at S] [--width S] [--gain UV] [--spectrum] [--save OUT]: the session review
+// (review_entry.hpp). pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +43,8 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
-      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV] [--save OUT]\n"
+      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV] [--spectrum]\n"
+      "              [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "  FILE                   a recording: opens its session review (as --review FILE)\n"
       "  -h, --help             print this help and exit\n"
@@ -60,7 +61,7 @@ void usage(std::FILE* out) {
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
       "                         page (seconds), --gain the microvolts per band of every channel (else\n"
       "                         one fitted to the page for all), --save OUT.png|.svg|.pdf draws it to a\n"
-      "                         file without a window\n"
+      "                         file without a window, with the page's spectrum under --spectrum\n"
       "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
       "                         options say); exit 1 with the cause when it cannot be read\n"
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
@@ -162,6 +163,8 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       if (arg == "--width") review_request.width = seconds;
       if (arg == "--save") review_request.save = argv[i + 1];
       ++i;
+    } else if (arg == "--spectrum") {
+      review_request.spectrum = true;
     } else if (arg == "--view") {
       if (i + 1 >= argc) {
         usage(stderr);

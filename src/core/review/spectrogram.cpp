@@ -48,7 +48,8 @@ std::optional<Spectrogram> channel_spectrogram(std::span<const std::int16_t> sam
       return std::nullopt;
     for (std::size_t j = 0; j < nperseg; ++j) values[j] = static_cast<double>(samples[first + j]) * scale;
     psd.density(values.data(), density.data(), false);
-    for (const std::size_t k : bins) g.db.push_back(static_cast<float>(10 * std::log10(std::max(kFloorPower, density[k]))));
+    for (const std::size_t k : bins)
+      g.db.push_back(static_cast<float>(10 * std::log10(std::max(kFloorPower, density[k]))));
     ++g.columns;
   }
   g.low_db = percentile(g.db, 0.02);

@@ -28,7 +28,7 @@ struct SpectrogramOptions {
 };
 
 struct Spectrogram {
-  double step_seconds = 1;      // column i: the segment from i * step_seconds
+  double step_seconds = 1;  // column i: the segment from i * step_seconds
   double segment_seconds = 2;
   std::vector<double> frequencies;  // the rows' frequencies, rising
   std::size_t columns = 0;
@@ -38,9 +38,7 @@ struct Spectrogram {
   std::size_t rows() const { return frequencies.size(); }
   float at(std::size_t column, std::size_t row) const { return db[column * rows() + row]; }
   // The middle of column i in seconds from the start.
-  double time_of(std::size_t column) const {
-    return static_cast<double>(column) * step_seconds + segment_seconds / 2;
-  }
+  double time_of(std::size_t column) const { return static_cast<double>(column) * step_seconds + segment_seconds / 2; }
 };
 
 // Samples are stored values, each sample * scale microvolts.  Nothing when the channel is

@@ -19,7 +19,9 @@ inline constexpr double kRatioBetaLow = 13, kRatioBetaHigh = 21;
 inline bool inside_theta(double low, double high) {
   return low >= kRatioThetaLow && high <= kRatioThetaHigh && low < high;
 }
-inline bool inside_beta(double low, double high) { return low >= kRatioBetaLow && high <= kRatioBetaHigh && low < high; }
+inline bool inside_beta(double low, double high) {
+  return low >= kRatioBetaLow && high <= kRatioBetaHigh && low < high;
+}
 
 // Power over power (uV^2 each); nothing without beta power.
 inline std::optional<double> theta_beta_ratio(double theta_power, double beta_power) {

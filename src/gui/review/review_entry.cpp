@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "artifacts/recording_artifacts.hpp"
 #include "common/paths.hpp"
 #include "gui/common/reader_warnings.hpp"
 #include "gui/common/start_failure.hpp"
@@ -13,12 +14,29 @@
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
+#include "gui/review/spectrogram_strip.hpp"
+#include "gui/review/spectrum_panel.hpp"
+#include "review/page_spectrum.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::gui {
 
 namespace {
 
 constexpr double kDefaultWidthSeconds = 10;
+
+// The spectrum panel's numbers for a saved page: the streams' bands of the recording's
+// session and the artifact spans stored for it left out, as the window shows them.
+review::PageSpectrum saved_spectrum(const review::ReviewRecording& r, const review::Page& page) {
+  std::vector<review::StreamBandSettings> streams;
+  if (const auto s = session::read_session(r.path)) streams = review::band_settings(*s);
+  std::vector<std::vector<signal::TimeSpan>> excluded;
+  if (const ArtifactServices services = default_artifact_services(r.path); services.read)
+    if (const auto stored = services.read())
+      for (std::size_t k = 0; k < r.channels.size(); ++k) excluded.push_back(artifacts::time_spans(stored->spans, k));
+  return review::page_spectrum(r, streams, review::seconds_of(r.timeline, page.start),
+                               review::seconds_of(r.timeline, page.start + page.width), excluded);
+}
 
 review::Page requested_page(const review::ReviewRecording& r, const ReviewRequest& request) {
   const double rate = review::samples_per_second(r.timeline);
@@ -31,6 +49,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
   const std::size_t channels = recording.channels.size();
   ReviewWindow window(parent, std::move(recording), page);
   attach_artifact_layer(&window);
+  attach_spectrum_panel(&window);
+  attach_spectrogram_strip(&window);
   if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
   if (at_hundredths) window.choose_time(*at_hundredths);
   QEventLoop loop;
@@ -105,7 +125,10 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
     const actions::ViewerListing listing = std::move(loaded->listing);
-    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain);
+    const std::optional<review::PageSpectrum> spectrum =
+        request.spectrum ? std::optional(saved_spectrum(*loaded, page)) : std::nullopt;
+    const common::Outcome saved =
+        save_review_page(*loaded, listing, page, *request.save, request.gain, spectrum ? &*spectrum : nullptr);
     if (!saved) {
       err << "pravex: " << saved.message() << '\n';
       return 1;

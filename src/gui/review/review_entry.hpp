@@ -3,7 +3,8 @@
 // command line, `pravex --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]`.
 // Without FILE the user picks a client and then one of its recordings.  With --save the
 // page at --at (seconds from the start; 0 by default) and --width (10 s by default) is
-// drawn into OUT (.png, .svg or .pdf) and no window opens.  The result is 0 when the
+// drawn into OUT (.png, .svg or .pdf) and no window opens; with --spectrum the page's
+// spectrum and its readout stand above the listing lines.  The result is 0 when the
 // window was shown or the file written; 1 when cancelled or the recording cannot be read
 // or the file cannot be written (one line on `err` naming the file and why).
 
@@ -33,6 +34,7 @@ struct ReviewRequest {
   // Microvolts per band for every channel (--gain); else fitted.  (Initialised, so that
   // requests written without it stay complete.)
   std::optional<double> gain = std::nullopt;
+  bool spectrum = false;  // --spectrum: the saved page carries the spectrum panel
 };
 
 // A number of seconds given on the command line (not negative, finite); nothing otherwise.

@@ -9,6 +9,7 @@
 #include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_window.hpp"
+#include "gui/review/spectrum_painter.hpp"
 #include "gui/review/trace_painter.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -54,7 +55,7 @@ std::vector<std::size_t> lines_on_page(const review::ReviewRecording& r, double 
 }  // namespace
 
 void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                       const review::Page& page, std::optional<double> gain) {
+                       const review::Page& page, std::optional<double> gain, const review::PageSpectrum* spectrum) {
   p.fillRect(area, Qt::white);
   QFont font = p.font();
   // Sizes in the page's own pixels, not points: a point is more of them on a 150 dpi PDF
@@ -80,7 +81,7 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   const int top = area.top() + fm.height() + 10;
   const int listing_width = std::min(area.width() / 3, 520);
   const QRect traces(area.left(), top, area.width() - listing_width, area.bottom() - top);
-  const QRect excerpt(traces.right() + 8, top, listing_width - 12, area.bottom() - top);
+  QRect excerpt(traces.right() + 8, top, listing_width - 12, area.bottom() - top);
 
   TraceScene scene;
   scene.recording = &r;
@@ -88,6 +89,20 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   scene.page = page;
   scene.spans = spans;
   paint_traces(p, trace_geometry(traces, scene, fm), scene);
+
+  if (spectrum != nullptr) {
+    QStringList labels;
+    for (const auto& c : r.channels) labels << suite_text(c->label);
+    const QRect plot(excerpt.left(), excerpt.top(), excerpt.width(), excerpt.height() * 9 / 20);
+    paint_spectrum(p, spectrum_geometry(plot, *spectrum, fm), *spectrum, labels);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QString readout = spectrum_readout(*spectrum, labels);
+    const QRect room(excerpt.left(), plot.bottom() + 4, excerpt.width(), excerpt.bottom() - plot.bottom() - 4);
+    const QRect needed = fm.boundingRect(room, flags, readout);
+    p.setPen(Qt::black);
+    p.drawText(room, flags, readout);
+    excerpt.setTop(std::min(excerpt.bottom(), needed.bottom() + 8));
+  }
 
   // The listing lines of the page, as many as fit, each wrapped within the column so that
   // no device's font metrics cut a line at the page's edge.
@@ -114,8 +129,8 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
 }
 
 common::Outcome save_review_page(const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                                 const review::Page& page, const std::filesystem::path& out,
-                                 std::optional<double> gain) {
+                                 const review::Page& page, const std::filesystem::path& out, std::optional<double> gain,
+                                 const review::PageSpectrum* spectrum) {
   const QRect area(0, 0, kWidth, kHeight);
   const PictureSpec picture{area.size(), review_title(r), QString(), true};
   return save_picture(out, picture, [&](QPaintDevice& device) {
@@ -126,7 +141,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
     const QRect target = p.viewport();
     const double scale = std::min(target.width() / double(kWidth), target.height() / double(kHeight));
     p.scale(scale, scale);
-    paint_review_page(p, area, r, listing, page, gain);
+    paint_review_page(p, area, r, listing, page, gain, spectrum);
     return p.end();
   });
 }

@@ -14,17 +14,20 @@
 #include "actions/viewer_listing.hpp"
 #include "common/outcome.hpp"
 #include "review/page_model.hpp"
+#include "review/page_spectrum.hpp"
 #include "review/review_recording.hpp"
 
 namespace pravex::gui {
 
 // `gain`: microvolts per band for every channel; without it one is fitted to the page.
+// `spectrum`: drawn with its readout above the listing lines, as the window's panel shows it.
 void paint_review_page(QPainter& painter, QRect area, const review::ReviewRecording& recording,
                        const actions::ViewerListing& listing, const review::Page& page,
-                       std::optional<double> gain = std::nullopt);
+                       std::optional<double> gain = std::nullopt, const review::PageSpectrum* spectrum = nullptr);
 
 common::Outcome save_review_page(const review::ReviewRecording& recording, const actions::ViewerListing& listing,
                                  const review::Page& page, const std::filesystem::path& out,
-                                 std::optional<double> gain = std::nullopt);
+                                 std::optional<double> gain = std::nullopt,
+                                 const review::PageSpectrum* spectrum = nullptr);
 
 }  // namespace pravex::gui

@@ -33,6 +33,8 @@
 #include "gui/prefs_editor/prefs_note.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/review/review_window.hpp"
+#include "gui/review/spectrogram_strip.hpp"
+#include "gui/review/spectrum_panel.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "gui/seselect/select_raw_range.hpp"
@@ -206,6 +208,9 @@ TEST_F(ScalingWindows, ReviewChartsAndDiagnostics) {
     auto loaded = review::load_review(recording);
     ASSERT_TRUE(loaded) << loaded.outcome.message();
     ReviewWindow review(nullptr, std::move(*loaded.value));
+    // With the spectrum panel open and the spectrogram under the overview.
+    attach_spectrum_panel(&review)->toggle();
+    attach_spectrogram_strip(&review)->wait();
     check_shown("session review", &review);
   }
   auto session = session::read_session(recording);
