@@ -13,6 +13,9 @@ namespace pravex::review {
 namespace {
 
 constexpr double kSegmentSeconds = 2;
+// Below this many samples in all a stretch is done on the calling thread: starting
+// workers would cost more than a page's spectra (a 10 s page of 16 channels is 41,000).
+constexpr std::size_t kSamplesForWorkers = 2'000'000;
 
 std::string site_of(const ReviewRecording& r, std::size_t k) {
   return k < r.info.sites.sites.size() ? r.info.sites.sites[k] : std::string();
@@ -76,7 +79,8 @@ PageSpectrum page_spectrum(const ReviewRecording& r, std::span<const StreamBandS
 
   std::vector<std::optional<signal::ChannelSpectrum>> spectra(r.channels.size());
   std::vector<std::vector<std::string>> notes(r.channels.size());
-  signal::run_parallel(r.channels.size(), 0, [&](std::size_t k, unsigned) {
+  const unsigned threads = (end - first) * r.channels.size() < kSamplesForWorkers ? 1 : 0;
+  signal::run_parallel(r.channels.size(), threads, [&](std::size_t k, unsigned) {
     if (r.channels[k]->size() <= first) return;
     const signal::SignalRecording one = stretch_of(r, rate, k, first, end);
     signal::SpectrumRequest q;

@@ -112,27 +112,25 @@ void paint_spectrum(QPainter& p, const SpectrumGeometry& g, const review::PageSp
                Qt::AlignRight | Qt::AlignVCenter, QString::number(db));
 
   p.setClipRect(g.plot);
-  p.setRenderHint(QPainter::Antialiasing, true);
+  // Without antialiasing, as the traces: antialiased lines cost ten times the whole update.
+  p.setRenderHint(QPainter::Antialiasing, false);
   for (const signal::ChannelSpectrum& c : s.channels) {
     if (c.spectrum.segments == 0) continue;
-    QPainterPath path;
-    bool open = false;
+    p.setPen(QPen(channel_colour(c.channel), static_cast<int>(c.channel) == chosen ? 2 : 1));
+    QPolygonF line;
+    const auto flush = [&] {
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
+    };
     for (std::size_t k = 1; k < c.spectrum.psd.size() && c.spectrum.frequencies[k] <= g.top_hz; ++k) {
       if (!(c.spectrum.psd[k] > 0)) {
-        open = false;
+        flush();
         continue;
       }
-      const QPointF at(x_of_hz(g, c.spectrum.frequencies[k]), y_of(db_of(c.spectrum.psd[k])));
-      if (open)
-        path.lineTo(at);
-      else
-        path.moveTo(at);
-      open = true;
+      line << QPointF(x_of_hz(g, c.spectrum.frequencies[k]), y_of(db_of(c.spectrum.psd[k])));
     }
-    p.setPen(QPen(channel_colour(c.channel), static_cast<int>(c.channel) == chosen ? 2.5 : 1.2));
-    p.drawPath(path);
+    flush();
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
   for (const review::PageBand& b : s.bands) {
     const double a = x_of_hz(g, std::min(b.low, g.top_hz));
     p.setPen(stream_colour(b.stream).darker(130));
