@@ -12,6 +12,8 @@
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/review/review_window.hpp"
+#include "gui/review/spectrogram_strip.hpp"
+#include "gui/review/spectrum_panel.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "review/review_recording.hpp"
 #include "screenshots.hpp"
@@ -44,6 +46,36 @@ bool review_window(const std::filesystem::path& recording) {
   window.show();
   wait_until([] { return false; }, 300);
   save(&window, "review");
+  return true;
+}
+
+// The window 5 s after the first "eyes closed" mark with the spectrum panel open (the
+// alpha peak) and the spectrogram of the first channel under the overview.
+bool review_spectrum(const std::filesystem::path& recording) {
+  auto loaded = review::load_review(recording);
+  if (!loaded) {
+    std::fprintf(stderr, "screenshots: %s\n", loaded.outcome.message().c_str());
+    return false;
+  }
+  const review::ReviewRecording& r = *loaded.value;
+  const double rate = review::samples_per_second(r.timeline);
+  double start = 0;
+  for (const review::Marker& m : r.layout.markers)
+    if (const std::string* text = review::mark_text(r, m.event);
+        text && text->find("eyes closed") != std::string::npos) {
+      start = static_cast<double>(m.time) + 5 * rate;
+      break;
+    }
+  ReviewWindow window(nullptr, std::move(*loaded.value), review::Page{start, 10 * rate});
+  SpectrumPanel* panel = attach_spectrum_panel(&window);
+  SpectrogramStrip* strip = attach_spectrogram_strip(&window);
+  window.move(0, 0);
+  window.show();
+  panel->toggle();
+  strip->choose_channel(1);  // C3, where the demo's alpha is strong
+  strip->wait();
+  wait_until([] { return false; }, 300);
+  save(&window, "review-spectrum");
   return true;
 }
 
@@ -110,8 +142,8 @@ bool choosers(const std::filesystem::path& install, QWidget* root) {
 
 bool newer_windows(const std::filesystem::path& install, QWidget* root) {
   const auto recording = install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW";
-  return review_window(recording) && chart_windows(install, recording) && diagnostics_window() &&
-         choosers(install, root);
+  return review_window(recording) && review_spectrum(recording) && chart_windows(install, recording) &&
+         diagnostics_window() && choosers(install, root);
 }
 
 }  // namespace pravex::screenshots

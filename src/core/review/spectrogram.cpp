@@ -13,6 +13,7 @@ namespace {
 // A density of exactly 0 (a flat stretch) has no logarithm; it is drawn at the floor.
 constexpr double kFloorPower = 1e-12;
 constexpr std::size_t kProgressEvery = 128;
+constexpr double kHopSeconds = 1;
 
 float percentile(std::vector<float> values, double share) {
   if (values.empty()) return 0;
@@ -39,17 +40,26 @@ std::optional<Spectrogram> channel_spectrogram(std::span<const std::int16_t> sam
     if (f >= options.low_hz && f <= options.high_hz) bins.push_back(k), g.frequencies.push_back(f);
   }
   if (bins.empty()) return std::nullopt;
-  std::vector<double> values(nperseg), density(psd.bins());
+  // Within a column of several seconds, the segments starting every second are averaged
+  // (Welch's mean), so that a long session is smoothed rather than sampled.
+  const std::size_t hop = std::max<std::size_t>(1, signal::segment_length(kHopSeconds, rate));
+  std::vector<double> values(nperseg), density(psd.bins()), mean(psd.bins());
   for (std::size_t i = 0;; ++i) {
     const std::size_t first = signal::first_sample_at(static_cast<double>(i) * g.step_seconds, rate);
     if (first + nperseg > samples.size()) break;
     if (progress && i % kProgressEvery == 0 &&
         !progress(static_cast<double>(first) / static_cast<double>(samples.size())))
       return std::nullopt;
-    for (std::size_t j = 0; j < nperseg; ++j) values[j] = static_cast<double>(samples[first + j]) * scale;
-    psd.density(values.data(), density.data(), false);
+    const std::size_t next = signal::first_sample_at(static_cast<double>(i + 1) * g.step_seconds, rate);
+    std::size_t count = 0;
+    for (std::size_t at = first; (at == first || at < next) && at + nperseg <= samples.size(); at += hop, ++count) {
+      for (std::size_t j = 0; j < nperseg; ++j) values[j] = static_cast<double>(samples[at + j]) * scale;
+      psd.density(values.data(), count == 0 ? mean.data() : density.data(), false);
+      if (count > 0)
+        for (const std::size_t k : bins) mean[k] += density[k];
+    }
     for (const std::size_t k : bins)
-      g.db.push_back(static_cast<float>(10 * std::log10(std::max(kFloorPower, density[k]))));
+      g.db.push_back(static_cast<float>(10 * std::log10(std::max(kFloorPower, mean[k] / static_cast<double>(count)))));
     ++g.columns;
   }
   g.low_db = percentile(g.db, 0.02);

@@ -1,10 +1,10 @@
 #pragma once
 // A channel's spectrogram over the whole session, for the overview's colour density strip:
-// column i is the one-sided density (signal/welch.hpp's SegmentPsd: a 2 s Hann segment,
-// mean removed) of the segment starting at i * step seconds, in dB of uV^2/Hz, over the
-// bins from 1 to 40 Hz.  The step is 1 s, longer where the session would give more
-// columns than `max_columns`.  The colour scale runs from the 2nd to the 98th percentile
-// of every value, so one muscle burst does not wash out the alpha of an hour.
+// column i is the mean one-sided density (signal/welch.hpp's SegmentPsd: 2 s Hann
+// segments, mean removed) of the segments starting every second from i * step seconds up
+// to the next column, in dB of uV^2/Hz, over the bins from 1 to 40 Hz.  The step is 1 s,
+// longer where the session would give more columns than `max_columns`.  The colour scale runs from the 2nd to the 98th
+// percentile of every value, so one muscle burst does not wash out the alpha of an hour.
 //
 //   SpectrogramOptions o;
 //   auto g = channel_spectrogram(channel.samples, channel.scale, 256.0, o,
@@ -24,7 +24,7 @@ struct SpectrogramOptions {
   double low_hz = 1;
   double high_hz = 40;
   double segment_seconds = 2;
-  std::size_t max_columns = 4000;
+  std::size_t max_columns = 800;  // about the overview's width in pixels
 };
 
 struct Spectrogram {

@@ -49,7 +49,7 @@ SpectrogramView::SpectrogramView(SpectrogramStrip* strip) : QWidget(strip), stri
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize SpectrogramView::sizeHint() const { return {200, fontMetrics().height() * 3}; }
+QSize SpectrogramView::sizeHint() const { return {200, fontMetrics().height() * 4}; }
 
 double SpectrogramView::x_of_seconds(double seconds) const {
   const double total = std::max(1e-9, session_seconds(strip_->window()->recording()));

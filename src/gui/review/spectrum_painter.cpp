@@ -59,7 +59,7 @@ SpectrumGeometry spectrum_geometry(QRect area, const review::PageSpectrum& s, co
   const int left = fm.horizontalAdvance(QStringLiteral("-100")) + 10;
   const int line = fm.height();
   g.plot = QRect(area.left() + left, area.top() + line + 6, std::max(10, area.width() - left - 8),
-                 std::max(10, area.height() - 2 * line - 14));
+                 std::max(10, area.height() - 2 * line - 10));
   return g;
 }
 
@@ -103,10 +103,14 @@ void paint_spectrum(QPainter& p, const SpectrumGeometry& g, const review::PageSp
   for (double hz = 0; hz <= g.top_hz + 1e-9; hz += 10) {
     const QString t = hz_text(hz);
     const double x = x_of_hz(g, hz);
-    p.drawText(QRectF(x - 30, g.plot.bottom() + 2, 60, fm.height()), Qt::AlignHCenter | Qt::AlignTop, t);
+    const double w = fm.horizontalAdvance(t) + 4;
+    // Held inside the area: the last label would stand half beyond its right edge.
+    const double left = std::min(x - w / 2, g.area.right() - w);
+    p.drawText(QRectF(left, g.plot.bottom() + 2, w, fm.height()), Qt::AlignHCenter | Qt::AlignTop, t);
   }
-  p.drawText(QRectF(g.plot.right() - 60, g.plot.bottom() + 2 + fm.height(), 60, fm.height()), Qt::AlignRight,
-             QStringLiteral("Hz"));
+  // The frequency axis's unit, in the corner under the power axis's labels.
+  p.drawText(QRectF(g.area.left() + 2, g.plot.bottom() + 2, g.plot.left() - g.area.left(), fm.height()),
+             Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Hz"));
   for (double db = g.low_db; db <= g.high_db + 1e-9; db += kDbStep)
     p.drawText(QRectF(g.area.left(), y_of(db) - fm.height() / 2.0, g.plot.left() - g.area.left() - 4, fm.height()),
                Qt::AlignRight | Qt::AlignVCenter, QString::number(db));
