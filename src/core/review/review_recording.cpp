@@ -9,7 +9,9 @@
 #include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/whole_blocks.hpp"
 #include "review/review_completion.hpp"
 #include "signal/parallel.hpp"
 
@@ -54,9 +56,19 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(opened.outcome, path);
     return result;
   }
-  auto file = std::make_shared<const common::MappedFile>(std::move(*opened.value));
-  const common::ByteView bytes = file->bytes();
+  auto file = std::make_shared<ReviewBytes>();
+  file->file = std::move(*opened.value);
+  common::ByteView bytes = file->bytes();
   auto info = rawfile::rawinfofd(bytes, 0, path.string());
+  // A recording cut inside its last control block is shown up to the block before it.
+  std::optional<rawfile::WholeBlocks> kept;
+  if (!info && (kept = rawfile::whole_blocks(bytes))) {
+    file->mended = std::move(kept->bytes);
+    file->file = {};
+    bytes = file->bytes();
+    info = rawfile::rawinfofd(bytes, 0, path.string());
+    if (info) info->warnings.insert(info->warnings.begin(), kept->warning);
+  }
   if (!info) {
     result.outcome = common::in_file(std::move(info.outcome), path);
     return result;
@@ -77,6 +89,10 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     r.start_of_day = header->TIMECODE % 86400;
     r.datecode = header->DATECODE;
   }
+  if (kept) {
+    r.cut = info->warnings.front();  // named in the file by now
+    r.kept_until = events::seconds_of_ticks(kept->last_tick);
+  }
   r.info = std::move(*info.value);
   r.timeline = {r.info.length, r.info.rate};
 
@@ -88,6 +104,11 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     if (placed[i].text) r.mark_texts.emplace_back(i, std::move(*placed[i].text));
   std::vector<rawfile::RecordingEvent>().swap(placed);
 
+  // Channels the header claims but the file cannot hold would be read from other bytes.
+  if (auto count = rawfile::channel_count_outcome(bytes); !count) {
+    result.outcome = common::in_file(std::move(count), path);
+    return result;
+  }
   // Each chain is walked for where its blocks lie, the chains side by side on the
   // processors there are; no sample is read yet.
   const auto params = rawfile::rawparams(bytes);

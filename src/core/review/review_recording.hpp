@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@ struct ReviewChannel {
   double value(std::size_t i) const { return columns.value(i); }
 };
 
+// The bytes of a review: the file as opened, or a copy mended where the file was cut.
+struct ReviewBytes {
+  common::MappedFile file;
+  std::vector<std::byte> mended;
+  common::ByteView bytes() const { return mended.empty() ? file.bytes() : common::ByteView(mended); }
+};
+
 // The listing with each line's time, read apart from the rest (on any thread).
 struct ReviewListing {
   actions::ViewerListing listing;
@@ -48,9 +56,9 @@ struct ReviewListing {
 
 struct ReviewRecording {
   std::filesystem::path path;
-  std::shared_ptr<const common::MappedFile> file;  // the bytes the channels' samples lie in
-  int rewards = 1;                                 // as the listing takes it
-  std::string client_code;                         // the header's texts, up to their first NUL
+  std::shared_ptr<const ReviewBytes> file;  // the bytes the channels' samples lie in
+  int rewards = 1;                          // as the listing takes it
+  std::string client_code;                  // the header's texts, up to their first NUL
   std::string client_name;
   std::uint32_t start_of_day = 0;  // seconds after midnight at the start
   std::uint32_t datecode = 0;      // the header's day number (0: none)
@@ -64,6 +72,10 @@ struct ReviewRecording {
   // Per listing line its time in hundredths, a line without one (a reward summary) taking
   // the time of the line before; -1 before the first timed line.
   std::vector<std::int64_t> line_times;
+  // Set when the recording ends inside its last control block: what was lost (also first
+  // among info.warnings), and the time of the last event kept, in seconds.
+  std::optional<common::Outcome> cut;
+  double kept_until = 0;
   // Channels sit behind pointers so that a pyramid's view of its samples survives moves.
   std::vector<std::unique_ptr<ReviewChannel>> channels;
   // The listing read and every pyramid built.
