@@ -138,12 +138,12 @@ std::size_t TraceColumns::built_prefix() const {
 }
 
 void TraceColumns::scan(std::size_t begin, std::size_t end, double& lo, double& hi) const {
+  // Rounded as the levels hold them, so that a range gives one answer whichever way it
+  // is read: a page drawn while the pyramid grows is the page drawn after.
   if (samples_ == nullptr) {
     for (std::size_t i = begin; i < end; ++i) {
-      const double v = doubles_[i];
-      if (!std::isfinite(v)) continue;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+      lo = std::min(lo, static_cast<double>(low_of(doubles_[i])));
+      hi = std::max(hi, static_cast<double>(high_of(doubles_[i])));
     }
     return;
   }
@@ -152,9 +152,8 @@ void TraceColumns::scan(std::size_t begin, std::size_t end, double& lo, double& 
   samples_->for_each_run(begin, end, [&](const std::byte* p, std::size_t n) { stored_range(p, n, shift, low, high); });
   if (low > high) return;
   for (const double v : {low * scale_, high * scale_}) {
-    if (!std::isfinite(v)) continue;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
+    lo = std::min(lo, static_cast<double>(low_of(v)));
+    hi = std::max(hi, static_cast<double>(high_of(v)));
   }
 }
 
@@ -194,7 +193,7 @@ void TraceColumns::min_max(std::size_t begin, std::size_t end, double& lo, doubl
   hi = -std::numeric_limits<double>::infinity();
   end = std::min(end, size());
   // Each stretch from its pyramid once built, else from its samples: the same answer
-  // either way, so a page drawn while the pyramid grows needs no second look.
+  // either way (see scan), so a page drawn while the pyramid grows needs no second look.
   while (begin < end) {
     const std::size_t k = begin / kStretch;
     const std::size_t stop = std::min(end, (k + 1) * kStretch);

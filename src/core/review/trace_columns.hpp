@@ -57,7 +57,8 @@ class TraceColumns {
   // Non-finite samples are left out of minima and maxima.
   void points(double first, double last, int pixels, std::vector<TracePoint>& out) const;
 
-  // Lowest and highest finite value of samples [begin, end); +inf / -inf when none.
+  // Lowest and highest finite value of samples [begin, end), rounded to float (the
+  // pyramid's precision, whether or not the stretch is built yet); +inf / -inf when none.
   void min_max(std::size_t begin, std::size_t end, double& lo, double& hi) const;
 
   // The pyramid in stretches of kStretch samples, each built once by build_stretch (from
