@@ -124,6 +124,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
+    review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
     const std::optional<review::PageSpectrum> spectrum =
         request.spectrum ? std::optional(saved_spectrum(*loaded, page)) : std::nullopt;
