@@ -149,7 +149,9 @@ BENCHMARK(BM_SpectrumWholeHour)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SpectrogramOfAChannel(benchmark::State& state) {
   Open& o = shared();
   const review::ReviewChannel& c = *o.window->recording().channels[0];
-  for (auto _ : state) benchmark::DoNotOptimize(review::channel_spectrogram(c.samples, c.scale, 256, {}));
+  std::vector<std::int16_t> samples(c.size());  // the worker's own copy
+  c.samples.copy(0, c.size(), samples.data());
+  for (auto _ : state) benchmark::DoNotOptimize(review::channel_spectrogram(samples, c.scale, 256, {}));
 }
 BENCHMARK(BM_SpectrogramOfAChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

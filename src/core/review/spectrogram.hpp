@@ -7,7 +7,7 @@
 // percentile of every value, so one muscle burst does not wash out the alpha of an hour.
 //
 //   SpectrogramOptions o;
-//   auto g = channel_spectrogram(channel.samples, channel.scale, 256.0, o,
+//   auto g = channel_spectrogram(samples, channel.scale, 256.0, o,    // stored samples
 //                                [&](double done) { return !cancelled; });   // progress 0..1
 //   if (g) g->at(column, row);           // dB;  g->frequencies[row];  g->low_db, g->high_db
 

@@ -203,7 +203,9 @@ void SpectrogramStrip::start(int channel) {
   legend_->update();
   // The worker holds its own copy of the samples: the window's recording may go before
   // the worker has seen the cancel.
-  worker_ = std::thread([this, channel, rate, samples = c.samples, scale = c.scale] {
+  std::vector<std::int16_t> samples(c.size());
+  c.samples.copy(0, c.size(), samples.data());
+  worker_ = std::thread([this, channel, rate, samples = std::move(samples), scale = c.scale] {
     auto g = review::channel_spectrogram(samples, scale, rate, {}, [&](double done) {
       if (cancel_) return false;
       QMetaObject::invokeMethod(
