@@ -147,17 +147,10 @@ SpectrogramStrip::SpectrogramStrip(ReviewWindow* window)
   label->setBuddy(channel_);
   status_->setObjectName(QStringLiteral("spectrogram_status"));
   status_->setAccessibleName(QStringLiteral("Spectrogram status"));
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(4, 0, 4, 0);
-  row->addWidget(label);
-  row->addWidget(channel_);
-  row->addWidget(legend_);
-  row->addWidget(status_, 1);
+  label_ = label;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(1);
   column->addWidget(view_);
-  column->addLayout(row);
   connect(channel_, &QComboBox::currentIndexChanged, this, [this](int k) { choose_channel(k); });
   connect(window_->traces(), &TraceView::pageChanged, view_, qOverload<>(&QWidget::update));
   if (channel_->count() > 0) start(0);
@@ -198,7 +191,7 @@ void SpectrogramStrip::start(int channel) {
   image_ = QImage();
   const review::ReviewChannel& c = *window_->recording().channels[static_cast<std::size_t>(channel)];
   const double rate = review::samples_per_second(window_->recording().timeline);
-  status_->setText(QStringLiteral("Computing the spectrogram of %1 ...").arg(channel_->itemText(channel)));
+  status_->setText(QStringLiteral("computing ..."));
   view_->update();
   legend_->update();
   // The worker holds its own copy of the samples: the window's recording may go before
@@ -225,9 +218,7 @@ void SpectrogramStrip::wait() {
 
 void SpectrogramStrip::progress(int channel, double done) {
   if (channel != working_ || done_.count(channel)) return;
-  status_->setText(QStringLiteral("Computing the spectrogram of %1: %2 %")
-                       .arg(channel_->itemText(channel))
-                       .arg(std::lround(done * 100)));
+  status_->setText(QStringLiteral("computing, %1 %").arg(std::lround(done * 100)));
 }
 
 void SpectrogramStrip::finished(int channel, std::optional<review::Spectrogram> g) {
@@ -271,14 +262,18 @@ void SpectrogramStrip::describe() {
     legend_->setAccessibleDescription(
         QStringLiteral("%1 dB (dark) to %2 dB (bright)").arg(std::lround(g->low_db)).arg(std::lround(g->high_db)));
   } else if (done_.count(channel())) {
-    status_->setText(QStringLiteral("%1 is shorter than one 2 s segment: no spectrogram").arg(name));
-    view_->setAccessibleDescription(status_->text());
+    status_->setText(QStringLiteral("under 2 s: none"));
+    view_->setAccessibleDescription(QStringLiteral("%1 holds less than one 2 s segment: no spectrogram").arg(name));
   }
 }
 
 SpectrogramStrip* attach_spectrogram_strip(ReviewWindow* window) {
   auto* strip = new SpectrogramStrip(window);
   place_under_overview(window, strip);
+  place_on_tools_row(window, strip->label_);
+  place_on_tools_row(window, strip->channel_);
+  place_on_tools_row(window, strip->legend_);
+  place_on_tools_row(window, strip->status_, 1);
   return strip;
 }
 

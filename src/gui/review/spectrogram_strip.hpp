@@ -91,8 +91,11 @@ class SpectrogramStrip : public QWidget {
   void make_image();
   void describe();
 
+  friend SpectrogramStrip* attach_spectrogram_strip(ReviewWindow* window);
+
   ReviewWindow* window_;
   SpectrogramView* view_;
+  QLabel* label_ = nullptr;
   QComboBox* channel_;
   SpectrogramLegend* legend_;
   QLabel* status_;

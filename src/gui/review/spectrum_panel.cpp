@@ -302,7 +302,7 @@ SpectrumPanel* attach_spectrum_panel(ReviewWindow* window,
   if (!read_session) read_session = [path = window->recording().path] { return session::read_session(path); };
   auto* panel = new SpectrumPanel(window, std::move(read_session));
   place_beside_traces(window, panel);
-  place_on_bar(window, panel->toggle_button());
+  place_on_tools_row(window, panel->toggle_button());
   return panel;
 }
 

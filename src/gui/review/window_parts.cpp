@@ -22,11 +22,6 @@ QBoxLayout* layout_holding(QWidget* widget) {
 
 }  // namespace
 
-void place_on_bar(ReviewWindow* window, QWidget* control) {
-  if (QBoxLayout* bar = layout_holding(window->auto_button()))
-    bar->insertWidget(bar->indexOf(window->auto_button()) + 1, control);
-}
-
 void place_beside_traces(ReviewWindow* window, QWidget* panel) {
   if (auto* split = window->findChild<QSplitter*>(QStringLiteral("split"))) {
     split->insertWidget(1, panel);
@@ -37,6 +32,25 @@ void place_beside_traces(ReviewWindow* window, QWidget* panel) {
 void place_under_overview(ReviewWindow* window, QWidget* strip) {
   if (QBoxLayout* column = layout_holding(window->overview()))
     column->insertWidget(column->indexOf(window->overview()) + 1, strip);
+}
+
+void place_on_tools_row(ReviewWindow* window, QWidget* control, int stretch) {
+  auto* row = window->findChild<QWidget*>(QStringLiteral("review_tools"));
+  if (row == nullptr) {
+    QBoxLayout* column = layout_holding(window->overview());
+    if (column == nullptr) return;
+    row = new QWidget;
+    row->setObjectName(QStringLiteral("review_tools"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    // Under the overview and any strip placed there before.
+    int at = column->indexOf(window->overview()) + 1;
+    while (at < column->count() && column->itemAt(at)->widget() != nullptr &&
+           column->itemAt(at)->widget()->objectName().startsWith(QStringLiteral("spectrogram")))
+      ++at;
+    column->insertWidget(at, row);
+  }
+  static_cast<QBoxLayout*>(row->layout())->addWidget(control, stretch);
 }
 
 }  // namespace pravex::gui
