@@ -27,7 +27,7 @@ BuiltRecording sound() {
   return b.build();
 }
 
-struct Case {
+struct DamageCase {
   const char* name;
   std::function<void(BuiltRecording&)> damage;
   std::function<std::uint64_t(const BuiltRecording&)> at;
@@ -37,7 +37,7 @@ struct Case {
 
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
-std::vector<Case> cases() {
+std::vector<DamageCase> cases() {
   return {
       {"control block pointing back to itself",
        [](BuiltRecording& r) { r.poke_u32(r.control_blocks[0] + 4, r.control_blocks[0]); },
@@ -81,7 +81,7 @@ TEST(RecordingWarnings, ASoundRecordingHasNone) {
 TEST(RecordingWarnings, EachDamageIsOneWarningWithItsPlaceInEveryReadersResult) {
   test::TempDir dir;
   const auto path = dir / "r.RAW";
-  for (const Case& c : cases()) {
+  for (const DamageCase& c : cases()) {
     SCOPED_TRACE(c.name);
     BuiltRecording r = sound();
     c.damage(r);
