@@ -54,6 +54,17 @@ std::vector<DamageCase> cases() {
                 n(r.control_blocks[0]) + " (CBSIZE 72): the records it covers are not read";
        },
        2 + 8},
+      // Size 0 ends the chain as the format says, so the readers find no events; the
+      // warning tells that there were more.
+      {"first record of size 0", [](BuiltRecording& r) { r.poke_u16(r.records[0], 0); },
+       [](const BuiltRecording& r) { return r.records[0]; },
+       [](const BuiltRecording& r) {
+         return "control record at byte " + n(r.records[0]) +
+                " has size 0, which ends the chain, but its block holds more (CBSIZE 72) and the chain goes on at "
+                "byte " +
+                n(r.control_blocks[1]) + ": what follows is not read";
+       },
+       0},
       {"BLOCKLENGTH 0xFFFFFFFF", [](BuiltRecording& r) { r.poke_u32(r.data_blocks[0][1], 0xFFFFFFFF); },
        [](const BuiltRecording& r) { return r.data_blocks[0][1]; },
        [](const BuiltRecording& r) {
