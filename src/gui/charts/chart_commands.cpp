@@ -113,7 +113,7 @@ std::string missing_class_text(const analysis::ClientProgress& all, const std::s
 }  // namespace
 
 int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::string& protocol,
-                       const std::optional<fs::path>& save, std::ostream& err) {
+                       const std::optional<fs::path>& save, std::ostream& err, bool brain) {
   // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
   analysis::ClientProgress all;
@@ -139,6 +139,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   }
   ProgressChart chart(nullptr, all.code, std::move(all.sessions), protocol,
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
+  if (brain) chart.show_view(ProgressView::brain);
   return save_or_show(chart, save, err);
 }
 

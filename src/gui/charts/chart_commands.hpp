@@ -2,7 +2,7 @@
 // The charts as the tool's own modes and as windows other windows open.
 //
 //   pravex --chart FILE [--save OUT]                         run_session_chart
-//   pravex --install-dir DIR --progress CODE [--protocol CLASS] [--save OUT]
+//   pravex --install-dir DIR --progress CODE [--protocol CLASS] [--brain] [--save OUT]
 //                                                            run_progress_chart
 //
 // With a picture to save nothing is shown: the chart is written (PNG, SVG or PDF by the
@@ -22,8 +22,9 @@ int run_session_chart(const std::filesystem::path& recording, const std::optiona
                       std::ostream& err);
 // `protocol`: the class shown first (empty: the latest session's); one the client has no
 // sessions of is refused, naming those it has.
+// `brain`: open on the Brain view.
 int run_progress_chart(const std::filesystem::path& install_dir, const std::string& client, const std::string& protocol,
-                       const std::optional<std::filesystem::path>& save, std::ostream& err);
+                       const std::optional<std::filesystem::path>& save, std::ostream& err, bool brain = false);
 
 // Saving needs no screen: picks the offscreen platform unless one is chosen already.
 // Call before the QApplication is made.

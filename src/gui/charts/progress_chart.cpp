@@ -80,36 +80,49 @@ const analysis::ChannelProgress* channel_of(const ProgressSession& s, std::size_
   return nullptr;
 }
 
-// "+0.12 per session (95 %: 0.05 to 0.19, 14 sessions)": the legend's words for a trend.
+// A graph the panel's legend leaves out (a trend line: its words are in its series' name).
+constexpr const char* kUnlisted = "unlisted";
+
+// "trend +0.12 uV per session (95 %: 0.05 to 0.19, 14 sessions)".
 QString trend_words(const analysis::Trend& t, const QString& unit) {
   const auto& s = t.per_session;
-  return QStringLiteral("Trend %1%2%3 per session (95 %: %4 to %5, %6 sessions)")
-      .arg(s.slope >= 0 ? QStringLiteral("+") : QString(), figure(s.slope),
+  const QString slope = figure(s.slope);
+  return QStringLiteral("trend %1%2%3 per session (95 %: %4 to %5, %6 sessions)")
+      .arg(s.slope > 0 && slope != QStringLiteral("0") ? QStringLiteral("+") : QString(), slope,
            unit.isEmpty() ? QString() : QStringLiteral(" ") + unit, figure(s.low), figure(s.high))
       .arg(t.sessions);
 }
 
-// The least-squares line through (x, value) drawn from the first to the last session;
-// nothing with fewer than 3 values or when they are all of one day.
-void add_trend(QCPAxisRect* rect, const std::vector<std::pair<double, double>>& points, const QColor& color,
-               const QString& unit) {
+// The least-squares line through (x, value) drawn from the first to the last session, and
+// its words; nothing with fewer than 3 values or when they are all of one day.
+QString add_trend(QCPAxisRect* rect, const std::vector<std::pair<double, double>>& points, const QColor& color,
+                  const QString& unit) {
+  if (points.empty()) return {};
+  // Days from the first session: the line's intercept is then a value near the data.
+  const double first = points.front().first;
   std::vector<analysis::TrendPoint> trend_points;
-  for (const auto& [x, v] : points) trend_points.push_back({x / kSecondsPerDay, v});
+  for (const auto& [x, v] : points) trend_points.push_back({(x - first) / kSecondsPerDay, v});
   const auto t = analysis::fit_trend(trend_points);
-  if (!t || !t->per_week) return;
-  QCPGraph* line = series(rect, trend_words(*t, unit), color.lighter(130), QCPScatterStyle::ssNone, Qt::DashDotLine);
-  for (const double x : {points.front().first, points.back().first})
-    line->addData(x, t->per_week->intercept + t->per_week->slope * x / kSecondsPerDay / 7);
+  if (!t || !t->per_week) return {};
+  const QString words = trend_words(*t, unit);
+  QCPGraph* line = series(rect, words, color.lighter(130), QCPScatterStyle::ssNone, Qt::DashDotLine);
+  line->setProperty(kUnlisted, true);
+  for (const double x : {first, points.back().first})
+    line->addData(x, t->per_week->intercept + t->per_week->slope * (x - first) / kSecondsPerDay / 7);
+  return words;
 }
 
-// Pre and post baselines as two points joined by a thin line.
+// Pre and post baselines as two points joined by a thin line; `listed`: named in the legend
+// (once per panel).
 void add_baselines(QCPAxisRect* rect, const std::vector<std::array<double, 3>>& pairs, const QColor& color,
-                   const QString& what) {
+                   bool listed) {
   if (pairs.empty()) return;
-  QCPGraph* pre =
-      series(rect, QStringLiteral("%1 before feedback").arg(what), color, QCPScatterStyle::ssTriangleInverted);
-  QCPGraph* post = series(rect, QStringLiteral("%1 after feedback").arg(what), color, QCPScatterStyle::ssTriangle);
-  for (QCPGraph* g : {pre, post}) g->setLineStyle(QCPGraph::lsNone);
+  QCPGraph* pre = series(rect, QStringLiteral("Before feedback"), color, QCPScatterStyle::ssTriangleInverted);
+  QCPGraph* post = series(rect, QStringLiteral("After feedback"), color, QCPScatterStyle::ssTriangle);
+  for (QCPGraph* g : {pre, post}) {
+    g->setLineStyle(QCPGraph::lsNone);
+    g->setProperty(kUnlisted, !listed);
+  }
   for (const auto& [x, before, after] : pairs) {
     if (std::isfinite(before)) pre->addData(x, before);
     if (std::isfinite(after)) post->addData(x, after);
@@ -204,11 +217,17 @@ QCPAxisRect* ProgressChart::add_panel(const QString& axis_title) {
   QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
   ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
   ticker->setDateTimeSpec(Qt::UTC);
-  ticker->setTickCount(8);
+  ticker->setTickCount(6);
   dates->setTicker(ticker);
-  // One legend per panel, beside it: it never covers a point.
+  // One legend per panel, beside it at its top: it never covers a point.  The room on its
+  // left takes the half of the last date label that reaches past the panel.
+  auto* side = new QCPLayoutGrid;
+  p->plotLayout()->addElement(row, 1, side);
+  side->setMargins(QMargins(40, 0, 0, 0));
   auto* legend = new QCPLegend;
-  p->plotLayout()->addElement(row, 1, legend);
+  side->addElement(0, 0, legend);
+  side->addElement(1, 0, new QCPLayoutElement(p));
+  side->setRowStretchFactor(0, 0.001);
   legend->setLayer(QStringLiteral("legend"));
   legend->setVisible(true);
   p->plotLayout()->setColumnStretchFactor(1, 0.001);
@@ -235,6 +254,9 @@ void ProgressChart::rebuild() {
   p->clearItems();
   p->plotLayout()->clear();
   p->plotLayout()->simplify();
+  // The plot's own legend and axes went with the layout; the panels' take their place.
+  p->legend = nullptr;
+  p->setAutoAddPlottableToLegend(false);
   panels_.clear();
   legends_.clear();
   cursors_.clear();
@@ -268,9 +290,15 @@ void ProgressChart::rebuild() {
     rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     pad_values(rect->axis(QCPAxis::atLeft));
     for (int g = 0; g < p->graphCount(); ++g)
-      if (p->graph(g)->keyAxis()->axisRect() == rect) p->graph(g)->addToLegend(legends_[i]);
+      if (p->graph(g)->keyAxis()->axisRect() == rect && !p->graph(g)->property(kUnlisted).toBool())
+        p->graph(g)->addToLegend(legends_[i]);
   }
-  if (!panels_.empty()) panels_.back()->axis(QCPAxis::atBottom)->setLabel(QString::fromLatin1(kSessionAxisTitle));
+  panels_.back()->axis(QCPAxis::atBottom)->setLabel(QString::fromLatin1(kSessionAxisTitle));
+  // Code that asks the plot for its axes finds the top panel's.
+  p->xAxis = panels_.front()->axis(QCPAxis::atBottom);
+  p->yAxis = panels_.front()->axis(QCPAxis::atLeft);
+  p->xAxis2 = panels_.front()->axis(QCPAxis::atTop);
+  p->yAxis2 = panels_.front()->axis(QCPAxis::atRight);
 
   const QString view_words = view_ == ProgressView::training
                                  ? QStringLiteral(
@@ -324,9 +352,9 @@ void ProgressChart::build_brain() {
       if (p.mean_amplitude) streams.insert(p.stream);
   std::size_t k = 0;
   for (const unsigned stream : streams) {
-    QCPAxisRect* panel = add_panel(QStringLiteral("%1 (\u00b5V)").arg(titles.at(stream)));
+    QCPAxisRect* panel = add_panel(QStringLiteral("\u00b5V"));
     const QColor color = series_color(k++);
-    QCPGraph* amplitude = series(panel, QStringLiteral("Mean amplitude"), color, QCPScatterStyle::ssCircle);
+    QCPGraph* amplitude = series(panel, titles.at(stream), color, QCPScatterStyle::ssCircle);
     QCPGraph* threshold =
         series(panel, QStringLiteral("Last threshold"), QColor(90, 90, 90), QCPScatterStyle::ssDiamond, Qt::DashLine);
     std::vector<std::pair<double, double>> points;
@@ -339,8 +367,10 @@ void ProgressChart::build_brain() {
       if (p && p->mean_amplitude) points.emplace_back(x, *p->mean_amplitude);
       if (p && (p->pre || p->post)) pairs.push_back({x, p->pre.value_or(qQNaN()), p->post.value_or(qQNaN())});
     }
-    add_trend(panel, points, color, QStringLiteral("\u00b5V"));
-    add_baselines(panel, pairs, color, QStringLiteral("Amplitude"));
+    // The band's name and its trend in one legend entry, the trend line itself unlisted.
+    const QString trend = add_trend(panel, points, color, QStringLiteral("\u00b5V"));
+    if (!trend.isEmpty()) amplitude->setName(amplitude->name() + QLatin1Char('\n') + trend);
+    add_baselines(panel, pairs, color, true);
   }
 
   const auto sites = channel_sites(shown_);
@@ -350,6 +380,7 @@ void ProgressChart::build_brain() {
       if (c.theta_beta) channels.insert(c.channel);
   if (!channels.empty()) {
     QCPAxisRect* panel = add_panel(QString::fromLatin1(kThetaBetaAxisTitle));
+    bool first = true;
     for (const std::size_t channel : channels) {
       const QColor color = series_color(k++);
       QCPGraph* ratio = series(panel, sites.at(channel), color, QCPScatterStyle::ssCircle);
@@ -362,8 +393,10 @@ void ProgressChart::build_brain() {
         if (c && c->theta_beta) points.emplace_back(x, *c->theta_beta);
         if (c && (c->pre || c->post)) pairs.push_back({x, c->pre.value_or(qQNaN()), c->post.value_or(qQNaN())});
       }
-      add_trend(panel, points, color, {});
-      add_baselines(panel, pairs, color, sites.at(channel));
+      const QString trend = add_trend(panel, points, color, {});
+      if (!trend.isEmpty()) ratio->setName(ratio->name() + QLatin1Char('\n') + trend);
+      add_baselines(panel, pairs, color, first);
+      first = first && pairs.empty();
     }
   }
   if (panels_.empty()) {
