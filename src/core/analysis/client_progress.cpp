@@ -63,7 +63,9 @@ ClientProgress client_progress(const ProgressRequest& request, const SummaryProg
   for (const SessionSummary& s : read.sessions) {
     const fs::path raw = s.figures.file;
     ProgressSession p = progress_session_of(s, progress_name(raw));
-    if (const std::string& stamp = stamps[raw.string()]; !stamp.empty()) fresh[p.name] = {stamp, p};
+    // A damaged recording's warnings are not kept: it is read, and named, every time.
+    if (const std::string& stamp = stamps[raw.string()]; !stamp.empty() && p.figures.warnings.empty())
+      fresh[p.name] = {stamp, p};
     out.sessions.push_back(std::move(p));
   }
   out.left_out = read.left_out;

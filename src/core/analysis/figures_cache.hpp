@@ -14,6 +14,9 @@
 //   const std::string stamp = recording_stamp(raw, review);
 //   if (auto hit = cache.find(name); hit != cache.end() && hit->second.stamp == stamp) ...
 //   if (auto why = store_figures_cache(file, fresh, names); !why.empty()) ...   // "<file>: <reason>"
+//
+// The figures' warnings (a recording cut in its last block) are not kept: callers leave
+// such sessions out of the cache, so they are read and named again each time.
 
 #include <filesystem>
 #include <map>

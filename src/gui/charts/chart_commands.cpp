@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <iostream>
 
 #include "analysis/brain_figures.hpp"
 #include "analysis/client_progress.hpp"
@@ -15,6 +16,7 @@
 #include "config/user_prefs.hpp"
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
+#include "gui/charts/session_warnings.hpp"
 #include "gui/common/busy_box.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
@@ -96,12 +98,19 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
                                 session.outcome);
   }
+  tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
   auto brain = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(brain));
   return save_or_show(chart, save, err);
 }
 
 namespace {
+
+std::vector<session::SessionFigures> figures_of(const std::vector<analysis::ProgressSession>& sessions) {
+  std::vector<session::SessionFigures> out;
+  for (const auto& s : sessions) out.push_back(s.figures);
+  return out;
+}
 
 // Why a class was asked for that the client has no sessions of, naming those it has.
 std::string missing_class_text(const analysis::ClientProgress& all, const std::string& protocol) {
@@ -137,6 +146,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
     return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
                                 why);
   }
+  tell_session_warnings(nullptr, figures_of(all.sessions), err, !save);
   ProgressChart chart(nullptr, all.code, std::move(all.sessions), protocol,
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
   if (brain) chart.show_view(ProgressView::brain);
@@ -150,6 +160,7 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
                          QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
+  tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
   auto brain = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(brain));
   wait_until_closed(chart);
@@ -179,6 +190,7 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;
   }
+  tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
   ProgressChart chart(parent, all.code, std::move(all.sessions), protocol,
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
   wait_until_closed(chart);
