@@ -71,7 +71,9 @@ std::vector<analysis::ProgressSession> three_sessions() {
 
 TEST(SessionChart, AxesSeriesBandsAndTitle) {
   SessionChart chart(nullptr, session_of(three_minutes()));
+  chart.show();
   QCustomPlot* p = chart.plot();
+  p->replot();
   EXPECT_EQ(p->xAxis->label(), kTimeAxisTitle);
   EXPECT_EQ(p->yAxis->label(), kRewardsAxisTitle);
   EXPECT_EQ(p->yAxis2->label(), kThresholdAxisTitle);
