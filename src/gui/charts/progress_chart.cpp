@@ -308,10 +308,12 @@ void ProgressChart::rebuild() {
                                        "Panels: each stream's mean band amplitude beside its last "
                                        "threshold, and the theta/beta ratio per channel, with trend lines "
                                        "and the baselines before and after feedback");
-  p->setAccessibleName(QStringLiteral("Progress chart"));
-  p->setAccessibleDescription(QStringLiteral("%1, by date. %2. Left and Right arrow keys move from session to "
+  // Named by its title, as the session chart is: what a screen reader says first, and a
+  // saved PDF's document title.
+  p->setAccessibleName(title_);
+  p->setAccessibleDescription(QStringLiteral("Sessions by date. %1. Left and Right arrow keys move from session to "
                                              "session; Return opens the session's chart.")
-                                  .arg(title_, view_words));
+                                  .arg(view_words));
   setAccessibleName(p->accessibleName());
   p->replot();
   if (current() >= 0 && current() < item_count()) select(current());
@@ -482,8 +484,7 @@ void ProgressChart::place_cursor(int index) {
 
 QString ProgressChart::hover_text(QPointF pixel) const {
   const auto index = item_at(pixel);
-  // One figure a line: a tooltip a person can read without following one long line.
-  return index ? item_text(*index).replace(QStringLiteral("; "), QStringLiteral("\n")) : QString();
+  return index ? item_text(*index) : QString();
 }
 
 }  // namespace pravex::gui::charts

@@ -114,11 +114,11 @@ QString all_text(QAccessibleInterface* a) { return a->textInterface()->text(0, a
 
 TEST(ChartWindowAccessibility, TitleFiguresAndValuesAreText) {
   SessionChart session(nullptr, session_of(two_minutes()));
-  std::vector<session::SessionFigures> days(2);
-  days[0].file = "/d/S1.RAW";
-  days[1].file = "/d/S2.RAW";
-  days[0].start = "2024-03-01T10:00:00";
-  days[1].start = "2024-03-08T10:00:00";
+  std::vector<analysis::ProgressSession> days(2);
+  days[0].figures.file = "/d/SMR/S1.RAW";
+  days[1].figures.file = "/d/SMR/S2.RAW";
+  days[0].figures.start = "2024-03-01T10:00:00";
+  days[1].figures.start = "2024-03-08T10:00:00";
   ProgressChart progress(nullptr, "AB123", days);
   for (ChartWindow* chart : {static_cast<ChartWindow*>(&session), static_cast<ChartWindow*>(&progress)}) {
     chart->show();

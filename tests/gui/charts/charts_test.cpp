@@ -230,8 +230,7 @@ TEST(AccessibilityCharts, NamesDescriptionsAndAnnouncedValues) {
     EXPECT_EQ(chart->readout()->accessibleDescription(), chart->readout()->text());
   }
   EXPECT_TRUE(session.plot()->accessibleDescription().contains("rewards in each minute"));
-  EXPECT_TRUE(progress.plot()->accessibleDescription().contains("Progress of AB123, SMR (BetaSMR): 3 sessions"))
-      << progress.plot()->accessibleDescription().toStdString();
+  EXPECT_EQ(progress.plot()->accessibleName(), "Progress of AB123, SMR (BetaSMR): 3 sessions");
 }
 
 TEST(ChartCommands, AFailureNamesThePathInItsOwnLetters) {

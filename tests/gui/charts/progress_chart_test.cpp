@@ -203,7 +203,8 @@ TEST(ProgressChart, BrainViewAmplitudeBesideThresholdThetaBetaTrendAndBaselines)
       << text.toStdString();
   EXPECT_TRUE(text.contains("(before 5.5, after 6.5)")) << text.toStdString();
   EXPECT_TRUE(text.contains("theta/beta C4-A2: 2 (before 2.4, after 2.1)")) << text.toStdString();
-  EXPECT_TRUE(text.contains('\n'));  // one figure a line, not one long line
+  // The tooltip gives one figure a line, not one long line over the chart.
+  EXPECT_GE(tooltip_lines(text).count('\n'), 3) << tooltip_lines(text).toStdString();
   QTest::mouseDClick(chart.plot(), Qt::LeftButton, {}, pixel_of(chart, 1, 1).toPoint());
   EXPECT_EQ(opened, (std::vector<fs::path>{sessions[1].figures.file}));
   const QPointF between = (pixel_of(chart, 0) + pixel_of(chart, 1)) / 2;
