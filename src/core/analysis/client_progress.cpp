@@ -79,7 +79,7 @@ ClientProgress client_progress(const ProgressRequest& request, const SummaryProg
   // A cache that already holds exactly these recordings is left as it is.
   const bool stale = !fresh.empty() || std::any_of(cache.begin(), cache.end(),
                                                    [&](const auto& entry) { return !names.contains(entry.first); });
-  if (!cache_file.empty() && stale) out.cache_problem = store_figures_cache(cache_file, fresh, names);
+  if (!cache_file.empty() && stale) out.cache_kept = store_figures_cache(cache_file, fresh, names);
   return out;
 }
 

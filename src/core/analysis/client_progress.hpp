@@ -35,7 +35,7 @@ struct ClientProgress {
   std::vector<ProgressSession> sessions;  // by start time (those without a date last), every class
   std::vector<common::Outcome> left_out;  // each names its file
   std::size_t read = 0;                   // recordings read now rather than taken from the cache
-  std::string cache_problem;              // why the cache was not updated; empty when it was
+  common::Outcome cache_kept;             // ok, or why the cache could not be updated
 };
 
 // `progress` is called as each recording that is not in the cache is done.

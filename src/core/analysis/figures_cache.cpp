@@ -216,20 +216,24 @@ std::string figures_cache_text(const FiguresCache& cache) {
   return config::ConfigText(ini);
 }
 
-std::string store_figures_cache(const fs::path& file, const FiguresCache& fresh, const std::set<std::string>& keep) {
+common::Outcome store_figures_cache(const fs::path& file, const FiguresCache& fresh,
+                                    const std::set<std::string>& keep) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  if (ec) return file.parent_path().string() + ": " + ec.message();
+  if (ec) return common::in_file(common::failed(common::ReadStatus::cannot_write, ec.message()), file.parent_path());
   common::FileLock lock;
-  if (!lock.acquire(file.parent_path() / fs::path(std::string(kFiguresLockName)))) return lock.failure();
+  if (!lock.acquire(file.parent_path() / fs::path(std::string(kFiguresLockName))))
+    return common::failed(common::ReadStatus::cannot_write, lock.failure());
   // Read again under the lock: another program may have stored its entries meanwhile.
   FiguresCache all = read_figures_cache(file);
   for (const auto& [name, entry] : fresh) all.insert_or_assign(name, entry);
   std::erase_if(all, [&](const auto& item) { return !keep.contains(item.first); });
   const std::string text = figures_cache_text(all);
-  if (text.size() > config::kMaxIniFileBytes) return file.string() + ": too many sessions to keep their figures";
-  const common::WriteOutcome written = common::replace_file_atomically(file, text);
-  return written ? std::string() : written.error;
+  if (text.size() > config::kMaxIniFileBytes)
+    return common::in_file(
+        common::failed(common::ReadStatus::cannot_write, "the figures of so many sessions do not fit in one file"),
+        file);
+  return common::replace_file_atomically(file, text);
 }
 
 }  // namespace pravex::analysis

@@ -13,7 +13,7 @@
 //   FiguresCache cache = read_figures_cache(file);
 //   const std::string stamp = recording_stamp(raw, review);
 //   if (auto hit = cache.find(name); hit != cache.end() && hit->second.stamp == stamp) ...
-//   if (auto why = store_figures_cache(file, fresh, names); !why.empty()) ...   // "<file>: <reason>"
+//   if (auto kept = store_figures_cache(file, fresh, names); !kept) kept.message();  // "<file>: <reason>"
 //
 // The figures' warnings (a recording cut in its last block) are not kept: callers leave
 // such sessions out of the cache, so they are read and named again each time.
@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "analysis/progress_figures.hpp"
+#include "common/outcome.hpp"
 
 namespace pravex::analysis {
 
@@ -52,8 +53,8 @@ std::string figures_cache_text(const FiguresCache& cache);
 bool storable(const ProgressSession& session);
 
 // Merges `fresh` into the file under its lock and drops the entries not named in `keep`
-// (the client's recordings now).  Empty when stored, else why not ("<file>: <reason>").
-std::string store_figures_cache(const std::filesystem::path& file, const FiguresCache& fresh,
-                                const std::set<std::string>& keep);
+// (the client's recordings now).  Success, or why the file was not written.
+common::Outcome store_figures_cache(const std::filesystem::path& file, const FiguresCache& fresh,
+                                    const std::set<std::string>& keep);
 
 }  // namespace pravex::analysis

@@ -140,8 +140,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
       why = missing_class_text(all, protocol);
   }
   for (const auto& left : all.left_out) err << left.message() << '\n';
-  if (!all.cache_problem.empty())
-    err << "pravex: the figures are not kept for next time: " << all.cache_problem << '\n';
+  if (!all.cache_kept) err << "pravex: the figures are not kept for next time: " << all.cache_kept.message() << '\n';
   if (!why.empty()) {
     if (save) {
       err << "pravex: " << why << '\n';

@@ -112,7 +112,7 @@ TEST_F(ClientProgressTest, EveryClassByDateWithTheEegsFiguresAndBaselines) {
 TEST_F(ClientProgressTest, TheCacheGivesTheSameFiguresAndAnEditedRecordingIsReadAgain) {
   const ClientProgress fresh = progress();
   EXPECT_EQ(fresh.read, 3u);
-  EXPECT_TRUE(fresh.cache_problem.empty()) << fresh.cache_problem;
+  EXPECT_TRUE(fresh.cache_kept) << fresh.cache_kept.message();
   const fs::path file = figures_cache_file(results, "AB123");
   ASSERT_TRUE(fs::exists(file));
 
@@ -163,6 +163,16 @@ TEST_F(ClientProgressTest, ADamagedOrForeignCacheIsReadAsEmpty) {
   }
 }
 
+TEST_F(ClientProgressTest, AResultsFolderThatCannotBeWrittenCostsNoFigure) {
+  test::write_bytes(results, "a file where the results folder should be");
+  const ClientProgress all = progress();
+  EXPECT_EQ(all.sessions.size(), 3u);
+  EXPECT_TRUE(all.left_out.empty());
+  ASSERT_FALSE(all.cache_kept);
+  EXPECT_EQ(all.cache_kept.status, common::ReadStatus::cannot_write);
+  EXPECT_NE(all.cache_kept.message().find((results / "AB123").string()), std::string::npos) << all.cache_kept.message();
+}
+
 TEST_F(ClientProgressTest, TextsThatTheFileCannotHoldAreNotCachedOthersRoundTrip) {
   ProgressSession s;
   s.figures.start = "2024-03-01T10:00:00";
@@ -177,7 +187,7 @@ TEST_F(ClientProgressTest, TextsThatTheFileCannotHoldAreNotCachedOthersRoundTrip
     s.name = "SMR/S1.RAW";
     s.streams[0].site = c.site;
     EXPECT_EQ(storable(s), c.kept) << c.site;
-    ASSERT_EQ(store_figures_cache(file, {{s.name, {"1 2", s}}}, {s.name}), "");
+    ASSERT_TRUE(store_figures_cache(file, {{s.name, {"1 2", s}}}, {s.name}));
     const FiguresCache back = read_figures_cache(file);
     EXPECT_EQ(back.size(), c.kept ? 1u : 0u) << c.site;
     if (c.kept && !back.empty()) {
@@ -196,7 +206,7 @@ TEST(FiguresCache, TwoWritersAtOnceKeepBothOnesEntries) {
       ProgressSession s;
       s.name = "SMR/S" + std::to_string(i) + ".RAW";
       s.figures.seconds = i;
-      EXPECT_EQ(store_figures_cache(file, {{s.name, {"10 20", s}}}, keep), "");
+      EXPECT_TRUE(store_figures_cache(file, {{s.name, {"10 20", s}}}, keep));
     }
   };
   std::thread even(writer, 0), odd(writer, 1);
