@@ -8,6 +8,7 @@
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_file.hpp"
+#include "review/filtered_traces.hpp"
 
 namespace pravex::review {
 
@@ -114,14 +115,14 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   return result;
 }
 
-void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans) {
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans, const FilteredTraces* filtered) {
   spans.resize(r.channels.size(), 100.0);
   const auto a = static_cast<std::size_t>(std::max(0.0, std::floor(page.start)));
   const auto b = static_cast<std::size_t>(std::max(0.0, std::ceil(page.start + page.width)));
   std::vector<double> fits;
   for (std::size_t c = 0; c < r.channels.size(); ++c) {
     double lo = 0, hi = 0;
-    r.channels[c]->columns.min_max(a, b, lo, hi);
+    (filtered ? filtered->columns(r, c) : r.channels[c]->columns).min_max(a, b, lo, hi);
     constexpr double kFlat = -1;  // fit_span keeps this "current" value for a flat page
     const double own = fit_span(lo, hi, kFlat);
     if (own > 0) fits.push_back(own);

@@ -24,6 +24,8 @@
 
 namespace pravex::review {
 
+struct FilteredTraces;  // review/filtered_traces.hpp
+
 struct ReviewChannel {
   std::string label;                  // the site of the channel, or "Ch n" (from 1) when it has none
   std::vector<std::int16_t> samples;  // as stored; a value is sample * scale
@@ -66,7 +68,9 @@ double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
 // (fit_span of its lowest and highest value), and every channel takes the upper median of
 // those.  `spans` is resized to the channels; a page where every channel is flat keeps them.
 // A channel beyond its band then shows as off the scale rather than squeezing the others.
-void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans);
+// With `filtered`, the channels are fitted as the filters show them.
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans,
+               const FilteredTraces* filtered = nullptr);
 
 // The listing line (index into the listing's lines) with a time nearest `sample`, among
 // `shown` (indexes into the lines, in order); lines without a time are passed over.

@@ -11,8 +11,13 @@
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
+#include "review/filtered_traces.hpp"
+#include "review/review_bands.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::gui {
 
@@ -27,9 +32,15 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
 }
 
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
-                std::optional<std::int64_t> at_hundredths = std::nullopt, std::optional<double> gain = std::nullopt) {
+                std::optional<std::int64_t> at_hundredths = std::nullopt, std::optional<double> gain = std::nullopt,
+                std::optional<review::DisplayFilters> filters = std::nullopt) {
   const std::size_t channels = recording.channels.size();
   ReviewWindow window(parent, std::move(recording), page);
+  // The filters' keys are seen after the artifact layer's: N judges a suggestion under
+  // the cursor first and toggles the notch elsewhere.
+  DisplayFilterLayer* display = attach_display_filters(&window);
+  if (filters) display->set_filters(*filters);
+  attach_band_strip(&window);
   attach_artifact_layer(&window);
   if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
   if (at_hundredths) window.choose_time(*at_hundredths);
@@ -105,7 +116,20 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
     const actions::ViewerListing listing = std::move(loaded->listing);
-    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain);
+    ReviewPageLayers layers;
+    std::optional<review::FilteredTraces> filtered;
+    if (request.filters && !request.filters->empty()) {
+      if (const auto why =
+              review::display_filter_problem(*request.filters, review::samples_per_second(loaded->timeline)))
+        return cannot(common::in_file(common::failed(common::ReadStatus::wrong_shape, "--filter: " + *why), *file));
+      filtered = review::filter_traces(*loaded, *request.filters, 0, {});
+      if (filtered) layers.filtered = &*filtered;
+    }
+    std::optional<signal::RecordingBands> bands;
+    if (const auto session = session::read_session(*file))
+      if (auto computed = review::review_bands(*loaded, *session)) bands = std::move(*computed);
+    if (bands) layers.bands = &*bands;
+    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {
       err << "pravex: " << saved.message() << '\n';
       return 1;
@@ -113,7 +137,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     return 0;
   }
   run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, std::nullopt,
-             request.gain);
+             request.gain, request.filters);
   return 0;
 }
 

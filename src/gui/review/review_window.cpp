@@ -42,7 +42,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
       listing_(new ViewerWindow(nullptr, std::move(recording_.listing))),
       width_(new QComboBox),
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
-      where_(new QLabel) {
+      where_(new QLabel),
+      status_(new QLabel) {
   setObjectName(QStringLiteral("review"));
   setWindowTitle(review_title(recording_));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -63,7 +64,12 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   auto_->setToolTip(QStringLiteral("Fit every channel's amplitude to the page (A)"));
   where_->setObjectName(QStringLiteral("where"));
 
+  status_->setObjectName(QStringLiteral("status_line"));
+  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setContentsMargins(4, 0, 4, 2);
+
   auto* bar = new QHBoxLayout;
+  bar_ = bar;
   bar->setContentsMargins(4, 4, 4, 0);
   bar->addWidget(width_label);
   bar->addWidget(width_);
@@ -78,6 +84,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   left_layout->addLayout(bar);
   left_layout->addWidget(traces_, 1);
   left_layout->addWidget(overview_);
+  left_layout->addWidget(status_);
+  left_ = left_layout;
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("split"));
@@ -125,6 +133,12 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   place_on_screen(this, QSize(1280, 760));
   traces_->setFocus();
 }
+
+ReviewWindow::~ReviewWindow() { emit releasing(); }
+
+void ReviewWindow::add_to_bar(QWidget* control) { bar_->insertWidget(bar_->count() - 2, control); }
+
+void ReviewWindow::add_strip(QWidget* strip) { left_->insertWidget(left_->indexOf(overview_), strip); }
 
 void ReviewWindow::page_changed() {
   const review::Page& p = traces_->page();

@@ -6,6 +6,7 @@
 // width and the amplitude fit; under them the overview of the whole session.  Escape
 // closes the window.
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,9 @@ class ReviewWindow : public QWidget {
   // Takes the recording (its listing moves into the listing pane).  Opens on `page` or the
   // first ten seconds.
   ReviewWindow(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page = std::nullopt);
+  // Says `releasing` first, while the recording is still there: layers that read it on
+  // threads of their own stop them then.
+  ~ReviewWindow() override;
 
   const review::ReviewRecording& recording() const { return recording_; }
   TraceView* traces() const { return traces_; }
@@ -36,9 +40,16 @@ class ReviewWindow : public QWidget {
   // Chooses the first listing line at or after a time (hundredths of a second), as a
   // click on it does: the traces go there with the cursor.  False when no line is that late.
   bool choose_time(std::int64_t hundredths);
+  // Where the window's layers put their parts: a control on the bar above the traces
+  // (before the page's range), a strip under the traces (above the overview), and the
+  // status line under everything, for work going on in the background.
+  void add_to_bar(QWidget* control);
+  void add_strip(QWidget* strip);
+  QLabel* status_line() const { return status_; }
 
  signals:
   void closed();
+  void releasing();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -61,6 +72,9 @@ class ReviewWindow : public QWidget {
   QComboBox* width_;
   QPushButton* auto_;
   QLabel* where_;
+  QLabel* status_;
+  QHBoxLayout* bar_ = nullptr;
+  QVBoxLayout* left_ = nullptr;
   bool following_ = false;  // set while one pane follows the other, so it does not echo back
 };
 
