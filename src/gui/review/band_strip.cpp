@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gui/common/suite_text.hpp"
 #include "gui/review/trace_painter.hpp"
@@ -143,14 +144,21 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     const auto y_of = [&](double v) { return band.bottom() - std::clamp(v / top, 0.0, 1.0) * band.height(); };
     p.save();
     p.setClipRect(band);
-    // Windows above their threshold, each tinted over the second it stands for.
-    for (std::size_t i = first; i < last; ++i) {
-      if (!b.above[i] || !*b.above[i]) continue;
+    // Windows above their threshold tinted over the seconds they stand for, a run of them
+    // as one stretch.
+    for (std::size_t i = first; i < last;) {
+      if (!b.above[i] || !*b.above[i]) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < last && b.above[end] && *b.above[end]) ++end;
       const double a = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
-      const double z = x_of_seconds(s, b.times[i] + kWindowStepSeconds / 2);
+      const double z = x_of_seconds(s, b.times[end - 1] + kWindowStepSeconds / 2);
       p.fillRect(QRectF(a, band.top(), std::max(1.0, z - a), band.height()), kAboveTint);
+      i = end;
     }
-    // The threshold in force, as steps.
+    // The threshold in force, as steps: a point where it changes, not one per window.
     QPolygonF steps;
     p.setPen(QPen(kThresholdColour, 1.5));
     for (std::size_t i = first; i < last; ++i) {
@@ -160,22 +168,54 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
         continue;
       }
       const double y = y_of(*b.threshold[i]);
-      steps << QPointF(x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2), y)
-            << QPointF(x_of_seconds(s, b.times[i] + kWindowStepSeconds / 2), y);
+      const double x = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
+      if (steps.isEmpty() || steps.back().y() != y) {
+        if (!steps.isEmpty()) steps << QPointF(x, steps.back().y());
+        steps << QPointF(x, y);
+      }
+      if (i + 1 == last || !b.threshold[i + 1])
+        steps << QPointF(x_of_seconds(s, b.times[i] + kWindowStepSeconds / 2), y);
     }
     if (steps.size() > 1) p.drawPolyline(steps);
-    // The amplitude, broken where a window has none.
+    // The amplitude, broken where a window has none; where windows crowd a pixel column,
+    // their lowest and highest, so the cost follows the width as the traces' does.
+    const double per_pixel = static_cast<double>(last - first) / std::max(1, s.plot_width);
     QPolygonF line;
-    p.setPen(QPen(kAmplitudeColour, 1.5));
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // A crowded line is drawn with the thin pen Qt draws fastest.
+    p.setPen(QPen(kAmplitudeColour, per_pixel < 1 ? 1.5 : 0));
+    p.setRenderHint(QPainter::Antialiasing, per_pixel < 1);
+    int column = std::numeric_limits<int>::min();
+    double lo = 0, hi = 0;
+    const auto flush_column = [&] {
+      if (column == std::numeric_limits<int>::min()) return;
+      line << QPointF(column, y_of(lo));
+      if (hi != lo) line << QPointF(column, y_of(hi));
+    };
     for (std::size_t i = first; i < last; ++i) {
       if (!b.amplitude[i]) {
+        flush_column();
+        column = std::numeric_limits<int>::min();
         if (line.size() > 1) p.drawPolyline(line);
         line.clear();
         continue;
       }
-      line << QPointF(x_of_seconds(s, b.times[i]), y_of(*b.amplitude[i]));
+      const double x = x_of_seconds(s, b.times[i]);
+      const double v = *b.amplitude[i];
+      if (per_pixel < 1) {
+        line << QPointF(x, y_of(v));
+        continue;
+      }
+      const int c = static_cast<int>(std::floor(x));
+      if (c != column) {
+        flush_column();
+        column = c;
+        lo = hi = v;
+      } else {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
     }
+    flush_column();
     if (line.size() > 1) p.drawPolyline(line);
     p.setRenderHint(QPainter::Antialiasing, false);
     // The scale: the top of the row in microvolts.
