@@ -120,15 +120,6 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     const QRectF band(s.plot_left, area.top() + static_cast<double>(row) * h + 2, s.plot_width, h - 4);
     p.setPen(kRowLine);
     p.drawLine(QPointF(area.left(), band.bottom() + 2), QPointF(area.right(), band.bottom() + 2));
-    // The label column: stream and channel, band, share above on the page.
-    p.setPen(Qt::black);
-    const QRectF label(area.left() + 4, band.top(), std::max(0, s.plot_left - area.left() - 8), h - 4);
-    const QStringList lines{QStringLiteral("Str %1 %2").arg(b.stream).arg(channel_label(s, b)), band_at_page(s, b),
-                            percent_text(s, b)};
-    for (int k = 0; k < lines.size(); ++k)
-      p.drawText(QRectF(label.left(), label.top() + k * fm.height(), label.width(), fm.height()),
-                 Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
-
     // The windows on the page, with one more at each side so the lines run to the edges.
     auto [first, last] = review::windows_between(b, page.from, page.to);
     if (first > 0) --first;
@@ -223,6 +214,24 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     p.drawText(QRectF(right - 80, band.top(), 76, fm.height()), Qt::AlignRight | Qt::AlignTop,
                QStringLiteral("%1 \u00b5V").arg(number(top)));
     p.restore();
+  }
+  // The labels last, over anything a wide one reaches across.
+  for (std::size_t row = 0; row < s.bands->streams.size(); ++row) {
+    const signal::StreamBands& b = s.bands->streams[row];
+    const QRectF band(s.plot_left, area.top() + static_cast<double>(row) * h + 2, s.plot_width, h - 4);
+    // The label column: stream and channel, band, share above on the page.
+    const QStringList lines{QStringLiteral("Str %1 %2").arg(b.stream).arg(channel_label(s, b)), band_at_page(s, b),
+                            percent_text(s, b)};
+    // A label wider than the traces' label column (large fonts) reaches over the plot's
+    // start on a white ground rather than being cut.
+    double widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, static_cast<double>(fm.horizontalAdvance(line)));
+    const QRectF label(area.left() + 4, band.top(), std::max<double>(s.plot_left - area.left() - 8, widest + 2), h - 4);
+    if (label.right() > s.plot_left) p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 230));
+    p.setPen(Qt::black);
+    for (int k = 0; k < lines.size(); ++k)
+      p.drawText(QRectF(label.left(), label.top() + k * fm.height(), label.width(), fm.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
   }
   if (s.hover && *s.hover >= s.page.start && *s.hover <= s.page.start + s.page.width) {
     const double x = s.plot_left + (*s.hover - s.page.start) / s.page.width * s.plot_width;

@@ -12,6 +12,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/review/review_keys.hpp"
 
 namespace pravex::gui {
 
@@ -237,6 +238,11 @@ bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
 void ReviewWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_Question) {
+    show_review_keys(this);
     event->accept();
     return;
   }

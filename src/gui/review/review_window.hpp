@@ -4,7 +4,7 @@
 // its time is in view and puts the cursor there; clicking on the traces (or Return, or
 // Ctrl+Left/Right) selects the listing line nearest that time.  Above the traces the page
 // width and the amplitude fit; under them the overview of the whole session.  Escape
-// closes the window.
+// closes the window; F1 or ? lists its keys (review_keys.hpp).
 
 #include <QBoxLayout>
 #include <QComboBox>

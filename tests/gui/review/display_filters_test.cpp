@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/band_strip.hpp"
 #include "gui/review/review_entry.hpp"
+#include "gui/review/review_keys.hpp"
 #include "support/filtered_review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -185,6 +188,23 @@ TEST_F(DisplayFiltersTest, NRejectsASuggestionUnderTheCursorAndTogglesTheNotchEl
   QTest::keyClick(traces(), Qt::Key_N, Qt::ShiftModifier);
   EXPECT_EQ(filters->filters().spec.notch, 60.0);
   QTRY_VERIFY(filters->ready());
+}
+
+TEST_F(DisplayFiltersTest, TheWindowsHelpListsTheFilterKeys) {
+  attach();
+  QString title, text;
+  QTimer::singleShot(0, [&] {
+    QWidget* help = QApplication::activeModalWidget();
+    ASSERT_TRUE(help);
+    title = help->windowTitle();
+    if (auto* keys = help->findChild<QTextBrowser*>(QStringLiteral("keys"))) text = keys->toPlainText();
+    help->close();
+  });
+  traces()->setFocus();
+  QTest::keyClick(traces(), Qt::Key_F1);
+  EXPECT_EQ(title, QString::fromLatin1(kReviewKeysTitle));
+  for (const char* key : {"Shift+N", "H / Shift+H", "L / Shift+L", "Alt+L"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(key))) << key << " in " << text.toStdString();
 }
 
 // The x of a time on the strip, and the rows of a colour in that column.
