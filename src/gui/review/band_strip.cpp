@@ -210,9 +210,12 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     if (line.size() > 1) p.drawPolyline(line);
     p.setRenderHint(QPainter::Antialiasing, false);
     // The scale: the top of the row in microvolts.
+    const QString scale = QStringLiteral("%1 \u00b5V").arg(number(top));
+    const QRectF scale_box(right - fm.horizontalAdvance(scale) - 8, band.top(), fm.horizontalAdvance(scale) + 6,
+                           fm.height());
+    p.fillRect(scale_box, QColor(255, 255, 255, 200));
     p.setPen(Qt::darkGray);
-    p.drawText(QRectF(right - 80, band.top(), 76, fm.height()), Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("%1 \u00b5V").arg(number(top)));
+    p.drawText(scale_box, Qt::AlignCenter, scale);
     p.restore();
   }
   // The labels last, over anything a wide one reaches across.

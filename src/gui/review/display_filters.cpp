@@ -41,6 +41,9 @@ DisplayFilterLayer::DisplayFilterLayer(ReviewWindow* window, FilterServices serv
   button_->setMenu(new QMenu(button_));
   connect(button_->menu(), &QMenu::aboutToShow, this, [this] { rebuild_menu(); });
   window->add_to_bar(button_);
+  // Tab goes along the bar as it is seen: page width, auto amplitude, filters, the traces.
+  QWidget::setTabOrder(window->auto_button(), button_);
+  QWidget::setTabOrder(button_, window->traces());
   window->traces()->installEventFilter(this);
   connect(window, &ReviewWindow::releasing, this, [this] {
     stop_worker();
