@@ -33,7 +33,7 @@ review::DisplayFilters usual_filters() {
 
 const review::ReviewRecording& loaded() {
   static const review::ReviewRecording r = [] {
-    auto l = review::load_review(bench::recording());
+    auto l = review::load_review(bench::recording(1));
     return std::move(*l.value);
   }();
   return r;
@@ -76,7 +76,7 @@ std::unique_ptr<gui::ReviewWindow>& shared_window() {
 gui::ReviewWindow& filtered_window() {
   auto& window = shared_window();
   if (!window) {
-    auto l = review::load_review(bench::recording());
+    auto l = review::load_review(bench::recording(1));
     window = std::make_unique<gui::ReviewWindow>(nullptr, std::move(*l.value));
     window->resize(1600, 1000);
     window->show();
@@ -125,7 +125,7 @@ std::shared_ptr<signal::RecordingBands> hour_of_bands() {
     s.stream = stream;
     s.channel = stream;
     s.rate = 256;
-    for (std::size_t i = 0; i + 2 < bench::kSeconds; ++i) {
+    for (std::size_t i = 0; i + 2 < 3600; ++i) {
       const double t = static_cast<double>(i) + 1.0;
       s.times.push_back(t);
       s.low.push_back(12);
@@ -152,7 +152,7 @@ void BM_BandStripRedraw(benchmark::State& state) {
     return s;
   }();
   // 0: a 10 s page turned; 1: the whole hour on the page.
-  if (state.range(0) == 1) w.traces()->set_page({0, static_cast<double>(bench::kSamples)});
+  if (state.range(0) == 1) w.traces()->set_page({0, static_cast<double>(bench::samples_of(1))});
   int i = 0;
   for (auto _ : state) {
     if (state.range(0) == 0) press(w.traces(), i++ % 100 < 50 ? Qt::Key_PageDown : Qt::Key_PageUp);

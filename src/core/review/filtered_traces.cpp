@@ -24,12 +24,13 @@ std::unique_ptr<FilteredChannel> quantised(std::span<const double> values, doubl
   // values reach beyond what 16 bits hold at that step.
   const double own = raw_scale > 0 && std::isfinite(raw_scale) ? raw_scale : 1.0;
   out->scale = std::max(own, peak / kLargestStep);
-  out->samples.resize(values.size());
+  std::vector<std::int16_t> steps(values.size());
   const double per_step = 1.0 / out->scale;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double v = std::isfinite(values[i]) ? values[i] * per_step : 0.0;
-    out->samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(v, -kLargestStep, kLargestStep)));
+    steps[i] = static_cast<std::int16_t>(std::lround(std::clamp(v, -kLargestStep, kLargestStep)));
   }
+  out->samples = StoredSamples::copy_of(steps);
   out->columns = TraceColumns(out->samples, out->scale);
   return out;
 }
@@ -76,9 +77,8 @@ std::optional<FilteredTraces> filter_traces(const ReviewRecording& r, const Disp
     std::vector<std::span<double>> spans;
     values.reserve(last - first);
     for (std::size_t k = first; k < last; ++k) {
-      const ReviewChannel& ch = *r.channels[chosen[k]];
-      std::vector<double>& v = values.emplace_back(ch.size());
-      for (std::size_t i = 0; i < ch.size(); ++i) v[i] = static_cast<double>(ch.samples[i]) * ch.scale;
+      std::vector<double>& v = values.emplace_back();
+      channel_values(*r.channels[chosen[k]], v);
       spans.emplace_back(v);
     }
     signal::filtfilt(cascade, rate, spans, 1);

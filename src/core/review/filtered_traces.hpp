@@ -23,13 +23,14 @@
 
 #include "review/display_filters.hpp"
 #include "review/review_recording.hpp"
+#include "review/stored_samples.hpp"
 #include "review/trace_columns.hpp"
 
 namespace pravex::review {
 
 struct FilteredChannel {
-  std::vector<std::int16_t> samples;
-  double scale = 1.0;  // microvolts per step
+  StoredSamples samples;  // held by the value itself
+  double scale = 1.0;     // microvolts per step
   TraceColumns columns;
   std::size_t bytes() const;  // what the channel holds, samples and pyramid
 };

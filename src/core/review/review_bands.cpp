@@ -25,10 +25,7 @@ common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, c
   for (const unsigned stream : signal::band_streams(s)) {
     const auto c = signal::stream_channel(std::span<const bool>(has.get(), n), stream);
     if (!c || !values.channels[*c].values.empty()) continue;
-    const ReviewChannel& from = *r.channels[*c];
-    std::vector<double>& v = values.channels[*c].values;
-    v.resize(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) v[i] = static_cast<double>(from.samples[i]) * from.scale;
+    channel_values(*r.channels[*c], values.channels[*c].values);
   }
   signal::BandsOptions options;
   options.threads = threads;

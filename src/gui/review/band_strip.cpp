@@ -23,7 +23,11 @@ const QColor kAboveTint(200, 235, 200);
 const QColor kRowLine(210, 210, 210);
 constexpr double kWindowStepSeconds = 1.0;  // the core's windows step by 1 s
 
-int row_height(const QFontMetrics& fm) { return 3 * fm.height() + 8; }
+int full_row_height(const QFontMetrics& fm) { return 3 * fm.height() + 8; }
+
+// The rows share what the strip is given: their full height when there is room, down to a
+// line of text each in a small window.
+double row_height(QRect area, std::size_t rows) { return rows > 0 ? area.height() / static_cast<double>(rows) : 0; }
 
 double seconds_at(const BandStripScene& s, double sample) { return review::seconds_of(s.recording->timeline, sample); }
 
@@ -67,7 +71,12 @@ QString percent_text(const BandStripScene& s, const signal::StreamBands& b) {
 
 int band_strip_height(const signal::RecordingBands* bands, const QFontMetrics& fm) {
   if (bands == nullptr || bands->streams.empty()) return 0;
-  return static_cast<int>(bands->streams.size()) * row_height(fm) + 2;
+  return static_cast<int>(bands->streams.size()) * full_row_height(fm) + 2;
+}
+
+int band_strip_minimum_height(const signal::RecordingBands* bands, const QFontMetrics& fm) {
+  if (bands == nullptr || bands->streams.empty()) return 0;
+  return static_cast<int>(bands->streams.size()) * (fm.height() + 6) + 2;
 }
 
 QString band_row_text(const BandStripScene& s, std::size_t row) {
@@ -99,7 +108,10 @@ QString band_hover_text(const BandStripScene& s, std::size_t row, double sample)
 
 std::optional<std::size_t> band_row_at(QRect area, const BandStripScene& s, const QFontMetrics& fm, int y) {
   if (s.bands == nullptr || y < area.top()) return std::nullopt;
-  const auto row = static_cast<std::size_t>((y - area.top()) / row_height(fm));
+  (void)fm;
+  const double h = row_height(area, s.bands->streams.size());
+  if (h <= 0) return std::nullopt;
+  const auto row = static_cast<std::size_t>((y - area.top()) / h);
   if (row >= s.bands->streams.size()) return std::nullopt;
   return row;
 }
@@ -112,7 +124,7 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     return;
   }
   const QFontMetrics fm = p.fontMetrics();
-  const int h = row_height(fm);
+  const double h = row_height(area, s.bands->streams.size());
   const PageSpan page = page_seconds(s);
   const double right = s.plot_left + s.plot_width;
   for (std::size_t row = 0; row < s.bands->streams.size(); ++row) {
@@ -232,7 +244,8 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     const QRectF label(area.left() + 4, band.top(), std::max<double>(s.plot_left - area.left() - 8, widest + 2), h - 4);
     if (label.right() > s.plot_left) p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 230));
     p.setPen(Qt::black);
-    for (int k = 0; k < lines.size(); ++k)
+    // As many of the lines as the row holds.
+    for (int k = 0; k < lines.size() && (k + 1) * fm.height() <= label.height() + 2; ++k)
       p.drawText(QRectF(label.left(), label.top() + k * fm.height(), label.width(), fm.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
   }
@@ -249,7 +262,7 @@ BandStrip::BandStrip(ReviewWindow* window) : QWidget(nullptr), window_(window) {
   setAccessibleName(QStringLiteral("Band amplitudes"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedHeight(0);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   hide();
   connect(window, &ReviewWindow::releasing, this, [this] {
     if (worker_.joinable()) worker_.join();
@@ -266,13 +279,16 @@ BandStrip::~BandStrip() {
 
 void BandStrip::set_bands(std::shared_ptr<const signal::RecordingBands> bands) {
   bands_ = std::move(bands);
-  const int h = band_strip_height(bands_.get(), fontMetrics());
-  setFixedHeight(h);
-  setVisible(h > 0);
+  updateGeometry();
+  setVisible(bands_ && !bands_->streams.empty());
   update_description();
   update();
   emit bandsReady();
 }
+
+QSize BandStrip::sizeHint() const { return {200, band_strip_height(bands_.get(), fontMetrics())}; }
+
+QSize BandStrip::minimumSizeHint() const { return {100, band_strip_minimum_height(bands_.get(), fontMetrics())}; }
 
 BandStripScene BandStrip::scene() const {
   BandStripScene s;

@@ -35,8 +35,10 @@ struct BandStripScene {
   std::optional<double> hover;  // sample position under the mouse
 };
 
-// The strip's height for its streams (0 without any).
+// The strip's height for its streams with room for every label line (0 without any), and
+// the least it takes (a line each).
 int band_strip_height(const signal::RecordingBands* bands, const QFontMetrics& metrics);
+int band_strip_minimum_height(const signal::RecordingBands* bands, const QFontMetrics& metrics);
 void paint_band_strip(QPainter& painter, QRect area, const BandStripScene& scene);
 
 // "Stream 1 (C4) 12-15 Hz: 34 % above on the page": a row's label as one line.
@@ -55,6 +57,8 @@ class BandStrip : public QWidget {
   const signal::RecordingBands* bands() const { return bands_.get(); }
   void set_bands(std::shared_ptr<const signal::RecordingBands> bands);
   BandStripScene scene() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // Reads the recording's session and computes the amplitudes on a thread of its own.
   void compute_in_background();
 

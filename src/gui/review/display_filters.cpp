@@ -106,16 +106,21 @@ QString DisplayFilterLayer::label() const {
 
 QString DisplayFilterLayer::status() const { return window_->status_line()->text(); }
 
+void DisplayFilterLayer::say(const QString& text) {
+  // The line takes no room while there is nothing to say.
+  window_->status_line()->setText(text);
+  window_->status_line()->setVisible(!text.isEmpty());
+}
+
 void DisplayFilterLayer::start() {
   stop_worker();
   ++generation_;
   problem_.clear();
   const review::ReviewRecording& r = window_->recording();
-  QLabel* status = window_->status_line();
   if (filters_.empty()) {
     ready_ = true;
     window_->traces()->set_filtered(nullptr, QString());
-    status->clear();
+    say(QString());
     emit filtersReady();
     return;
   }
@@ -123,13 +128,13 @@ void DisplayFilterLayer::start() {
     ready_ = false;
     problem_ = QString::fromStdString(*why);
     window_->traces()->set_filtered(nullptr, QStringLiteral("unfiltered"));
-    status->setText(QStringLiteral("Filters not applied: %1").arg(problem_));
+    say(QStringLiteral("Filters not applied: %1").arg(problem_));
     return;
   }
   // Raw traces, saying so, until every channel of the new setting is done.
   ready_ = false;
   window_->traces()->set_filtered(nullptr, QStringLiteral("unfiltered (filtering to %1)").arg(label()));
-  status->setText(QStringLiteral("Filtering to %1 ...").arg(label()));
+  say(QStringLiteral("Filtering to %1 ...").arg(label()));
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   const unsigned generation = generation_;
   worker_ = std::thread([this, &r, filters = filters_, cancel = cancel_, generation, threads = services_.threads] {
@@ -148,8 +153,7 @@ void DisplayFilterLayer::start() {
 
 void DisplayFilterLayer::progress(unsigned generation, std::size_t done, std::size_t total) {
   if (generation != generation_ || ready_) return;
-  window_->status_line()->setText(
-      QStringLiteral("Filtering to %1: %2 of %3 channels").arg(label()).arg(done).arg(total));
+  say(QStringLiteral("Filtering to %1: %2 of %3 channels").arg(label()).arg(done).arg(total));
 }
 
 void DisplayFilterLayer::finished(unsigned generation, std::shared_ptr<review::FilteredTraces> done) {
@@ -157,7 +161,7 @@ void DisplayFilterLayer::finished(unsigned generation, std::shared_ptr<review::F
   if (worker_.joinable()) worker_.join();
   ready_ = true;
   window_->traces()->set_filtered(std::move(done), label());
-  window_->status_line()->clear();
+  say(QString());
   emit filtersReady();
 }
 

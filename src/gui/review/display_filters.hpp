@@ -73,6 +73,7 @@ class DisplayFilterLayer : public QObject {
   void stop_worker();
   void sessions_read(std::vector<review::TrainedBand> bands);
   QString label() const;
+  void say(const QString& text);
 
   ReviewWindow* window_;
   std::vector<review::TrainedBand> trained_;  // the bands a stream logged, by stream

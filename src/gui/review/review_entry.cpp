@@ -115,6 +115,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
+    review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
     ReviewPageLayers layers;
     std::optional<review::FilteredTraces> filtered;

@@ -5,18 +5,26 @@
 // Ctrl+Left/Right) selects the listing line nearest that time.  Above the traces the page
 // width and the amplitude fit; under them the overview of the whole session.  Escape
 // closes the window; F1 or ? lists its keys (review_keys.hpp).
+//
+// A recording from open_review is shown at once and finished on worker threads: until its
+// listing is read the listing pane is empty and the line under the overview says how far
+// the reading has got; the overview shades what is not read yet.  Closing the window
+// stops the work.
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "gui/review/overview_strip.hpp"
 #include "gui/review/trace_view.hpp"
 #include "gui/shell/viewer.hpp"
+#include "review/review_completion.hpp"
 #include "review/review_recording.hpp"
 
 namespace pravex::gui {
@@ -37,8 +45,12 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing() const { return listing_; }
   QComboBox* width_box() const { return width_; }
   QPushButton* auto_button() const { return auto_; }
+  // How far the reading has got ("Reading the recording: 40 %"); hidden once all is read.
+  QLabel* progress_label() const { return progress_; }
   // Chooses the first listing line at or after a time (hundredths of a second), as a
   // click on it does: the traces go there with the cursor.  False when no line is that late.
+  // Before the listing is read the traces go to the time, and the line is chosen once the
+  // listing is there.
   bool choose_time(std::int64_t hundredths);
   // Where the window's layers put their parts: a control on the bar above the traces
   // (before the page's range), a strip under the traces (above the overview), and the
@@ -46,8 +58,13 @@ class ReviewWindow : public QWidget {
   void add_to_bar(QWidget* control);
   void add_strip(QWidget* strip);
   QLabel* status_line() const { return status_; }
+  // Whether work on the recording is still under way; waits for it and shows its result.
+  bool reading() const { return completion_ != nullptr; }
+  void finish_reading();
 
  signals:
+  // Everything of the recording is read (the listing is in its pane).
+  void read();
   void closed();
   void releasing();
 
@@ -64,6 +81,9 @@ class ReviewWindow : public QWidget {
   void line_chosen(std::uint32_t line);
   void time_chosen(double sample);
   void step_line(int steps);
+  // Takes what the workers have done so far.
+  void poll_reading();
+  void listing_read(review::ReviewListing listing);
 
   review::ReviewRecording recording_;
   TraceView* traces_;
@@ -72,10 +92,15 @@ class ReviewWindow : public QWidget {
   QComboBox* width_;
   QPushButton* auto_;
   QLabel* where_;
+  QLabel* progress_;
   QLabel* status_;
   QHBoxLayout* bar_ = nullptr;
   QVBoxLayout* left_ = nullptr;
-  bool following_ = false;  // set while one pane follows the other, so it does not echo back
+  QTimer poll_;
+  std::optional<std::int64_t> pending_time_;  // chosen before the listing was read
+  bool following_ = false;                    // set while one pane follows the other, so it does not echo back
+  // Last: stopped and joined before anything it works on goes.
+  std::unique_ptr<review::ReviewCompletion> completion_;
 };
 
 // "24032501.RAW - Rachel Patel (RPATEL)": the window's title.
