@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eeg_channels.hpp"
 #include "rawfile/action_code.hpp"
@@ -45,17 +47,28 @@ inline const fs::path& recording(int hours) {
     add_eeg_channels(b, kChannels, samples, [](std::size_t k) { return 8.0 + static_cast<double>(k % 6); });
     b.records_per_block(64);
     b.reserve_records(kRecords);
-    std::size_t written = 0;
-    for (std::uint32_t minute = 0; minute < seconds / 60; minute += 4) {
-      const std::uint32_t at = minute * 60 * 256;
-      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), at + 256, 0);
-      b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), at + 80 * 256, "eyes closed");
-      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), at + 200 * 256, 0);
-      written += 3;
-    }
-    const std::size_t rest = kRecords - written;
+    // In time order, as a live recording writes them.
+    struct Period {
+      std::uint32_t at;
+      int what;  // 0 start, 1 mark, 2 pause
+    };
+    std::vector<Period> periods;
+    for (std::uint32_t minute = 0; minute < seconds / 60; minute += 4)
+      for (const auto& [offset, what] : {std::pair{1u, 0}, {80u, 1}, {200u, 2}})
+        periods.push_back({(minute * 60 + offset) * 256, what});
+    std::size_t next = 0;
+    const auto periods_until = [&](std::uint32_t t) {
+      for (; next < periods.size() && periods[next].at <= t; ++next) {
+        const Period& e = periods[next];
+        if (e.what == 0) b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), e.at, 0);
+        if (e.what == 1) b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), e.at, "eyes closed");
+        if (e.what == 2) b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), e.at, 0);
+      }
+    };
+    const std::size_t rest = kRecords - periods.size();
     for (std::size_t i = 0; i < rest; ++i) {
       const auto t = static_cast<std::uint32_t>(static_cast<double>(i) / rest * static_cast<double>(seconds - 1) * 256);
+      periods_until(t);
       if (i % 50 == 0) {
         b.double_record(make_code(ActionGroup::threshold, ActionKind::set, 0), t, 5 + (i / 50) % 7);
       } else if (i % 20 == 0) {
@@ -64,9 +77,11 @@ inline const fs::path& recording(int hours) {
         b.number_record(make_code(ActionGroup::event, ActionKind::reward, 0), t, 0);
       }
     }
+    periods_until(std::numeric_limits<std::uint32_t>::max());
     b.write(p);
   }
   return made.emplace(hours, p).first->second;
 }
 
+// PRAVEX_BENCH_KEEP_FIXTURES set: every recording is kept for the next run.
 }  // namespace pravex::bench

@@ -3,8 +3,8 @@
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSettings>
 
+#include "gui/common/remembered_choices.hpp"
 #include "gui/common/suite_text.hpp"
 #include "session/session_figures.hpp"
 
@@ -12,21 +12,14 @@ namespace pravex::gui {
 
 namespace {
 
-constexpr const char* kSettingsKey = "review/filters";
-const QString kOrganisation = QStringLiteral("Pravex");
-const QString kApplication = QStringLiteral("pravex");
-
 QString hz(double v) { return QString::number(v, 'g', 4) + QStringLiteral(" Hz"); }
 
 }  // namespace
 
 FilterServices default_filter_services() {
   FilterServices s;
-  // Named here, so the setting is found whatever the application calls itself.
-  s.load = [] { return QSettings(kOrganisation, kApplication).value(QString::fromLatin1(kSettingsKey)).toString(); };
-  s.store = [](const QString& text) {
-    QSettings(kOrganisation, kApplication).setValue(QString::fromLatin1(kSettingsKey), text);
-  };
+  s.load = [] { return remembered_filters(); };
+  s.store = [](const QString& text) { remember_filters(text); };
   return s;
 }
 

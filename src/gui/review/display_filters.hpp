@@ -37,7 +37,7 @@ struct FilterServices {
   unsigned threads = 0;  // 0: every processor
 };
 
-// QSettings of the user ("review/filters").
+// What the tool remembers for the user (gui/common/remembered_choices.hpp).
 FilterServices default_filter_services();
 
 class DisplayFilterLayer : public QObject {
