@@ -11,6 +11,8 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/review/spectrogram_strip.hpp"
 #include "gui/review/spectrum_panel.hpp"
@@ -49,20 +51,46 @@ bool review_window(const std::filesystem::path& recording) {
   return true;
 }
 
+// The long session at its "eyes closed" mark with 1-40 Hz and the notch on, and the band
+// strip under the traces: the alpha rise and the trained band against its threshold.
+bool filtered_review_window(const std::filesystem::path& recording) {
+  auto loaded = review::load_review(recording);
+  if (!loaded) {
+    std::fprintf(stderr, "screenshots: %s\n", loaded.outcome.message().c_str());
+    return false;
+  }
+  double at = 0;
+  for (const review::Marker& m : loaded->layout.markers)
+    if (const std::string* text = review::mark_text(*loaded, m.event); text && *text == "eyes closed") {
+      at = static_cast<double>(m.time);
+      break;
+    }
+  const double rate = review::samples_per_second(loaded->timeline);
+  ReviewWindow window(nullptr, std::move(*loaded.value), review::Page{at - 3 * rate, 10 * rate});
+  FilterServices kept_nowhere;  // the user's own setting is neither read nor changed
+  auto* filters = new DisplayFilterLayer(&window, kept_nowhere);
+  BandStrip* strip = attach_band_strip(&window);
+  filters->set_filters(std::get<review::DisplayFilters>(review::parse_filters("hp=1,lp=40,notch=50")));
+  window.move(0, 0);
+  window.show();
+  wait_until([&] { return filters->ready() && strip->bands() != nullptr; }, 10000);
+  wait_until([] { return false; }, 300);
+  save(&window, "review-filtered");
+  return true;
+}
+
 // The window 5 s after the first "eyes closed" mark with the spectrum panel open (the
-// alpha peak) and the spectrogram of the first channel under the overview.
+// alpha peak) and the spectrogram of C3 under the overview.
 bool review_spectrum(const std::filesystem::path& recording) {
   auto loaded = review::load_review(recording);
   if (!loaded) {
     std::fprintf(stderr, "screenshots: %s\n", loaded.outcome.message().c_str());
     return false;
   }
-  const review::ReviewRecording& r = *loaded.value;
-  const double rate = review::samples_per_second(r.timeline);
   double start = 0;
-  for (const review::Marker& m : r.layout.markers)
-    if (const std::string* text = review::mark_text(r, m.event);
-        text && text->find("eyes closed") != std::string::npos) {
+  const double rate = review::samples_per_second(loaded->timeline);
+  for (const review::Marker& m : loaded->layout.markers)
+    if (const std::string* text = review::mark_text(*loaded, m.event); text && *text == "eyes closed") {
       start = static_cast<double>(m.time) + 5 * rate;
       break;
     }
@@ -145,8 +173,8 @@ bool choosers(const std::filesystem::path& install, QWidget* root) {
 
 bool newer_windows(const std::filesystem::path& install, QWidget* root) {
   const auto recording = install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW";
-  return review_window(recording) && review_spectrum(recording) && chart_windows(install, recording) &&
-         diagnostics_window() && choosers(install, root);
+  return review_window(recording) && filtered_review_window(recording) && review_spectrum(recording) &&
+         chart_windows(install, recording) && diagnostics_window() && choosers(install, root);
 }
 
 }  // namespace pravex::screenshots

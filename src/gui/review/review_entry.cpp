@@ -13,12 +13,16 @@
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_menu.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/review/spectrogram_strip.hpp"
 #include "gui/review/spectrum_panel.hpp"
+#include "review/filtered_traces.hpp"
 #include "review/page_spectrum.hpp"
+#include "review/review_bands.hpp"
 #include "session/session_figures.hpp"
 
 namespace pravex::gui {
@@ -29,9 +33,8 @@ constexpr double kDefaultWidthSeconds = 10;
 
 // The spectrum panel's numbers for a saved page: the streams' bands of the recording's
 // session and the artifact spans stored for it left out, as the window shows them.
-review::PageSpectrum saved_spectrum(const review::ReviewRecording& r, const review::Page& page) {
-  std::vector<review::StreamBandSettings> streams;
-  if (const auto s = session::read_session(r.path)) streams = review::band_settings(*s);
+review::PageSpectrum saved_spectrum(const review::ReviewRecording& r, const review::Page& page,
+                                    const std::vector<review::StreamBandSettings>& streams) {
   std::vector<std::vector<signal::TimeSpan>> excluded;
   if (const ArtifactServices services = default_artifact_services(r.path); services.read)
     if (const auto stored = services.read())
@@ -50,7 +53,8 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
 // window stays when that recording cannot be shown).
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
                 const ReviewServices& services, std::optional<std::int64_t> at_hundredths = std::nullopt,
-                std::optional<double> gain = std::nullopt) {
+                std::optional<double> gain = std::nullopt,
+                std::optional<review::DisplayFilters> filters = std::nullopt) {
   for (;;) {
     remember_recording(recording.path);
     std::optional<review::ReviewRecording> next;
@@ -58,6 +62,11 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       const std::size_t channels = recording.channels.size();
       const std::filesystem::path shown = recording.path;
       ReviewWindow window(parent, std::move(recording), page);
+      // The filters' keys are seen after the artifact layer's: N judges a suggestion under
+      // the cursor first and toggles the notch elsewhere.
+      DisplayFilterLayer* display = attach_display_filters(&window);
+      if (filters) display->set_filters(*filters);
+      attach_band_strip(&window);
       attach_artifact_layer(&window);
       attach_spectrum_panel(&window);
       attach_spectrogram_strip(&window);
@@ -86,6 +95,7 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
     recording = std::move(*next);
     page.reset();
     at_hundredths.reset();
+    filters.reset();  // the next window takes the setting the user left
   }
 }
 
@@ -153,10 +163,26 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   if (request.save) {
     review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
-    const std::optional<review::PageSpectrum> spectrum =
-        request.spectrum ? std::optional(saved_spectrum(*loaded, page)) : std::nullopt;
-    const common::Outcome saved =
-        save_review_page(*loaded, listing, page, *request.save, request.gain, spectrum ? &*spectrum : nullptr);
+    ReviewPageLayers layers;
+    std::optional<review::FilteredTraces> filtered;
+    if (request.filters && !request.filters->empty()) {
+      if (const auto why =
+              review::display_filter_problem(*request.filters, review::samples_per_second(loaded->timeline)))
+        return cannot(common::in_file(common::failed(common::ReadStatus::wrong_shape, "--filter: " + *why), *file));
+      filtered = review::filter_traces(*loaded, *request.filters, 0, {});
+      if (filtered) layers.filtered = &*filtered;
+    }
+    std::optional<signal::RecordingBands> bands;
+    const auto session = session::read_session(*file);
+    if (session)
+      if (auto computed = review::review_bands(*loaded, *session)) bands = std::move(*computed);
+    if (bands) layers.bands = &*bands;
+    std::optional<review::PageSpectrum> spectrum;
+    if (request.spectrum)
+      spectrum = saved_spectrum(*loaded, page,
+                                session ? review::band_settings(*session) : std::vector<review::StreamBandSettings>());
+    if (spectrum) layers.spectrum = &*spectrum;
+    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {
       err << "pravex: " << saved.message() << '\n';
       return 1;
@@ -164,7 +190,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     return 0;
   }
   run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, services,
-             std::nullopt, request.gain);
+             std::nullopt, request.gain, request.filters);
   return 0;
 }
 
