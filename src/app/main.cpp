@@ -22,6 +22,8 @@
 #include <variant>
 
 #include "config/edict.hpp"
+#include "config/startup.hpp"
+#include "config/tool_options.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/remembered_choices.hpp"
@@ -252,7 +254,12 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     pravex::gui::RootWindow root;
     root.setWindowTitle(QStringLiteral("Pravex"));
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
-    if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
+    if (review) {
+      // The review's listing takes the installation's reward option, as the viewer's does.
+      const int rewards = pravex::config::listing_rewards(pravex::config::settings_or_defaults(install));
+      return pravex::gui::run_review(root, install, review_request, std::cerr,
+                                     pravex::gui::default_review_services(rewards));
+    }
     if (view_file) return pravex::gui::run_view(root, install, *view_file, std::cerr);
     return pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services()) ? 0 : 1;
   };
