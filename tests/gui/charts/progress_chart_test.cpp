@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "analysis/figures_cache.hpp"
@@ -211,6 +212,25 @@ TEST(ProgressChart, BrainViewAmplitudeBesideThresholdThetaBetaTrendAndBaselines)
   EXPECT_TRUE(chart.hover_text(between).isEmpty());
   QTest::mouseDClick(chart.plot(), Qt::LeftButton, {}, between.toPoint());
   EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(ProgressChart, TheViewAndTheClassAreReachedByTheirKeys) {
+  const std::vector<ProgressSession> sessions = {made("AT", "01", 4, 5), made("EXP", "03", 40, 9)};
+  ProgressChart chart(nullptr, "BCHEN", sessions, "AT");
+  chart.show();
+  chart.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+  chart.plot()->setFocus();
+  QTest::keyClick(&chart, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(chart.view(), ProgressView::brain);
+  QTest::keyClick(&chart, Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(chart.view(), ProgressView::training);
+  QTest::keyClick(&chart, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), chart.protocol_box());
+  QTest::keyClick(chart.protocol_box(), Qt::Key_Down);
+  EXPECT_EQ(chart.protocol(), "EXP");
+  // The choice made, the keys move over the sessions again.
+  EXPECT_EQ(QApplication::focusWidget(), chart.plot());
 }
 
 TEST(ProgressChart, BrainViewWithoutEegSaysWhy) {
