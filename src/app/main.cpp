@@ -22,6 +22,7 @@
 #include "config/edict.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
+#include "gui/common/remembered_choices.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
@@ -109,6 +110,7 @@ int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
 int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& app) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
+  bool install_given = false;
   bool preferences = false;
   std::optional<std::filesystem::path> definitions;
   ClientTask client_task = ClientTask::none;
@@ -134,8 +136,10 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
         return 2;
       }
       install_dir = argv[++i];
+      install_given = true;
     } else if (arg.rfind("--install-dir=", 0) == 0) {
       install_dir = arg.substr(std::strlen("--install-dir="));
+      install_given = true;
     } else if (arg == "--diagnostics") {
       diagnostics = true;
     } else if (arg == "--new-client") {
@@ -211,6 +215,9 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     qputenv("QT_QPA_PLATFORM", "offscreen");
   app.emplace(argc, argv);
   pravex::gui::install_return_on_focused_button(*app);
+  // Without --install-dir, a folder chosen in an earlier run stands in for a default that
+  // is no installation.
+  install_dir = pravex::gui::starting_installation(install_dir, install_given);
   if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
   if (progress_client)
     return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client,
