@@ -97,7 +97,6 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     : QWidget(parent, Qt::Window),
       listing_(std::move(listing)),
       source_(std::move(source)),
-      listing_text_(listing_.text),
       text_(new ListingView(this)),
       done_(new QPushButton(QStringLiteral("Done"))),
       save_(new QPushButton(QStringLiteral("&Save\u2026"))),
@@ -228,7 +227,7 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {
   listing_ = std::move(listing);
-  listing_text_ = listing_.text;
+  listing_text_.reset();
   folded_text_.clear();
   rebuild();
 }
@@ -313,7 +312,7 @@ bool ViewerWindow::save_as(actions::ExportFormat format) {
   if (!folder) return false;
   // The text shown is saved as it was given; the rows are read from the recording, as
   // `pravex-cli actions --format` reads them.
-  common::Checked<std::string> content{listing_text_, {}};
+  common::Checked<std::string> content{listing_text_ ? *listing_text_ : listing_.text, {}};
   if (format != actions::ExportFormat::txt)
     content = actions::listing_content(source_.recording, format, source_.rewards);
   if (!content) {
