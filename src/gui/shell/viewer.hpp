@@ -131,6 +131,7 @@ class ViewerWindow : public QWidget {
   QPushButton* save_;
   QPushButton* export_;
   QLabel* time_note_;
+  qsizetype went_to_row_ = -1;  // the row "Went to ..." speaks of
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };
