@@ -31,14 +31,23 @@ namespace {
 
 constexpr double kDefaultWidthSeconds = 10;
 
+// The spans stored for the recording (none outside an installation, or when the file
+// cannot be read: the window says why when it opens).
+std::vector<artifacts::ArtifactSpan> stored_artifacts(const std::filesystem::path& recording) {
+  const ArtifactServices services = default_artifact_services(recording);
+  if (!services.read) return {};
+  auto stored = services.read();
+  return stored ? std::move(stored->spans) : std::vector<artifacts::ArtifactSpan>{};
+}
+
 // The spectrum panel's numbers for a saved page: the streams' bands of the recording's
 // session and the artifact spans stored for it left out, as the window shows them.
 review::PageSpectrum saved_spectrum(const review::ReviewRecording& r, const review::Page& page,
-                                    const std::vector<review::StreamBandSettings>& streams) {
+                                    const std::vector<review::StreamBandSettings>& streams,
+                                    const std::vector<artifacts::ArtifactSpan>& spans) {
   std::vector<std::vector<signal::TimeSpan>> excluded;
-  if (const ArtifactServices services = default_artifact_services(r.path); services.read)
-    if (const auto stored = services.read())
-      for (std::size_t k = 0; k < r.channels.size(); ++k) excluded.push_back(artifacts::time_spans(stored->spans, k));
+  for (std::size_t k = 0; k < r.channels.size() && !spans.empty(); ++k)
+    excluded.push_back(artifacts::time_spans(spans, k));
   return review::page_spectrum(r, streams, review::seconds_of(r.timeline, page.start),
                                review::seconds_of(r.timeline, page.start + page.width), excluded);
 }
@@ -66,8 +75,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       // the cursor first and toggles the notch elsewhere.
       DisplayFilterLayer* display = attach_display_filters(&window);
       if (filters) display->set_filters(*filters);
-      attach_band_strip(&window);
-      attach_artifact_layer(&window);
+      // The strip leaves out the layer's spans, and follows them as they change.
+      attach_band_strip(&window, attach_artifact_layer(&window));
       attach_spectrum_panel(&window);
       attach_spectrogram_strip(&window);
       if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
@@ -174,13 +183,14 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     }
     std::optional<signal::RecordingBands> bands;
     const auto session = session::read_session(*file);
+    const std::vector<artifacts::ArtifactSpan> stored = stored_artifacts(*file);
     if (session)
-      if (auto computed = review::review_bands(*loaded, *session)) bands = std::move(*computed);
+      if (auto computed = review::review_bands(*loaded, *session, stored)) bands = std::move(*computed);
     if (bands) layers.bands = &*bands;
     std::optional<review::PageSpectrum> spectrum;
     if (request.spectrum)
-      spectrum = saved_spectrum(*loaded, page,
-                                session ? review::band_settings(*session) : std::vector<review::StreamBandSettings>());
+      spectrum = saved_spectrum(
+          *loaded, page, session ? review::band_settings(*session) : std::vector<review::StreamBandSettings>(), stored);
     if (spectrum) layers.spectrum = &*spectrum;
     const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {
