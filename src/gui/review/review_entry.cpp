@@ -8,6 +8,7 @@
 
 #include "artifacts/recording_artifacts.hpp"
 #include "common/paths.hpp"
+#include "gui/common/geometry.hpp"
 #include "gui/common/reader_warnings.hpp"
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/start_failure.hpp"
@@ -79,6 +80,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       attach_band_strip(&window, attach_artifact_layer(&window));
       attach_spectrum_panel(&window);
       attach_spectrogram_strip(&window);
+      // Placed again now that every layer has its widgets: the window still fits the screen.
+      place_on_screen(&window, QSize(1280, 760));
       if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
       if (at_hundredths) window.choose_time(*at_hundredths);
       QEventLoop loop;
@@ -185,7 +188,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     const auto session = session::read_session(*file);
     const std::vector<artifacts::ArtifactSpan> stored = stored_artifacts(*file);
     if (session)
-      if (auto computed = review::review_bands(*loaded, *session, stored)) bands = std::move(*computed);
+      if (auto computed = strip_bands(*loaded, *session, stored)) bands = std::move(*computed);
     if (bands) layers.bands = &*bands;
     std::optional<review::PageSpectrum> spectrum;
     if (request.spectrum)

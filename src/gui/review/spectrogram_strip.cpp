@@ -115,7 +115,7 @@ SpectrogramLegend::SpectrogramLegend(SpectrogramStrip* strip) : QWidget(strip), 
 
 QSize SpectrogramLegend::sizeHint() const {
   const QFontMetrics fm = fontMetrics();
-  return {fm.horizontalAdvance(QStringLiteral("-100 dB")) * 2 + fm.height() * 6, fm.height() + 4};
+  return {fm.horizontalAdvance(QStringLiteral("-10 dB")) * 2 + fm.height() * 3, fm.height() + 4};
 }
 
 void SpectrogramLegend::paintEvent(QPaintEvent*) {
@@ -143,7 +143,8 @@ SpectrogramStrip::SpectrogramStrip(ReviewWindow* window)
   channel_->setObjectName(QStringLiteral("spectrogram_channel"));
   channel_->setAccessibleName(QStringLiteral("Spectrogram channel"));
   for (const auto& c : window_->recording().channels) channel_->addItem(suite_text(c->label));
-  auto* label = new QLabel(QStringLiteral("Spectro&gram 1-40 Hz of"));
+  auto* label = new QLabel(QStringLiteral("Spectro&gram"));
+  label->setToolTip(QStringLiteral("The channel's power from 1 to 40 Hz over the whole session"));
   label->setBuddy(channel_);
   status_->setObjectName(QStringLiteral("spectrogram_status"));
   status_->setAccessibleName(QStringLiteral("Spectrogram status"));
