@@ -35,25 +35,32 @@ SegmentPsd::SegmentPsd(std::size_t nperseg, double rate) : fft_(nperseg), rate_(
 
 void SegmentPsd::transform(const double* values) {
   const std::size_t n = nperseg();
-  double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += values[i];
-  const double mean = sum / static_cast<double>(n);
+  // Four partial sums: one chain of dependent additions would cost more than the transform.
+  double part[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t j = 0; j < 4; ++j) part[j] += values[i + j];
+  for (; i < n; ++i) part[0] += values[i];
+  const double mean = ((part[0] + part[1]) + (part[2] + part[3])) / static_cast<double>(n);
   double* in = fft_.input();
-  for (std::size_t i = 0; i < n; ++i) in[i] = window_[i] * (values[i] - mean);
+  for (i = 0; i < n; ++i) in[i] = window_[i] * (values[i] - mean);
   forward(fft_);
 }
 
-double SegmentPsd::bin_density(std::size_t k) const {
-  // One-sided: every bin but 0 (and n/2 for even n) holds the power of two.
-  const std::size_t last_single = nperseg() % 2 == 0 ? bins() - 1 : bins();
-  double p = std::norm(fft_.output()[k]) * scale_;
-  if (k != 0 && k != last_single) p *= 2;
-  return p;
+// One-sided: every bin but 0 (and n/2 for even n) holds the power of two.
+inline double SegmentPsd::bin_density(std::size_t k) const {
+  const std::complex<double> x = fft_.output()[k];
+  const double p = (x.real() * x.real() + x.imag() * x.imag()) * scale_;
+  return k == 0 || 2 * k == nperseg() ? p : 2 * p;
 }
 
 void SegmentPsd::density(const double* values, double* psd, bool add) {
   transform(values);
-  for (std::size_t k = 0; k < bins(); ++k) psd[k] = add ? psd[k] + bin_density(k) : bin_density(k);
+  const std::size_t bins = this->bins();
+  if (add)
+    for (std::size_t k = 0; k < bins; ++k) psd[k] += bin_density(k);
+  else
+    for (std::size_t k = 0; k < bins; ++k) psd[k] = bin_density(k);
 }
 
 double SegmentPsd::band_amplitude(const double* values, BinRange bins) {
