@@ -86,7 +86,10 @@ Plain plain_of(const fs::path& recording) {
   Plain p;
   const auto file = rawfile::open_recording(recording);
   auto part = edf::recording_edf(file->bytes(), {});
-  for (const auto& s : part->content.channels) p.signals.emplace_back(s.samples.begin(), s.samples.end());
+  for (auto& s : part->content.channels) {
+    edf::hold_samples(s);
+    p.signals.emplace_back(s.samples.begin(), s.samples.end());
+  }
   const auto rows = actions::action_rows(recording, 1);
   for (const auto& row : *rows)
     p.annotations.emplace_back(static_cast<long long>(row.time) * 10000 / 256,

@@ -11,21 +11,20 @@ namespace {
 
 // What the file will hold: the recording's part with every action as an annotation.
 // `notes` gets one line per channel left out, naming the recording.
-common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
-                                                 std::vector<std::string>& notes,
+// The part's signals read from `file` while the file is written.
+common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, common::ByteView file,
+                                                 const edf::EdfOptions& options, std::vector<std::string>& notes,
                                                  std::vector<common::Outcome>& warnings) {
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
-  const auto file = rawfile::open_recording(recording);
-  if (!file) return fail(file.outcome);
-  warnings = rawfile::recording_warnings(file->bytes(), recording);
-  auto part = edf::recording_edf(file->bytes(), options);
+  warnings = rawfile::recording_warnings(file, recording);
+  auto part = edf::recording_edf(file, options);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
   // A recording that logs no action still has its samples to give.  The rows go straight
   // into annotations: a million rewards are never held twice.
-  const ActionListing listed = for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
+  const ActionListing listed = for_each_action_row(file, options.rewards ? 1 : 0, [&](const ActionRow& row) {
     edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
   });
   // A file without the recording's actions would pass for a whole one.
@@ -45,7 +44,13 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
     done.outcome = std::move(allowed);
     return done;
   }
-  auto part = edf_file_part(recording, options, done.notes, done.warnings);
+  // Open until the last record is written: the samples come straight from the mapping.
+  const auto file = rawfile::open_recording(recording);
+  if (!file) {
+    done.outcome = common::in_file(file.outcome, recording);
+    return done;
+  }
+  auto part = edf_file_part(recording, file->bytes(), options, done.notes, done.warnings);
   if (!part) {
     done.outcome = part.outcome;
     return done;
