@@ -93,7 +93,8 @@ std::string annotation_text(std::string_view label, std::string_view value, std:
   return common::latin1_to_utf8(joined);
 }
 
-common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options) {
+common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
+                                            common::PageReleaser* pages) {
   const auto header = rawfile::read_recording_header(file);
   if (!header)
     return {std::nullopt, common::failed_at_byte(ReadStatus::malformed, 0,
@@ -155,7 +156,10 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
                        " gives no physical range of 8 characters");
       continue;
     }
-    const std::uint64_t count = rawfile::chain_sample_count(file, channel->FIRSTBLOCK);
+    // One walk of the chain serves both the count and the stream (a walk of a long
+    // recording faults its pages in again); a chain the stream refuses is counted alone.
+    rawfile::ChannelSampleStream data = rawfile::stream_samples(file, static_cast<int>(k), pages);
+    const std::uint64_t count = data.ok() ? data.size : rawfile::chain_sample_count(file, channel->FIRSTBLOCK, pages);
     if (count > budget) {
       left_out.add(
           k, label_of(k),
@@ -163,7 +167,6 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
               " samples, more than the file holds beside the channels before it (blocks shared or overlapping)");
       continue;
     }
-    rawfile::ChannelSampleStream data = rawfile::stream_samples(file, static_cast<int>(k));
     if (!data.ok()) {
       left_out.add(k, label_of(k), rawfile::channel_read_cause(data.status));
       continue;

@@ -212,7 +212,7 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   return out;
 }
 
-ChannelSampleStream stream_samples(ByteView file, int channel) {
+ChannelSampleStream stream_samples(ByteView file, int channel, common::PageReleaser* pages) {
   // Checked in rawreadsamples' order, so that both give the same status for the same file.
   const auto setup = setup_channel(file, channel);
   if (setup.status != ChannelReadStatus::ok) return {file, 0, 0.0, setup.status};
@@ -221,6 +221,7 @@ ChannelSampleStream stream_samples(ByteView file, int channel) {
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     total += block_sample_count(file, offset, length);
     ++blocks;
+    if (pages) pages->visited(offset);
   });
   if (end == detail::ChainEnd::beyond_end) return {file, 0, 0.0, ChannelReadStatus::read_failed};
   if (blocks == 0) return {file, 0, 0.0, ChannelReadStatus::no_data};
@@ -277,11 +278,12 @@ void ChannelSampleStream::read(std::uint64_t first, std::size_t count, std::int1
   }
 }
 
-std::uint64_t chain_sample_count(ByteView file, std::uint32_t first) {
+std::uint64_t chain_sample_count(ByteView file, std::uint32_t first, common::PageReleaser* pages) {
   std::uint64_t total = 0;
   if (first == 0) return 0;
   detail::walk_data_chain(file, first, [&](std::uint32_t offset, std::uint32_t length) {
     total += block_sample_count(file, offset, length);
+    if (pages) pages->visited(offset);
   });
   return total;
 }

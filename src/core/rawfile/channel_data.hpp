@@ -68,7 +68,8 @@ ChannelSamples rawreadsamples(common::ByteView file, int channel);
 // The samples rawreadsamples gives, read a piece at a time straight from the file's bytes,
 // so that a writer going through a long channel holds only the piece it writes.  The
 // bytes must outlive the stream.  Reading on from where the last read ended is a copy;
-// any other start walks the chain again from its first block.
+// any other start walks the chain again from its first block.  `pages` is told of every
+// block of the counting walk.
 //
 //   ChannelSampleStream s = stream_samples(file->bytes(), 2);   // status as rawreadsamples'
 //   if (!s.ok()) return s.status;
@@ -91,11 +92,11 @@ struct ChannelSampleStream {
   std::size_t used = 0;
   std::uint64_t at = 0;
 };
-ChannelSampleStream stream_samples(common::ByteView file, int channel);
+ChannelSampleStream stream_samples(common::ByteView file, int channel, common::PageReleaser* pages = nullptr);
 
 // How many samples rawreadsamples would give for the chain from `first`, without holding
 // them: readers that must bound their memory ask first.
-std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first);
+std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first, common::PageReleaser* pages = nullptr);
 
 // Every sample of the channel times its SCALEFACTOR.  `values` is empty unless ok.
 struct ChannelValues {
