@@ -253,7 +253,9 @@ using GroupFn = void (*)(const LaneGroup&, LaneScratch&);
 void baseline_wide(const LaneGroup& g, LaneScratch& s) { run_group<2, 4>(g, s); }
 void baseline_narrow(const LaneGroup& g, LaneScratch& s) { run_group<2, 2>(g, s); }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// Not on Windows: GCC there keeps the stack aligned to 16 bytes only, yet spills 32- and
+// 64-byte vectors with aligned moves (GCC bug 54412), which would fault at random.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define PRAVEX_WIDE_CODE 1
 __attribute__((target("avx2"))) void avx2_wide(const LaneGroup& g, LaneScratch& s) { run_group<4, 2>(g, s); }
 __attribute__((target("avx2"))) void avx2_narrow(const LaneGroup& g, LaneScratch& s) { run_group<4, 1>(g, s); }
