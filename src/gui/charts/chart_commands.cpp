@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <iostream>
 
 #include "analysis/brain_figures.hpp"
 #include "artifacts/recording_artifacts.hpp"
@@ -13,6 +14,7 @@
 #include "config/user_prefs.hpp"
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
+#include "gui/charts/session_warnings.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
@@ -74,14 +76,18 @@ namespace {
 
 // The EEG's figures for the session chart, the stored artifacts left out; nothing when the
 // EEG cannot be read (the chart then shows what the clinician did alone).
-std::optional<analysis::BrainFigures> brain_of(const fs::path& recording, const session::Session& session) {
+struct ChartEeg {
+  std::optional<analysis::BrainFigures> figures;
+  std::vector<artifacts::ArtifactSpan> suggestions;
+};
+ChartEeg brain_of(const fs::path& recording, const session::Session& session) {
   const auto opened = rawfile::open_recording(recording);
-  if (!opened) return std::nullopt;
+  if (!opened) return {};
   artifacts::ArtifactRequest request;
   if (auto place = artifacts::review_file_of(recording, {})) request.review_file = place->file;
   auto brain = analysis::recording_brain_figures(opened->bytes(), recording.string(), session, &request);
-  if (!brain.figures) return std::nullopt;
-  return std::move(*brain.figures.value);
+  if (!brain.figures) return {};
+  return {std::move(*brain.figures.value), std::move(brain.suggestions)};
 }
 
 }  // namespace
@@ -100,8 +106,9 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
                                 session.outcome);
   }
-  auto brain = brain_of(recording, *session);
-  SessionChart chart(nullptr, std::move(*session), std::move(brain));
+  tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
+  auto eeg = brain_of(recording, *session);
+  SessionChart chart(nullptr, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   return save_or_show(chart, save, err);
 }
 
@@ -130,6 +137,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
     return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
                                 why);
   }
+  tell_session_warnings(nullptr, all.sessions, err, !save);
   ProgressChart chart(nullptr, client, std::move(all.sessions),
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
   return save_or_show(chart, save, err);
@@ -142,8 +150,9 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
                          QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
-  auto brain = brain_of(recording, *session);
-  SessionChart chart(parent, std::move(*session), std::move(brain));
+  tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
+  auto eeg = brain_of(recording, *session);
+  SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   wait_until_closed(chart);
 }
 
@@ -156,6 +165,7 @@ void show_progress_chart(QWidget* parent, const fs::path& recordings, const std:
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;
   }
+  tell_session_warnings(parent, all.sessions, std::cerr, true);
   ProgressChart chart(parent, client, std::move(all.sessions),
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
   wait_until_closed(chart);
