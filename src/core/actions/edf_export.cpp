@@ -79,7 +79,7 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
                          " s after it); the data records end there and " +
                          (late.count == 1 ? "it keeps its" : "they keep their") + " onset in the last one");
   }
-  const common::WriteOutcome written = common::replace_file_atomically(
+  const common::Outcome written = common::replace_file_atomically(
       out,
       [&](const common::ByteSink& put) {
         // The recording's pages the records came from are given back every few megabytes,
@@ -93,8 +93,8 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
       },
       rules);
   if (!written)
-    done.outcome =
-        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.reason), out);
+    done.outcome = common::in_file(
+        common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.sentence), out);
   return done;
 }
 

@@ -226,6 +226,13 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
   connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
 }
 
+void ViewerWindow::set_listing(actions::ViewerListing listing) {
+  listing_ = std::move(listing);
+  listing_text_ = listing_.text;
+  folded_text_.clear();
+  rebuild();
+}
+
 void ViewerWindow::rebuild() {
   // Keep the line the caret was on (or the next one still shown) in view.
   std::uint32_t keep = 0;
