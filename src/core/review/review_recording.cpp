@@ -13,6 +13,7 @@
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/whole_blocks.hpp"
+#include "review/filtered_traces.hpp"
 #include "review/review_completion.hpp"
 #include "signal/parallel.hpp"
 
@@ -39,6 +40,16 @@ const char* channel_cause(rawfile::ChannelReadStatus status) {
 }
 
 }  // namespace
+
+void channel_values(const ReviewChannel& channel, std::vector<double>& out) {
+  out.resize(channel.size());
+  const int shift = channel.samples.shift();
+  const double scale = channel.scale;
+  double* to = out.data();
+  channel.samples.for_each_run(0, channel.size(), [&](const std::byte* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) *to++ = static_cast<double>(load_sample(p + 2 * k) >> shift) * scale;
+  });
+}
 
 const std::string* mark_text(const ReviewRecording& r, std::size_t event) {
   const auto at = std::lower_bound(r.mark_texts.begin(), r.mark_texts.end(), event,
@@ -188,14 +199,14 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   return r;
 }
 
-void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans) {
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans, const FilteredTraces* filtered) {
   spans.resize(r.channels.size(), 100.0);
   const auto a = static_cast<std::size_t>(std::max(0.0, std::floor(page.start)));
   const auto b = static_cast<std::size_t>(std::max(0.0, std::ceil(page.start + page.width)));
   std::vector<double> fits;
   for (std::size_t c = 0; c < r.channels.size(); ++c) {
     double lo = 0, hi = 0;
-    r.channels[c]->columns.min_max(a, b, lo, hi);
+    (filtered ? filtered->columns(r, c) : r.channels[c]->columns).min_max(a, b, lo, hi);
     constexpr double kFlat = -1;  // fit_span keeps this "current" value for a flat page
     const double own = fit_span(lo, hi, kFlat);
     if (own > 0) fits.push_back(own);
