@@ -23,22 +23,6 @@ namespace {
 
 std::string up_to_nul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
-const char* channel_cause(rawfile::ChannelReadStatus status) {
-  switch (status) {
-    case rawfile::ChannelReadStatus::bad_channel:
-      return "is not in the recording";
-    case rawfile::ChannelReadStatus::bad_version:
-      return "has a format version this reader does not take";
-    case rawfile::ChannelReadStatus::read_failed:
-      return "has a header or data block that cannot be read";
-    case rawfile::ChannelReadStatus::no_data:
-      return "has no data block";
-    case rawfile::ChannelReadStatus::ok:
-      break;
-  }
-  return "cannot be read";
-}
-
 }  // namespace
 
 void channel_values(const ReviewChannel& channel, std::vector<double>& out) {
@@ -144,10 +128,7 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
   std::vector<rawfile::ChannelBlocks> where = walking.get();
   for (std::size_t ch = 0; ch < where.size(); ++ch) {
     if (!where[ch].ok()) {
-      result.outcome =
-          common::in_file(common::failed(common::ReadStatus::malformed,
-                                         "channel " + std::to_string(ch + 1) + " " + channel_cause(where[ch].status)),
-                          path);
+      result.outcome = common::in_file(where[ch].outcome, path);
       return result;
     }
     auto channel = std::make_unique<ReviewChannel>();

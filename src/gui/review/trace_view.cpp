@@ -281,19 +281,23 @@ QString TraceView::events_on_page() const {
   QStringList events;
   std::size_t rewards = 0;
   for (const review::Marker& m : shown) {
-    const QString at = time_texts(r, static_cast<double>(m.time));
     if (m.kind == rawfile::ActionKind::reward) {
+      // Counted, not told one by one: a page can hold a million of them.
       ++rewards;
-    } else if (m.kind == rawfile::ActionKind::feedback_start) {
-      events << QStringLiteral("feedback starts at %1").arg(at);
+      continue;
+    }
+    // Only the events told get their time texts (keys and the like are passed over).
+    const auto at = [&] { return time_texts(r, static_cast<double>(m.time)); };
+    if (m.kind == rawfile::ActionKind::feedback_start) {
+      events << QStringLiteral("feedback starts at %1").arg(at());
     } else if (m.kind == rawfile::ActionKind::feedback_pause) {
-      events << QStringLiteral("feedback pauses at %1").arg(at);
+      events << QStringLiteral("feedback pauses at %1").arg(at());
     } else if (m.kind == rawfile::ActionKind::end) {
-      events << QStringLiteral("end at %1").arg(at);
+      events << QStringLiteral("end at %1").arg(at());
     } else if (rawfile::is_mark_kind(+m.kind)) {
       const std::string* words = review::mark_text(r, m.event);
       events << QStringLiteral("mark at %1%2")
-                    .arg(at,
+                    .arg(at(),
                          words != nullptr && !words->empty() ? QStringLiteral(": ") + suite_text(*words) : QString());
     }
   }
