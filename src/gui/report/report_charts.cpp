@@ -1,0 +1,221 @@
+#include "gui/report/report_charts.hpp"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <set>
+
+#include "gui/charts/chart_style.hpp"
+#include "gui/charts/progress_chart.hpp"
+#include "gui/charts/session_chart.hpp"
+#include "session/figures_text.hpp"
+
+namespace pravex::gui::report {
+
+namespace {
+
+// The size the charts are laid out at before they are scaled onto the page: fonts and
+// lines keep the proportions they have on screen.
+constexpr int kPlotWidth = 960;
+
+QString text_of(const std::string& s) { return QString::fromStdString(s); }
+
+// A font in pixels of the plot as a screen would show it.  The painter's scale then takes
+// text along with the lines: a font in points would be sized for the device's resolution
+// on its own and come out many times too large on a 600 dpi page.
+QFont in_pixels(QFont f) {
+  if (f.pointSizeF() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSizeF() * 96 / 72))));
+  return f;
+}
+
+void fonts_in_pixels(QCustomPlot& plot) {
+  for (QCPAxisRect* rect : plot.axisRects())
+    for (QCPAxis* axis : rect->axes()) {
+      axis->setLabelFont(in_pixels(axis->labelFont()));
+      axis->setTickLabelFont(in_pixels(axis->tickLabelFont()));
+      axis->setSelectedLabelFont(in_pixels(axis->selectedLabelFont()));
+      axis->setSelectedTickLabelFont(in_pixels(axis->selectedTickLabelFont()));
+    }
+  if (plot.legend) {
+    plot.legend->setFont(in_pixels(plot.legend->font()));
+    plot.legend->setSelectedFont(in_pixels(plot.legend->selectedFont()));
+    for (int i = 0; i < plot.legend->itemCount(); ++i) {
+      QCPAbstractLegendItem* item = plot.legend->item(i);
+      item->setFont(in_pixels(item->font()));
+      item->setSelectedFont(in_pixels(item->selectedFont()));
+    }
+  }
+  for (QCPLayoutElement* e : plot.plotLayout()->elements(true))
+    if (auto* text = qobject_cast<QCPTextElement*>(e)) {
+      text->setFont(in_pixels(text->font()));
+      text->setSelectedFont(in_pixels(text->selectedFont()));
+    }
+  for (int i = 0; i < plot.itemCount(); ++i)
+    if (auto* text = qobject_cast<QCPItemText*>(plot.item(i))) {
+      text->setFont(in_pixels(text->font()));
+      text->setSelectedFont(in_pixels(text->selectedFont()));
+    }
+}
+
+// A see-through colour as the opaque one it shows over white: PDF/A-1 has no transparency,
+// so Qt would paint a shade at full strength over what lies under it.
+QColor over_white(const QColor& c) {
+  if (c.alpha() == 255) return c;
+  const double a = c.alphaF();
+  auto mix = [a](int v) { return static_cast<int>(std::lround(v * a + 255 * (1 - a))); };
+  return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+}
+
+QBrush opaque(QBrush b) {
+  if (b.style() != Qt::NoBrush) b.setColor(over_white(b.color()));
+  return b;
+}
+
+void shades_opaque(QCustomPlot& plot) {
+  for (int i = 0; i < plot.itemCount(); ++i)
+    if (auto* rect = qobject_cast<QCPItemRect*>(plot.item(i))) rect->setBrush(opaque(rect->brush()));
+  for (int i = 0; i < plot.plottableCount(); ++i) {
+    QCPAbstractPlottable* p = plot.plottable(i);
+    p->setBrush(opaque(p->brush()));
+    QPen pen = p->pen();
+    pen.setColor(over_white(pen.color()));
+    p->setPen(pen);
+  }
+}
+
+void paint_plot(QCPPainter& painter, QCustomPlot& plot, const QRectF& target) {
+  fonts_in_pixels(plot);
+  shades_opaque(plot);
+  const int height = static_cast<int>(std::lround(kPlotWidth * target.height() / target.width()));
+  plot.resize(kPlotWidth, height);
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / kPlotWidth, target.height() / height);
+  plot.toPainter(&painter, kPlotWidth, height);
+  painter.restore();
+}
+
+}  // namespace
+
+void fill_spectrum_plot(QCustomPlot& plot, const analysis::ChannelSpectrum& c) {
+  constexpr double kTop = 40;
+  QVector<double> x, y;
+  double highest = 0;
+  if (c.spectrum)
+    for (std::size_t k = 0; k < c.spectrum->frequencies.size() && c.spectrum->frequencies[k] <= kTop; ++k) {
+      x.push_back(c.spectrum->frequencies[k]);
+      y.push_back(std::sqrt(std::max(0.0, c.spectrum->psd[k])));
+      highest = std::max(highest, y.back());
+    }
+  for (std::size_t b = 0; b < std::size(analysis::kClassicBands); ++b) {
+    const analysis::ClassicBand& band = analysis::kClassicBands[b];
+    QColor shade = charts::series_color(b);
+    shade.setAlpha(40);
+    charts::add_band(&plot, band.low, band.high, shade, QString::fromLatin1(band.name));
+  }
+  QCPGraph* g = plot.addGraph();
+  g->setData(x, y, true);
+  g->setPen(QPen(QColor(30, 30, 30), 1.5));
+  plot.xAxis->setRange(0, kTop);
+  plot.xAxis->setLabel(QStringLiteral("Frequency (Hz)"));
+  plot.yAxis->setLabel(QStringLiteral("Amplitude density (\u00b5V/\u221aHz)"));
+  plot.yAxis->setRange(0, highest > 0 ? highest * 1.15 : 1);
+  const QString site = c.site.empty() ? QString() : QStringLiteral(" (%1)").arg(text_of(c.site));
+  charts::add_title(&plot, QStringLiteral("Channel %1%2, feedback time").arg(c.channel + 1).arg(site));
+}
+
+void fill_brain_progress_plot(QCustomPlot& plot, const std::vector<analysis::SessionSummary>& sessions) {
+  std::set<unsigned> streams;
+  std::set<std::size_t> channels;
+  for (const auto& s : sessions)
+    if (s.brain) {
+      for (const auto& f : s.brain->streams) streams.insert(f.stream);
+      for (const auto& c : s.brain->spectral) channels.insert(c.channel);
+    }
+  std::size_t colour = 0;
+  double top = 0, ratio_top = 0;
+  auto add_series = [&](QCPAxis* value_axis, const QString& name, auto&& value_of, double& highest) {
+    QCPGraph* g = plot.addGraph(plot.xAxis, value_axis);
+    g->setName(name);
+    const QColor c = charts::series_color(colour++);
+    g->setPen(QPen(c, 2));
+    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, c, Qt::white, 6));
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+      if (const std::optional<double> v = value_of(sessions[i])) {
+        g->addData(static_cast<double>(i + 1), *v);
+        highest = std::max(highest, *v);
+      }
+  };
+  for (const unsigned stream : streams)
+    add_series(
+        plot.yAxis, QStringLiteral("Stream %1 band amplitude").arg(stream),
+        [stream](const analysis::SessionSummary& s) -> std::optional<double> {
+          if (s.brain)
+            for (const auto& f : s.brain->streams)
+              if (f.stream == stream) return f.mean_amplitude;
+          return std::nullopt;
+        },
+        top);
+  for (const std::size_t channel : channels)
+    add_series(
+        plot.yAxis2, QStringLiteral("Theta/beta, channel %1").arg(channel + 1),
+        [channel](const analysis::SessionSummary& s) -> std::optional<double> {
+          if (s.brain)
+            for (const auto& c : s.brain->spectral)
+              if (c.channel == channel) return c.theta_beta_ratio;
+          return std::nullopt;
+        },
+        ratio_top);
+  plot.xAxis->setLabel(QString::fromLatin1(charts::kSessionAxisTitle));
+  plot.xAxis->setRange(0.5, static_cast<double>(sessions.size()) + 0.5);
+  QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+  ticker->setTickStep(1);
+  ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+  plot.xAxis->setTicker(ticker);
+  plot.yAxis->setLabel(QStringLiteral("Band amplitude (\u00b5V)"));
+  plot.yAxis->setRange(0, top > 0 ? top * 1.15 : 1);
+  plot.yAxis2->setVisible(!channels.empty());
+  plot.yAxis2->setLabel(QStringLiteral("Theta/beta ratio"));
+  plot.yAxis2->setRange(0, ratio_top > 0 ? ratio_top * 1.15 : 1);
+  plot.legend->setVisible(true);
+  plot.legend->setFont(QFont(plot.font().family(), 8));
+  plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignLeft);
+  charts::add_title(&plot, QStringLiteral("EEG figures per session"));
+}
+
+void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const ReportCharts& charts,
+                const QRectF& target) {
+  using pravex::report::ChartKind;
+  switch (chart.kind) {
+    case ChartKind::session: {
+      if (!charts.session) return;
+      charts::SessionChart window(nullptr, *charts.session, charts.brain);
+      paint_plot(painter, *window.plot(), target);
+      return;
+    }
+    case ChartKind::progress_rewards: {
+      if (!charts.sessions) return;
+      std::vector<session::SessionFigures> figures;
+      for (const auto& s : *charts.sessions) figures.push_back(s.figures);
+      charts::ProgressChart window(nullptr, charts.client, std::move(figures));
+      paint_plot(painter, *window.plot(), target);
+      return;
+    }
+    case ChartKind::spectrum: {
+      if (!charts.spectra || chart.index >= charts.spectra->size()) return;
+      QCustomPlot plot;
+      fill_spectrum_plot(plot, (*charts.spectra)[chart.index]);
+      paint_plot(painter, plot, target);
+      return;
+    }
+    case ChartKind::progress_brain: {
+      if (!charts.sessions) return;
+      QCustomPlot plot;
+      fill_brain_progress_plot(plot, *charts.sessions);
+      paint_plot(painter, plot, target);
+      return;
+    }
+  }
+}
+
+}  // namespace pravex::gui::report
