@@ -168,7 +168,8 @@ common::Checked<Tail> read_tail(std::string_view pdf) {
   Cursor c{pdf, mark + 9};
   c.skip_space();
   const auto xref = c.number();
-  if (!xref || *xref >= pdf.size()) return {std::nullopt, bad(mark, "\"startxref\" gives no offset inside the document")};
+  if (!xref || *xref >= pdf.size())
+    return {std::nullopt, bad(mark, "\"startxref\" gives no offset inside the document")};
   Tail t;
   t.xref = static_cast<std::size_t>(*xref);
   c.at = t.xref;
@@ -224,15 +225,16 @@ struct Object {
 common::Checked<Object> object_at(std::string_view pdf, const Tail& t, const Reference& r, std::string_view what) {
   const auto found = t.offsets.find(r.number);
   if (found == t.offsets.end())
-    return {std::nullopt,
-            common::failed(ReadStatus::unsupported, "the " + std::string(what) + " is not in the last cross-reference table")};
+    return {std::nullopt, common::failed(ReadStatus::unsupported,
+                                         "the " + std::string(what) + " is not in the last cross-reference table")};
   Cursor c{pdf, found->second};
   const auto n = c.number();
   c.skip_space();
   const auto g = c.number();
   c.skip_space();
   if (!n || !g || *n != r.number || *g != r.generation || !c.take("obj"))
-    return {std::nullopt, bad(found->second, "the " + std::string(what) + " is not where the cross-reference table says")};
+    return {std::nullopt,
+            bad(found->second, "the " + std::string(what) + " is not where the cross-reference table says")};
   c.skip_space();
   const auto dict = dictionary_at(pdf, c.at);
   if (!dict) return {std::nullopt, bad(c.at, "the " + std::string(what) + " is no complete dictionary")};
@@ -240,8 +242,11 @@ common::Checked<Object> object_at(std::string_view pdf, const Tail& t, const Ref
   c.at += dict->size();
   c.skip_space();
   if (c.take("stream")) {
-    if (c.take("\r\n") || c.take("\n")) o.data = c.at;
-    else return {std::nullopt, bad(c.at, "the " + std::string(what) + "'s stream keyword is not followed by an end of line")};
+    if (c.take("\r\n") || c.take("\n"))
+      o.data = c.at;
+    else
+      return {std::nullopt,
+              bad(c.at, "the " + std::string(what) + "'s stream keyword is not followed by an end of line")};
   }
   return {o, {}};
 }
@@ -288,8 +293,8 @@ common::Checked<std::string> with_attachment(std::string_view pdf, const Attachm
   if (!catalog) return {std::nullopt, catalog.outcome};
   for (const char* taken : {"/Names", "/AF"})
     if (key_at(catalog->dict, taken) != std::string_view::npos)
-      return {std::nullopt, common::failed(ReadStatus::unsupported,
-                                           std::string("the catalog has a ") + taken + " entry already")};
+      return {std::nullopt,
+              common::failed(ReadStatus::unsupported, std::string("the catalog has a ") + taken + " entry already")};
   const auto metadata_ref = reference_of(catalog->dict, "/Metadata");
   if (!metadata_ref) return {std::nullopt, common::failed(ReadStatus::unsupported, "the catalog has no XMP metadata")};
   const auto metadata = object_at(pdf, t, *metadata_ref, "XMP metadata");
@@ -349,8 +354,7 @@ common::Checked<std::string> with_attachment(std::string_view pdf, const Attachm
   }
   update += "trailer\n<<\n/Size " + std::to_string(meta + 1) + "\n/Root " + std::to_string(t.root.number) + " " +
             std::to_string(t.root.generation) + " R\n";
-  if (t.info)
-    update += "/Info " + std::to_string(t.info->number) + " " + std::to_string(t.info->generation) + " R\n";
+  if (t.info) update += "/Info " + std::to_string(t.info->number) + " " + std::to_string(t.info->generation) + " R\n";
   if (!t.id.empty()) update += "/ID " + t.id + "\n";
   update += "/Prev " + std::to_string(t.xref) + "\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   std::string out(pdf);

@@ -43,10 +43,12 @@ Table sessions_table(const std::vector<analysis::SessionSummary>& sessions) {
   t.numeric[1] = t.numeric[2] = false;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
     const auto& s = sessions[i];
-    std::vector<std::string> row = {std::to_string(i + 1), start_text(s.figures.start),
+    std::vector<std::string> row = {std::to_string(i + 1),
+                                    start_text(s.figures.start),
                                     common::latin1_to_utf8(fs::path(s.figures.file).filename().string()),
                                     session::figure_text(s.figures.feedback_seconds / 60),
-                                    std::to_string(s.figures.rewards), optional_text(s.figures.rewards_per_minute)};
+                                    std::to_string(s.figures.rewards),
+                                    optional_text(s.figures.rewards_per_minute)};
     for (const unsigned stream : streams) {
       const analysis::StreamFigures* found = nullptr;
       if (s.brain)
@@ -68,8 +70,8 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
   d.title = "Progress report";
   d.date = request.date;
   const std::string client = request.anonymize ? std::string("(anonymized)") : common::latin1_to_utf8(request.client);
-  d.subject = "Neurofeedback progress of " + (request.anonymize ? std::string("an anonymized client") : client) +
-              ", " + period_words(request, made.sessions);
+  d.subject = "Neurofeedback progress of " + (request.anonymize ? std::string("an anonymized client") : client) + ", " +
+              period_words(request, made.sessions);
   d.blocks.push_back(Heading{d.title});
   d.blocks.push_back(Facts{{{"Client code", client},
                             {"Period", period_words(request, made.sessions)},
@@ -79,8 +81,7 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
   std::vector<std::string> sentences;
   for (const analysis::FigureTrend& t : made.trends)
     if (t.trend) sentences.push_back(analysis::trend_sentence(t.words, t.unit, *t.trend) + ".");
-  if (sentences.empty())
-    d.blocks.push_back(Paragraph{"A trend needs at least 3 sessions holding the figure."});
+  if (sentences.empty()) d.blocks.push_back(Paragraph{"A trend needs at least 3 sessions holding the figure."});
   for (std::string& s : sentences) {
     if (!s.empty()) s[0] = common::upper_ascii(s[0]);
     d.blocks.push_back(Paragraph{s});
@@ -117,8 +118,7 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
     for (const common::Outcome& why : made.left_out)
       d.blocks.push_back(Paragraph{common::latin1_to_utf8(why.message())});
   }
-  d.attachment = {"progress_figures.csv", "text/csv",
-                  "The sessions' figures as the summary command writes them (CSV)",
+  d.attachment = {"progress_figures.csv", "text/csv", "The sessions' figures as the summary command writes them (CSV)",
                   analysis::summary_csv(made.sessions)};
   if (request.anonymize) hide_texts(d, made.hidden);
   return d;

@@ -19,7 +19,7 @@
 namespace pravex::report {
 
 struct ProgressReportRequest {
-  std::filesystem::path recordings;  // RAWPATH
+  std::filesystem::path recordings;   // RAWPATH
   std::filesystem::path install_dir;  // whose .review files hold the artifacts
   std::string client;
   std::string from, to;  // "YYYY-MM-DD", both days included; empty: no bound

@@ -20,10 +20,8 @@ std::string figure_words(const std::string& column) {
   if (const auto found = known.find(column); found != known.end()) return found->second;
   auto after = [&column](const std::string& stem) { return column.substr(stem.size()); };
   // "threshold2_first", "band1_mean", "band1_pct_above", "theta_beta_3"
-  for (const auto& [suffix, words] : std::map<std::string, std::string>{{"_first", "first"},
-                                                                       {"_last", "last"},
-                                                                       {"_min", "lowest"},
-                                                                       {"_max", "highest"}})
+  for (const auto& [suffix, words] : std::map<std::string, std::string>{
+           {"_first", "first"}, {"_last", "last"}, {"_min", "lowest"}, {"_max", "highest"}})
     if (column.rfind("threshold", 0) == 0 && column.size() > suffix.size() &&
         column.compare(column.size() - suffix.size(), suffix.size(), suffix) == 0)
       return "Stream " + after("threshold").substr(0, after("threshold").size() - suffix.size()) + " threshold, " +

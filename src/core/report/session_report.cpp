@@ -41,8 +41,8 @@ Table figures_table(const analysis::SessionSummary& summary) {
 }
 
 Table streams_table(const analysis::BrainFigures& brain) {
-  Table t{{"Stream", "Channel", "Band (Hz)", "Mean amplitude (\u00b5V)", "Time above threshold (%)",
-           "Threshold first", "Threshold last", "Band changes"},
+  Table t{{"Stream", "Channel", "Band (Hz)", "Mean amplitude (\u00b5V)", "Time above threshold (%)", "Threshold first",
+           "Threshold last", "Band changes"},
           {},
           {true, false, false, true, true, true, true, true}};
   for (const analysis::StreamFigures& s : brain.streams) {
@@ -50,8 +50,8 @@ Table streams_table(const analysis::BrainFigures& brain) {
     const std::string band =
         s.low && s.high ? session::figure_text(*s.low) + "\u2013" + session::figure_text(*s.high) : "-";
     t.rows.push_back({std::to_string(s.stream), channel, band, optional_text(s.mean_amplitude),
-                      optional_text(s.percent_above), optional_text(s.threshold_first),
-                      optional_text(s.threshold_last), std::to_string(s.changes)});
+                      optional_text(s.percent_above), optional_text(s.threshold_first), optional_text(s.threshold_last),
+                      std::to_string(s.changes)});
   }
   return t;
 }
@@ -137,11 +137,10 @@ Document session_document(const SessionReport& made, const SessionReportRequest&
 
   d.blocks.push_back(Heading{"Artifacts excluded"});
   if (brain)
-    d.blocks.push_back(Paragraph{session::figure_text(brain->excluded_seconds) + " s of " +
-                                 session::figure_text(f.seconds) + " s excluded (" +
-                                 session::figure_text(brain->excluded_percent) + " %), " +
-                                 std::to_string(made.excluded.size()) +
-                                 (made.excluded.size() == 1 ? " span." : " spans.")});
+    d.blocks.push_back(
+        Paragraph{session::figure_text(brain->excluded_seconds) + " s of " + session::figure_text(f.seconds) +
+                  " s excluded (" + session::figure_text(brain->excluded_percent) + " %), " +
+                  std::to_string(made.excluded.size()) + (made.excluded.size() == 1 ? " span." : " spans.")});
   if (!made.excluded.empty()) {
     Table spans{{"From", "To", "Channel", "Cause", "Note"}, {}, {true, true, false, false, false}};
     for (const artifacts::ArtifactSpan& a : made.excluded)

@@ -47,7 +47,8 @@ ReportServices default_report_services();
 
 // The session report dialog for a recording (note, anonymize, Save PDF, Print…).
 void show_session_report(QWidget* parent, const std::filesystem::path& recording,
-                         const std::filesystem::path& install_dir, const ReportServices& services = default_report_services());
+                         const std::filesystem::path& install_dir,
+                         const ReportServices& services = default_report_services());
 // The progress report dialog for client `client` of installation `install_dir`.
 void show_progress_report(QWidget* parent, const std::filesystem::path& install_dir, const std::string& client,
                           const ReportServices& services = default_report_services());

@@ -40,8 +40,9 @@ common::Checked<QByteArray> report_pdf(const pravex::report::Document& document,
   }
   if (document.attachment.bytes.empty()) return {std::move(bytes), {}};
   const QString modified = QDateTime::currentDateTimeUtc().toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'"));
-  auto attached = pravex::report::with_attachment(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                                  document.attachment, modified.toStdString());
+  auto attached =
+      pravex::report::with_attachment(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                      document.attachment, modified.toStdString());
   if (!attached) return {std::nullopt, std::move(attached.outcome)};
   return {QByteArray(attached->data(), static_cast<qsizetype>(attached->size())), {}};
 }

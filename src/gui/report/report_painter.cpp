@@ -45,12 +45,16 @@ class Layout {
     start_page(true);
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       const doc::Block& b = doc_.blocks[i];
-      if (const auto* h = std::get_if<doc::Heading>(&b)) heading(*h, i == 0, i + 1 < doc_.blocks.size() ? &doc_.blocks[i + 1] : nullptr);
+      if (const auto* h = std::get_if<doc::Heading>(&b))
+        heading(*h, i == 0, i + 1 < doc_.blocks.size() ? &doc_.blocks[i + 1] : nullptr);
       else if (const auto* p = std::get_if<doc::Paragraph>(&b))
         paragraph(text_of(p->text), font_of(10), i + 1 < doc_.blocks.size() ? &doc_.blocks[i + 1] : nullptr);
-      else if (const auto* f = std::get_if<doc::Facts>(&b)) facts(*f);
-      else if (const auto* t = std::get_if<doc::Table>(&b)) table(*t);
-      else if (const auto* c = std::get_if<doc::Chart>(&b)) chart(*c);
+      else if (const auto* f = std::get_if<doc::Facts>(&b))
+        facts(*f);
+      else if (const auto* t = std::get_if<doc::Table>(&b))
+        table(*t);
+      else if (const auto* c = std::get_if<doc::Chart>(&b))
+        chart(*c);
     }
     footer();
     return page_number_;
@@ -140,7 +144,8 @@ class Layout {
   void facts(const doc::Facts& f) {
     const QFont label = font_of(10, true), value = font_of(10);
     double label_width = 0;
-    for (const auto& [l, v] : f.rows) label_width = std::max(label_width, QFontMetricsF(label).horizontalAdvance(text_of(l)));
+    for (const auto& [l, v] : f.rows)
+      label_width = std::max(label_width, QFontMetricsF(label).horizontalAdvance(text_of(l)));
     label_width += 12;
     for (const auto& [l, v] : f.rows) {
       const QRectF box(kMargin + label_width, 0, width_ - label_width, 1e6);
@@ -167,7 +172,8 @@ class Layout {
     const QFontMetricsF mb(body), mh(head);
     auto longest_word = [](const QFontMetricsF& m, const QString& s) {
       double w = 0;
-      for (const QString& word : s.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w = std::max(w, m.horizontalAdvance(word));
+      for (const QString& word : s.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        w = std::max(w, m.horizontalAdvance(word));
       return w;
     };
     for (std::size_t c = 0; c < n; ++c) {
@@ -203,9 +209,10 @@ class Layout {
   double row_height(const std::vector<std::string>& cells, const std::vector<double>& widths, const QFont& f) const {
     double h = QFontMetricsF(f).height();
     for (std::size_t c = 0; c < widths.size() && c < cells.size(); ++c)
-      h = std::max(h, QFontMetricsF(f)
-                          .boundingRect(QRectF(0, 0, widths[c] - 2 * kCellPad, 1e6), Qt::TextWordWrap, text_of(cells[c]))
-                          .height());
+      h = std::max(h,
+                   QFontMetricsF(f)
+                       .boundingRect(QRectF(0, 0, widths[c] - 2 * kCellPad, 1e6), Qt::TextWordWrap, text_of(cells[c]))
+                       .height());
     return h + 2 * kCellPad;
   }
 

@@ -23,8 +23,8 @@ const char* const kXmp =
 std::string document(std::map<int, std::string> bodies = {}, const std::string& trailer_extra = "") {
   std::map<int, std::string> objects = {
       {1, "<<\n/Title (A \\(report\\))\n>>"},
-      {2, "<<\n/Type /Metadata /Subtype /XML\n/Length " + std::to_string(std::string(kXmp).size()) +
-              "\n>>\nstream\n" + kXmp + "\nendstream"},
+      {2, "<<\n/Type /Metadata /Subtype /XML\n/Length " + std::to_string(std::string(kXmp).size()) + "\n>>\nstream\n" +
+              kXmp + "\nendstream"},
       {3, "<<\n/Type /Catalog\n/Pages 4 0 R\n/Metadata 2 0 R\n/OutputIntents [5 0 R]\n>>"},
       {4, "<<\n/Type /Pages\n/Kids []\n/Count 0\n>>"},
       {5, "<<\n/Type /OutputIntent\n/Info (sRGB >> test)\n>>"},
@@ -43,8 +43,8 @@ std::string document(std::map<int, std::string> bodies = {}, const std::string& 
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", at[n]);
     pdf += line;
   }
-  pdf += "trailer\n<<\n/Size 6 \n/Info 1 0 R\n/Root 3 0 R\n/ID [ <ab> <ab> ]\n" + trailer_extra +
-         ">>\nstartxref\n" + std::to_string(xref) + " \n%%EOF\n";
+  pdf += "trailer\n<<\n/Size 6 \n/Info 1 0 R\n/Root 3 0 R\n/ID [ <ab> <ab> ]\n" + trailer_extra + ">>\nstartxref\n" +
+         std::to_string(xref) + " \n%%EOF\n";
   return pdf;
 }
 
@@ -76,8 +76,7 @@ TEST(PdfAttachment, AppendsAnUpdateThatChainsToTheOriginal) {
     const std::size_t section = out->find(header, xref);
     ASSERT_NE(section, std::string::npos) << number;
     const std::size_t offset = std::stoul(out->substr(section + header.size() + first * 20, 10));
-    EXPECT_EQ(out->compare(offset, std::to_string(number).size() + 6, std::to_string(number) + " 0 obj"), 0)
-        << number;
+    EXPECT_EQ(out->compare(offset, std::to_string(number).size() + 6, std::to_string(number) + " 0 obj"), 0) << number;
   }
   // Read again, the update's catalog is found through the new table: it holds the names.
   const auto again = with_attachment(*out, kCsv, "D:20270104100616Z");
@@ -141,8 +140,10 @@ TEST(PdfAttachment, EveryCutOfTheDocumentIsRefusedOrRead) {
   std::size_t read = 0;
   for (std::size_t n = 0; n < good.size(); ++n) {
     const auto out = with_attachment(std::string_view(good).substr(0, n), kCsv, "D:20270104100616Z");
-    if (out) ++read;
-    else EXPECT_FALSE(out.outcome.sentence.empty());
+    if (out)
+      ++read;
+    else
+      EXPECT_FALSE(out.outcome.sentence.empty());
   }
   EXPECT_LE(read, 8u);  // only cuts inside the last "%%EOF\n" keep the whole tail
 }

@@ -1,10 +1,11 @@
 // Anonymizing a report blanks the client's code and name in every text it holds (any case,
 // also in its metadata and attachment); report paths follow the print folder's layout and
 // never reuse a taken name.
+#include "report/report_document.hpp"
+
 #include <gtest/gtest.h>
 
 #include "report/progress_report.hpp"
-#include "report/report_document.hpp"
 #include "report/report_paths.hpp"
 #include "support/temp_dir.hpp"
 
@@ -61,7 +62,8 @@ TEST(ReportPaths, UnderThePrintFolderAndNeverOverATakenName) {
   pravex::test::TempDir dir;
   const fs::path wanted = session_report_path(dir.path(), "AB123", "/x/AB123/SMR/24032501.RAW");
   EXPECT_EQ(wanted, dir.path() / "AB123" / "24032501_report.pdf");
-  EXPECT_EQ(progress_report_path(dir.path(), "AB123", "2027-01-04"), dir.path() / "AB123" / "AB123_progress_2027-01-04.pdf");
+  EXPECT_EQ(progress_report_path(dir.path(), "AB123", "2027-01-04"),
+            dir.path() / "AB123" / "AB123_progress_2027-01-04.pdf");
   EXPECT_EQ(free_name(wanted), wanted);
   pravex::test::write_bytes(wanted, "old");
   EXPECT_EQ(free_name(wanted), dir.path() / "AB123" / "24032501_report (2).pdf");
