@@ -16,6 +16,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/report/report_commands.hpp"
 #include "rawfile/recording_file.hpp"
 #include "session/client_sessions.hpp"
 
@@ -86,6 +87,11 @@ std::optional<analysis::BrainFigures> brain_of(const fs::path& recording, const 
 
 }  // namespace
 
+void offer_session_report(ChartWindow& chart, const fs::path& recording) {
+  chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                   [&chart, recording] { report::show_session_report(&chart, recording, {}); });
+}
+
 void prepare_for_saving() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -102,6 +108,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
   }
   auto brain = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(brain));
+  if (!save) offer_session_report(chart, recording);
   return save_or_show(chart, save, err);
 }
 
@@ -132,6 +139,9 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   }
   ProgressChart chart(nullptr, client, std::move(all.sessions),
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
+  if (!save)
+    chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                     [&chart, install_dir, client] { report::show_progress_report(&chart, install_dir, client); });
   return save_or_show(chart, save, err);
 }
 
@@ -144,6 +154,7 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
   }
   auto brain = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(brain));
+  offer_session_report(chart, recording);
   wait_until_closed(chart);
 }
 
@@ -158,6 +169,10 @@ void show_progress_chart(QWidget* parent, const fs::path& recordings, const std:
   }
   ProgressChart chart(parent, client, std::move(all.sessions),
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
+  // The shell knows the recordings folder; the installation holding it has the print folder.
+  const fs::path install = recordings.parent_path();
+  chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                   [&chart, install, client] { report::show_progress_report(&chart, install, client); });
   wait_until_closed(chart);
   if (!all.left_out.empty())
     QMessageBox::information(

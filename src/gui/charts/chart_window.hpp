@@ -10,9 +10,11 @@
 //   if (auto why = save_chart(chart.plot(), "out.svg")) std::cerr << why->toStdString();
 
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class QCustomPlot;
@@ -32,6 +34,8 @@ class ChartWindow : public QWidget {
 
   QCustomPlot* plot() const { return plot_; }
   QLabel* readout() const { return readout_; }
+  // Adds a button under the plot (the windows' "Report…"); returns it.
+  QPushButton* add_button(const QString& text, const QString& name, std::function<void()> clicked);
   // The item under the keyboard cursor, or -1 before the first key.
   int current() const { return current_; }
   // Puts the cursor on item `index` (clamped), shows and announces its values.
@@ -62,6 +66,7 @@ class ChartWindow : public QWidget {
 
   QCustomPlot* plot_;
   QLabel* readout_;
+  QWidget* buttons_ = nullptr;
   QCPItemRect* cursor_ = nullptr;
   int current_ = -1;
 };

@@ -196,19 +196,22 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
 void show_session_report(QWidget* parent, const fs::path& recording, const fs::path& install_dir,
                          const ReportServices& services) {
   const QString title = QStringLiteral("Session report");
-  std::string why;
-  const auto folder = print_folder(install_dir, why);
   auto plain = doc::session_report({recording, install_dir, {}, false, today()});
   if (!plain) {
     services.tell(parent, title, QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(plain.outcome)),
                   true);
     return;
   }
-  if (!folder) {
-    services.tell(parent, title, QStringLiteral("There is no folder for reports:\n%1").arg(suite_text(why)), true);
-    return;
-  }
-  const fs::path target = doc::session_report_path(*folder, plain->client, recording);
+  // The print folder of the installation given, else of the one holding the recording,
+  // else the recording's own folder.
+  std::string why;
+  std::error_code ec;
+  const fs::path own = fs::absolute(recording, ec).parent_path().parent_path().parent_path().parent_path();
+  std::optional<fs::path> folder = install_dir.empty() ? std::nullopt : print_folder(install_dir, why);
+  if (!folder) folder = print_folder(own, why);
+  const fs::path target = folder
+                              ? doc::session_report_path(*folder, plain->client, recording)
+                              : fs::absolute(recording, ec).parent_path() / (recording.stem().string() + "_report.pdf");
   std::optional<doc::SessionReport> chosen;
   auto build = [&](const std::string& note, bool anonymize) {
     chosen = doc::with_choices(*plain, {recording, install_dir, note, anonymize, today()});

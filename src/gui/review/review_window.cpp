@@ -12,6 +12,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/report/report_commands.hpp"
 
 namespace pravex::gui {
 
@@ -42,6 +43,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
       listing_(new ViewerWindow(nullptr, std::move(recording_.listing))),
       width_(new QComboBox),
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
+      report_(new QPushButton(QStringLiteral("&Report\u2026"))),
       where_(new QLabel) {
   setObjectName(QStringLiteral("review"));
   setWindowTitle(review_title(recording_));
@@ -68,6 +70,9 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   bar->addWidget(width_label);
   bar->addWidget(width_);
   bar->addWidget(auto_);
+  report_->setObjectName(QStringLiteral("report"));
+  report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
+  bar->addWidget(report_);
   bar->addStretch(1);
   bar->addWidget(where_);
 
@@ -115,6 +120,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
     traces_->setFocus(Qt::OtherFocusReason);
   });
   connect(auto_, &QPushButton::clicked, traces_, &TraceView::fit_page);
+  connect(report_, &QPushButton::clicked, this, [this] { report::show_session_report(this, recording_.path, {}); });
   listing_->text()->installEventFilter(this);
   listing_follows_page();
 

@@ -33,6 +33,8 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing() const { return listing_; }
   QComboBox* width_box() const { return width_; }
   QPushButton* auto_button() const { return auto_; }
+  // Opens the session report dialog of the recording.
+  QPushButton* report_button() const { return report_; }
   // Chooses the first listing line at or after a time (hundredths of a second), as a
   // click on it does: the traces go there with the cursor.  False when no line is that late.
   bool choose_time(std::int64_t hundredths);
@@ -60,6 +62,7 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing_;
   QComboBox* width_;
   QPushButton* auto_;
+  QPushButton* report_;
   QLabel* where_;
   bool following_ = false;  // set while one pane follows the other, so it does not echo back
 };
