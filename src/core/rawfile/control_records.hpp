@@ -96,14 +96,21 @@ struct RecordView {
 // mapped file gives back the pages it has passed.  `warnings` (optional) gets what the
 // walk read past as the format allows but a sound recording never holds: a block pointing
 // back to one already read, a record running past its block's CBSIZE, a CBSIZE past the
-// end of the file (see recording_warnings).
+// end of the file (see recording_warnings).  `place` (optional) is left at the block the
+// walk was in when it ended and the one before it (0: the header pointed there), so that a
+// chain cut in its last block can be ended before that block (whole_blocks.hpp).
+struct ChainPlace {
+  std::uint32_t block = 0;
+  std::uint32_t previous = 0;
+};
 template <typename Visit>
 common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& visit,
                                    common::PageReleaser* pages = nullptr,
-                                   std::vector<common::Outcome>* warnings = nullptr) {
+                                   std::vector<common::Outcome>* warnings = nullptr, ChainPlace* place = nullptr) {
   ChainGuard guard;
   std::uint32_t previous = 0;
   for (std::uint32_t block = base; block != 0;) {
+    if (place) *place = {block, previous};
     if (!guard.first_visit(block)) {
       if (warnings) warnings->push_back(detail::control_chain_loop(previous, block));
       return {};

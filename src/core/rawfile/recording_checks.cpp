@@ -38,6 +38,33 @@ common::Outcome recording_header_outcome(common::ByteView file) {
   return {};
 }
 
+common::Outcome channel_count_outcome(common::ByteView file) {
+  const auto header = read_recording_header(file);
+  if (!header) return recording_header_outcome(file);
+  const std::size_t claimed = header->NUMBERCHANNELS;
+  const std::string count =
+      "NUMBERCHANNELS " + std::to_string(claimed) + " at byte " + std::to_string(raw_offsets::NUMBERCHANNELS);
+  const auto wrong = [](std::string sentence) {
+    return common::failed_at_byte(common::ReadStatus::malformed, raw_offsets::NUMBERCHANNELS, std::move(sentence));
+  };
+  if (header->VERSION != 110 && claimed > OLD_FORMAT_CHANNEL_SLOTS)
+    return wrong(count + " is more than the " + std::to_string(OLD_FORMAT_CHANNEL_SLOTS) + " channel slots of format " +
+                 std::to_string(header->VERSION));
+  const std::size_t end = channel_header_offset(header->VERSION, claimed);
+  const std::string reach = count + " claims channel headers up to byte " + std::to_string(end);
+  if (end > file.size()) return wrong(reach + ", past the end of the file (" + bytes_text(file.size()) + ")");
+  // The fixed part comes before every block, so a block inside the claimed headers means
+  // the count is wrong, not the block.
+  if (header->CONTROLOFFSET != 0 && header->CONTROLOFFSET < end)
+    return wrong(reach + ", over the first control block at byte " + std::to_string(header->CONTROLOFFSET));
+  if (claimed > 0) {
+    const auto first = read_channel_header(file, header->VERSION, 0);
+    if (first && first->FIRSTBLOCK != 0 && first->FIRSTBLOCK < end)
+      return wrong(reach + ", over the first data block at byte " + std::to_string(first->FIRSTBLOCK));
+  }
+  return {};
+}
+
 namespace detail {
 
 common::Outcome control_block_cut(std::size_t file_size, std::size_t block) {

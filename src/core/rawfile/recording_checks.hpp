@@ -17,6 +17,11 @@ namespace pravex::rawfile {
 // Ok when the file holds a whole RawHeader whose VERSION is in VALIDFORMATS; else why not.
 common::Outcome recording_header_outcome(common::ByteView file);
 
+// Ok when the channel headers NUMBERCHANNELS claims fit the format's slots, the file, and
+// the room before the first control or data block; else why the count cannot be right,
+// placed at the field (a header claiming 65,535 channels over a file of four).
+common::Outcome channel_count_outcome(common::ByteView file);
+
 namespace detail {
 // "control block header at byte X runs past the end of the file (N bytes)"; the place is
 // the block, or the end of the file when the block lies wholly beyond it.

@@ -28,6 +28,7 @@ std::vector<common::Outcome> recording_warnings(common::ByteView file, common::P
   std::vector<common::Outcome> warnings;
   const auto header = read_recording_header(file);
   if (!header) return warnings;
+  if (auto count = channel_count_outcome(file); !count) warnings.push_back(std::move(count));
   walk_control_chain(
       file, header->CONTROLOFFSET, [](const RecordView&) {}, pages, &warnings);
 

@@ -2,7 +2,8 @@
 // What a recording holds that its readers read past as the formats allow, but that a sound
 // recording never has: a control block or data block pointing back to one already read, a
 // control record running past its block, a CBSIZE or BLOCKLENGTH reaching past the end of
-// the file.  The readers keep reading (the listing ends where the chain ends, samples end
+// the file, a NUMBERCHANNELS the fixed part cannot hold (readers take only the headers
+// the file holds).  The readers keep reading (the listing ends where the chain ends, samples end
 // at the end of the file), and their results carry these warnings so that every front end
 // can say so: the CLI on standard error, the desktop tool in its diagnostics, `dump` in its
 // output.

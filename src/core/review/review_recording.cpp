@@ -7,7 +7,9 @@
 #include "events/event_clock.hpp"
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/whole_blocks.hpp"
 
 namespace pravex::review {
 
@@ -50,8 +52,15 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(file.outcome, path);
     return result;
   }
-  const common::ByteView bytes = file->bytes();
+  common::ByteView bytes = file->bytes();
   auto info = rawfile::rawinfofd(bytes, 0, path.string());
+  // A recording cut inside its last control block is shown up to the block before it.
+  std::optional<rawfile::WholeBlocks> kept;
+  if (!info && (kept = rawfile::whole_blocks(bytes))) {
+    bytes = kept->bytes;
+    info = rawfile::rawinfofd(bytes, 0, path.string());
+    if (info) info->warnings.insert(info->warnings.begin(), kept->warning);
+  }
   if (!info) {
     result.outcome = common::in_file(std::move(info.outcome), path);
     return result;
@@ -70,6 +79,10 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     r.start_of_day = header->TIMECODE % 86400;
     r.datecode = header->DATECODE;
   }
+  if (kept) {
+    r.cut = info->warnings.front();  // named in the file by now
+    r.kept_until = events::seconds_of_ticks(kept->last_tick);
+  }
   r.info = std::move(*info.value);
   r.timeline = {r.info.length, r.info.rate};
 
@@ -81,6 +94,11 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     if (placed[i].text) r.mark_texts.emplace_back(i, std::move(*placed[i].text));
   std::vector<rawfile::RecordingEvent>().swap(placed);
 
+  // Channels the header claims but the file cannot hold would be read from other bytes.
+  if (auto count = rawfile::channel_count_outcome(bytes); !count) {
+    result.outcome = common::in_file(std::move(count), path);
+    return result;
+  }
   const auto params = rawfile::rawparams(bytes);
   const int count = params ? params->channel_count : 0;
   for (int ch = 0; ch < count; ++ch) {

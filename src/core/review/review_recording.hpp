@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,10 @@ struct ReviewRecording {
   // Per listing line its time in hundredths, a line without one (a reward summary) taking
   // the time of the line before; -1 before the first timed line.
   std::vector<std::int64_t> line_times;
+  // Set when the recording ends inside its last control block: what was lost (also first
+  // among info.warnings), and the time of the last event kept, in seconds.
+  std::optional<common::Outcome> cut;
+  double kept_until = 0;
   // Channels sit behind pointers so that a pyramid's view of its samples survives moves.
   std::vector<std::unique_ptr<ReviewChannel>> channels;
 };

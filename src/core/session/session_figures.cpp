@@ -16,6 +16,7 @@
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/recording_list.hpp"
+#include "rawfile/whole_blocks.hpp"
 
 namespace pravex::session {
 
@@ -172,9 +173,7 @@ common::Outcome take_held(common::ByteView recording, const std::string& file, s
   return {};
 }
 
-}  // namespace
-
-common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
+common::Checked<Session> read_chain(common::ByteView recording, const std::string& file) {
   common::Checked<Session> result;
   const auto header = rawfile::read_recording_header(recording);
   const EventOrder order = header ? event_order(recording, header->CONTROLOFFSET) : EventOrder{};
@@ -195,6 +194,24 @@ common::Checked<Session> read_session(common::ByteView recording, const std::str
   s.high_edges = by_stream(group_settings(recording, header->CONTROLOFFSET, ActionGroup::high_frequency));
   for (const StreamThresholds& t : s.thresholds) s.figures.thresholds.push_back(figures_of(t));
   result.value = std::move(s);
+  return result;
+}
+
+}  // namespace
+
+common::Checked<Session> read_session(common::ByteView recording, const std::string& file) {
+  auto result = read_chain(recording, file);
+  if (!result) {
+    // A recording cut inside its last control block has figures up to the block before it.
+    const auto kept = rawfile::whole_blocks(recording);
+    if (!kept) return result;
+    auto salvaged = read_chain(kept->bytes, file);
+    if (!salvaged) return result;
+    salvaged->figures.warnings.push_back(common::in_file(kept->warning, file));
+    result = std::move(salvaged);
+  }
+  if (auto count = rawfile::channel_count_outcome(recording); !count)
+    result->figures.warnings.push_back(common::in_file(std::move(count), file));
   return result;
 }
 

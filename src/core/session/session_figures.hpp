@@ -68,6 +68,10 @@ struct SessionFigures {
   std::optional<double> rewards_per_minute;      // per minute of feedback; nothing without feedback
   std::uint64_t marks = 0;
   std::vector<ThresholdFigures> thresholds;  // by stream
+  // What is wrong with the recording though it gave figures, each naming the file: it ends
+  // inside its last control block (the figures stop at the last whole block), or its
+  // header claims more channels than it can hold.
+  std::vector<common::Outcome> warnings;
 };
 
 struct Session {

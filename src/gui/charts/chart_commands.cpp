@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <iostream>
 
 #include "analysis/brain_figures.hpp"
 #include "artifacts/recording_artifacts.hpp"
@@ -13,6 +14,7 @@
 #include "config/user_prefs.hpp"
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
+#include "gui/charts/session_warnings.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
@@ -106,6 +108,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
                                 session.outcome);
   }
+  tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
   auto brain = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(brain));
   if (!save) offer_session_report(chart, recording);
@@ -137,6 +140,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
     return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
                                 why);
   }
+  tell_session_warnings(nullptr, all.sessions, err, !save);
   ProgressChart chart(nullptr, client, std::move(all.sessions),
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
   if (!save)
@@ -152,6 +156,7 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
                          QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
+  tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
   auto brain = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(brain));
   offer_session_report(chart, recording);
@@ -167,6 +172,7 @@ void show_progress_chart(QWidget* parent, const fs::path& recordings, const std:
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;
   }
+  tell_session_warnings(parent, all.sessions, std::cerr, true);
   ProgressChart chart(parent, client, std::move(all.sessions),
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
   // The shell knows the recordings folder; the installation holding it has the print folder.

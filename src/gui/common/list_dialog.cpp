@@ -122,6 +122,11 @@ ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStri
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (setup.font) list_->setFont(*setup.font);
   list_->addItems(lines);
+  for (const QString& line : setup.unavailable) {
+    auto* item = new QListWidgetItem(line, list_);
+    item->setFlags(Qt::NoItemFlags);
+    item->setToolTip(line);
+  }
   show_whole_lines(list_);
   if (setup.search_key) list_->setSearchKey(setup.search_key);
   if (setup.select_first && !lines.isEmpty()) list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);

@@ -65,6 +65,9 @@ struct ListDialogSpec {
   // highlighted is what "OK" or Return takes.
   bool select_first = false;
   CharWidthList::SearchKey search_key;  // what typing matches; none: the line's start
+  // Lines shown greyed after the others, which cannot be chosen: what was left out and why,
+  // so that nothing vanishes from a list without a word.
+  QStringList unavailable;
 };
 
 class ListDialog : public QDialog {

@@ -13,6 +13,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/report/report_commands.hpp"
+#include "gui/review/cut_notice.hpp"
 
 namespace pravex::gui {
 
@@ -80,6 +81,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   auto* left_layout = new QVBoxLayout(left);
   left_layout->setContentsMargins(0, 0, 0, 0);
   left_layout->setSpacing(2);
+  if (QLabel* notice = cut_notice(recording_)) left_layout->addWidget(notice);
   left_layout->addLayout(bar);
   left_layout->addWidget(traces_, 1);
   left_layout->addWidget(overview_);

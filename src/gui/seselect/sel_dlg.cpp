@@ -1,9 +1,11 @@
 #include "gui/seselect/sel_dlg.hpp"
 
 #include <QStringList>
+#include <filesystem>
 
 #include "gui/common/fonts.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
@@ -23,8 +25,14 @@ std::vector<ListDialogButton> seldlg_buttons(bool entire) {
   return row;
 }
 
+QString left_out_line(const common::Outcome& left_out) {
+  const std::filesystem::path file(left_out.file);
+  const std::filesystem::path shown = file.parent_path().filename() / file.filename();
+  return QStringLiteral("%1   not listed: %2").arg(to_qstring(shown), suite_text(left_out.sentence));
+}
+
 SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::string>& clist, const config::Edict* edict,
-               int freeze, int entire)
+               int freeze, int entire, const std::vector<common::Outcome>& left_out)
     : clist_(clist), geometry_(selection_geometry_text(root, kSelDlgTop)) {
   ListDialogSpec setup;
   setup.title = title;
@@ -38,6 +46,7 @@ SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::strin
   setup.freeze = freeze != 0;
   setup.select_first = true;
   setup.search_key = after_first_word;  // the date text after the protocol folder
+  for (const common::Outcome& left : left_out) setup.unavailable << left_out_line(left);
 
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(clist_.size()));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/suite_text.hpp"
@@ -34,10 +35,17 @@ inline constexpr int kSelDlgChars = 70;
 // every other one DarkSeaGreen1.
 std::vector<ListDialogButton> seldlg_buttons(bool entire);
 
+// The greyed line of a recording the listing left out: its protocol folder and file name,
+// then the cause the listing gives (the one `pravex-cli list --why` prints).
+QString left_out_line(const common::Outcome& left_out);
+
 class SelDlg {
  public:
+  // `left_out`: the recordings the listing could not take, shown greyed under the others
+  // with their cause.
   SelDlg(QWidget* root, const QString& title, const std::vector<std::string>& clist,
-         const config::Edict* edict = nullptr, int freeze = 1, int entire = 0);
+         const config::Edict* edict = nullptr, int freeze = 1, int entire = 0,
+         const std::vector<common::Outcome>& left_out = {});
   ~SelDlg();
   SelDlg(const SelDlg&) = delete;
   SelDlg& operator=(const SelDlg&) = delete;

@@ -98,7 +98,7 @@ SelectFileResult SelectFile(QWidget* root, const QString& kind, const config::Ed
   if (scan) fill_scan(*scan, examined, listing);
   if (listing.lines.empty()) return {};
 
-  SelDlg dialog(root, title, listing.lines, &edict, freeze, entire);
+  SelDlg dialog(root, title, listing.lines, &edict, freeze, entire, listing.left_out);
   dialog.Activate();
 
   const std::optional<QString>& button = dialog.button();

@@ -40,7 +40,8 @@ using RangeStep =
     std::function<SelectFileResult(QWidget* root, const std::filesystem::path& path, int part, int freeze)>;
 
 // Lists the "*.RAW" files of `pathn` (only the protocol folder `pcode` when given) behind
-// "Busy examining <kind> files...", and lets the user choose one.  No readable recording:
+// "Busy examining <kind> files...", and lets the user choose one; the files the listing
+// left out stand greyed under the others with their cause.  No readable recording:
 // nothing, without a dialog.  `entire` nonzero offers whole files only; otherwise the
 // chosen line and button go to `range`, by default SelectRawRange: "Entire file" gives
 // (path, 0, length, 0) without a window, the partial choices open the range window.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "rawfile/control_records.hpp"
@@ -64,6 +65,8 @@ namespace detail {
 // Every channel's values (rawparams for the count, rawreadvalues per channel) of a
 // recording's bytes; empty when its parameters can't be read or any channel gives no values.
 TraceData getdata(common::ByteView file);
+// Why getdata gave nothing: the first channel that gives no values, and its cause.
+common::Outcome no_traces_cause(common::ByteView file);
 
 }  // namespace detail
 

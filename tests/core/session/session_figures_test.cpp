@@ -185,14 +185,25 @@ TEST(SessionFigures, RefusedRecordingsNameFileAndCause) {
   EXPECT_EQ(s.outcome.message(), "zero.RAW: CLOCKRATE at byte 114 is 0, so the recording has no length in seconds");
   EXPECT_EQ(s.outcome.at, rawfile::raw_offsets::CLOCKRATE);
 
-  // A control record cut by the end of the file.
+  // A control block pointing past the end of the file.
   auto cut = recording(256, 1, {{kRun, 1}}).build();
-  cut.bytes.resize(cut.records.back() + 4);
+  cut.poke_u32(cut.control_blocks.back() + 4, static_cast<std::uint32_t>(cut.bytes.size() + 64));
   s = read_session(common::as_bytes(cut.bytes), "cut.RAW");
   ASSERT_FALSE(s);
   EXPECT_EQ(s.outcome.status, common::ReadStatus::truncated);
-  EXPECT_EQ(s.outcome.at, cut.records.back());
+  EXPECT_EQ(s.outcome.at, cut.bytes.size());
   EXPECT_EQ(s.outcome.file, "cut.RAW");
+
+  // A control record cut by the end of the file: figures up to the block before it, with
+  // the warning.
+  auto short_end = recording(256, 1, {{kRun, 1}}).build();
+  short_end.bytes.resize(short_end.records.back() + 4);
+  s = read_session(common::as_bytes(short_end.bytes), "short.RAW");
+  ASSERT_TRUE(s) << s.outcome.message();
+  ASSERT_EQ(s->figures.warnings.size(), 1u);
+  EXPECT_EQ(s->figures.warnings[0].status, common::ReadStatus::truncated);
+  EXPECT_EQ(s->figures.warnings[0].at, short_end.control_blocks.back());
+  EXPECT_EQ(s->figures.warnings[0].file, "short.RAW");
 
   test::TempDir dir;
   s = read_session(dir / "missing.RAW");

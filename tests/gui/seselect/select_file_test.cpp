@@ -33,9 +33,11 @@ void put_recording(const fs::path& path, std::uint32_t time_of_day, std::size_t 
   pravex::test::write_bytes(path, b.build().bytes);
 }
 
+// The lines that can be chosen (the left-out files stand greyed under them).
 QStringList lines_of(const ListDialog* d) {
   QStringList out;
-  for (int i = 0; i < d->list()->count(); ++i) out << d->list()->item(i)->text();
+  for (int i = 0; i < d->list()->count(); ++i)
+    if (d->list()->item(i)->flags() & Qt::ItemIsEnabled) out << d->list()->item(i)->text();
   return out;
 }
 
