@@ -76,7 +76,7 @@ void BM_LiveScanRebuildsIndex(benchmark::State& state) {
   const auto& env = installation().env();
   for (auto _ : state) {
     auto outcome = clients::NewClientIndexNeeded(nullptr, env, 1);
-    if (!outcome) state.SkipWithError(outcome.error.c_str());
+    if (!outcome) state.SkipWithError(outcome.message().c_str());
   }
 }
 BENCHMARK(BM_LiveScanRebuildsIndex)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -151,7 +151,7 @@ void run_pravex_writer(benchmark::State& state, const fs::path& recording) {
                                                                     edf::write_edf(part->content, *layout, put);
                                                                     return std::string();
                                                                   })
-                                : common::WriteOutcome{};
+                                : common::failed(common::ReadStatus::wrong_shape, "no EDF+ layout");
     if (!written) state.SkipWithError("not written");
   }
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;

@@ -80,7 +80,7 @@ int run_actions(const ActionsOptions& o) {
   }
   const auto saved = actions::save_listing(o.save_dir, o.file, text);
   if (!saved.outcome) {
-    std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.reason << '\n';
+    std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.sentence << '\n';
     return 1;
   }
   std::cout << saved.path.string() << '\n';

@@ -145,8 +145,8 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
                                           file.parent_path().filename().string() + "/" + file.filename().string());
         });
     counter.finish();
-    if (!summary.error.empty()) {
-      print_error_line("export: " + summary.error);
+    if (!summary.failure) {
+      print_outcome("export", summary.failure);
       ctx.exit_code = 1;
       return;
     }
@@ -161,7 +161,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
           args->artifacts.choice.c_str(), totals->spans, totals->excluded, totals->seconds, share)});
     }
     for (const auto& note : summary.notes) print_error_line("  " + note);
-    for (const auto& l : summary.left_out) print_error_line("  left out: " + l.recording.string() + ": " + l.cause);
+    for (const auto& l : summary.left_out) print_error_line("  left out: " + actions::left_out_text(l));
     ctx.exit_code = summary.left_out.empty() ? 0 : 1;
   });
 }

@@ -133,7 +133,7 @@ TEST(SettingsCli, AFailingSetIsNamedAndTheOthersStillPrinted) {
       // A link to another set's file would reset that one (a password emptied): refused.
       {"a value file that is a link to another set's",
        [](const auto& s) { std::filesystem::create_symlink(s / "b.nin", s / "a.nin"); },
-       "a.nin: it is a symbolic link"},
+       "a.nin: cannot be written: it is a symbolic link"},
       {"a value file that is a FIFO", [](const auto& s) { ASSERT_EQ(::mkfifo((s / "a.nin").c_str(), 0600), 0); },
        "a.nin"},
   };

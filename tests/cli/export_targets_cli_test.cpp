@@ -3,6 +3,7 @@
 // recordings whose names differ only in case, a blank --out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -103,6 +104,39 @@ TEST_F(ExportTargets, RecordingsWhoseNamesDifferOnlyInCaseGetAFileEach) {
                          " (the two names differ only in case)"),
               std::string::npos)
         << r.err;
+  }
+}
+
+// An output folder that cannot hold the files is refused once, before any recording is
+// read, with one line naming it; a missing one is made.
+TEST_F(ExportTargets, TheOutputFolderIsCheckedOnceBeforeAnyRecording) {
+  write_bytes(env.RAWPATH / "CD" / "AT" / "24012202.RAW", small_recording(2000));
+  struct Case {
+    const char* what;
+    fs::path out;
+    int exit_code;
+    const char* said;
+  };
+  write_bytes(dir / "a-file", "kept");
+  write_bytes(dir / "plain", "kept");
+  const std::vector<Case> cases = {
+      {"a regular file", dir / "a-file", 1, "the output folder is a file, not a folder"},
+      {"below a regular file", dir / "plain" / "out", 1, "the output folder cannot be made"},
+      {"missing, two levels deep", dir / "new" / "deeper", 0, "2 written, 0 left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = run_export(c.out, "txt");
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code == 0) {
+      EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+      continue;
+    }
+    // One line, not one per recording.
+    EXPECT_EQ(r.err.rfind("export: " + c.out.string() + ": " + c.said, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_bytes(dir / "a-file"), "kept");
   }
 }
 

@@ -75,9 +75,13 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const Expo
 }
 
 struct Result {
-  std::string cause;  // empty: written
+  common::Outcome outcome;  // success: written
   std::vector<std::string> notes;
 };
+
+common::Outcome cannot_write(const fs::path& target, std::string reason) {
+  return common::in_file(common::failed(common::ReadStatus::cannot_write, std::move(reason)), target);
+}
 
 Result export_edf_one(const Job& job, const ExportRequest& request) {
   edf::EdfOptions options;
@@ -85,70 +89,95 @@ Result export_edf_one(const Job& job, const ExportRequest& request) {
   Result result;
   if (request.spans) {
     auto spans = request.spans(job.recording);
-    if (!spans) return {spans.outcome.message(), {}};
+    if (!spans) return {common::in_file(spans.outcome, job.recording), {}};
     options.spans = std::move(*spans);
   }
   const EdfExport done = export_edf(job.recording, job.target, options, request.out);
   result.notes = done.notes;
   for (const common::Outcome& w : done.warnings) result.notes.push_back("warning: " + w.message());
-  if (!done.outcome)
-    result.cause = done.outcome.file == job.target.string() ? done.outcome.message() : done.outcome.sentence;
+  if (!done.outcome) result.outcome = common::in_file(done.outcome, job.recording);
   return result;
 }
 
 Result export_one(const Job& job, const ExportRequest& request) {
   const common::WriteRules rules = common::export_rules(job.recording, request.out);
   // No folder is made through a link planted below --out.
-  if (const auto allowed = common::check_target(job.target, rules); !allowed) return {allowed.message(), {}};
+  if (const auto allowed = common::check_target(job.target, rules); !allowed) return {allowed, {}};
   if (request.format == ExportFormat::edf) {
     std::error_code ec;
     fs::create_directories(job.target.parent_path(), ec);
-    if (ec) return {"cannot create " + job.target.parent_path().string() + ": " + ec.message(), {}};
+    if (ec)
+      return {cannot_write(job.target, "cannot create " + job.target.parent_path().string() + ": " + ec.message()), {}};
     return export_edf_one(job, request);
   }
   const auto bytes = listing_content(job.recording, request.format, request.rewards);
-  if (!bytes) return {bytes.outcome.sentence, {}};
+  if (!bytes) return {common::in_file(bytes.outcome, job.recording), {}};
   const SavedListing saved = save_listing_as(job.target, *bytes, request.format, rules);
-  if (!saved.outcome) return {"cannot write " + saved.path.string() + ": " + saved.outcome.reason, {}};
+  if (!saved.outcome) return {common::in_file(saved.outcome, saved.path), {}};
   if (request.rows && request.format != ExportFormat::txt) {
     auto rows = request.rows(job.recording);
-    if (!rows) return {rows.outcome.message(), {}};
+    if (!rows) return {common::in_file(rows.outcome, job.recording), {}};
     if (!rows->empty()) {
       const fs::path target = job.target.parent_path() / (job.stem + "_" + request.rows_name +
                                                           (request.format == ExportFormat::json ? ".json" : ".csv"));
-      if (const auto written = common::replace_file_atomically(target, *rows, rules); !written)
-        return {"cannot write " + target.string() + ": " + written.reason, {}};
+      if (const auto written = common::replace_file_atomically(target, *rows, rules); !written) return {written, {}};
     }
   }
   return {};
 }
 
+// The output folder is made when missing; it must be a folder.
+common::Outcome output_folder_problem(const fs::path& out) {
+  std::error_code ec;
+  const auto kind = fs::status(out, ec).type();
+  if (kind == fs::file_type::directory) return common::succeeded();
+  if (kind != fs::file_type::not_found && !ec) return cannot_write(out, "the output folder is a file, not a folder");
+  fs::create_directories(out, ec);
+  if (ec) return cannot_write(out, "the output folder cannot be made: " + ec.message());
+  return common::succeeded();
+}
+
 }  // namespace
+
+std::string left_out_text(const LeftOut& left) {
+  const std::string recording = left.recording.string();
+  const common::Outcome& why = left.outcome;
+  if (why.file.empty() || why.file == recording) return recording + ": " + why.sentence;
+  if (why.status == common::ReadStatus::cannot_write) return recording + ": cannot write " + why.message();
+  return recording + ": " + why.message();
+}
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress) {
   ExportSummary summary;
   if (const std::string name = request.out.filename().string();
       !name.empty() && name.find_first_not_of(' ') == std::string::npos) {
-    summary.error = "the output folder name '" + name + "' is blank";
+    summary.failure =
+        common::failed(common::ReadStatus::cannot_write, "the output folder name '" + name + "' is blank");
     return summary;
   }
   std::vector<fs::path> clients;
   if (request.client) {
     auto found = client_folder(request.recordings, *request.client);
     if (!found) {
-      summary.error = found.outcome.sentence;
+      summary.failure = found.outcome;
       return summary;
     }
     clients.push_back(*found);
   } else {
     if (const auto check = check_recordings_folder(request.recordings); !check) {
-      summary.error = check.sentence;
+      summary.failure = check;
       return summary;
     }
     for (const fs::path& c : common::list_matching(request.recordings, "*", common::EntryKind::folders))
       if (is_listed_folder(c)) clients.push_back(c);
   }
   summary.clients = clients.size();
+  // The folder is checked once, before any worker starts: one that cannot hold the files
+  // would otherwise leave out every recording with the same cause.
+  if (auto out = output_folder_problem(request.out); !out) {
+    summary.failure = std::move(out);
+    return summary;
+  }
 
   const std::vector<Job> jobs = collect(clients, request, summary.notes);
   // Each job's result in its own slot, so the summary lists recordings in order whatever
@@ -168,7 +197,10 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
       try {
         results[i] = export_one(jobs[i], request);
       } catch (...) {
-        results[i] = Result{common::unexpected_failure_text(std::current_exception()), {}};
+        results[i] = Result{common::in_file(common::failed(common::ReadStatus::malformed,
+                                                           common::unexpected_failure_text(std::current_exception())),
+                                            jobs[i].recording),
+                            {}};
       }
       const std::lock_guard lock(progress_lock);
       ++finished;
@@ -194,10 +226,10 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Result& r = results[i];
     for (std::string& note : r.notes) summary.notes.push_back(std::move(note));
-    if (r.cause.empty())
+    if (r.outcome)
       ++summary.written;
     else
-      summary.left_out.push_back({jobs[i].recording, std::move(r.cause)});
+      summary.left_out.push_back({jobs[i].recording, std::move(r.outcome)});
   }
   if (progress) progress(jobs.size(), jobs.size(), {});
   return summary;

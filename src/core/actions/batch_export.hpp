@@ -14,7 +14,8 @@
 //   request.format = ExportFormat::csv;
 //   request.out = out_folder;
 //   const ExportSummary done = export_recordings(request, progress);
-//   for (const LeftOut& l : done.left_out) std::cerr << l.recording << ": " << l.cause << '\n';
+//   if (!done.failure) std::cerr << done.failure.message() << '\n';   // nothing was exported
+//   for (const LeftOut& l : done.left_out) std::cerr << left_out_text(l) << '\n';
 
 #include <cstddef>
 #include <filesystem>
@@ -30,13 +31,18 @@
 
 namespace pravex::actions {
 
+// A recording that was not exported, and why: the outcome names the file concerned (the
+// recording, or the file that could not be written for it).
 struct LeftOut {
   std::filesystem::path recording;
-  std::string cause;
+  common::Outcome outcome;
 };
 
+// "<recording>: <cause>", the cause naming the target too when that is what failed.
+std::string left_out_text(const LeftOut& left);
+
 struct ExportSummary {
-  std::string error;  // the export could not start (no such client, no recordings folder, ...)
+  common::Outcome failure;  // the export could not start (no such client, no recordings folder, ...)
   std::size_t clients = 0;
   std::size_t written = 0;
   std::vector<LeftOut> left_out;

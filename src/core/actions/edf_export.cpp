@@ -70,7 +70,7 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
                          " s after it); the data records end there and " +
                          (late.count == 1 ? "it keeps its" : "they keep their") + " onset in the last one");
   }
-  const common::WriteOutcome written = common::replace_file_atomically(
+  const common::Outcome written = common::replace_file_atomically(
       out,
       [&](const common::ByteSink& put) {
         edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason
@@ -78,8 +78,8 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
       },
       rules);
   if (!written)
-    done.outcome =
-        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.reason), out);
+    done.outcome = common::in_file(
+        common::failed(common::ReadStatus::cannot_write, "cannot be written: " + written.sentence), out);
   return done;
 }
 

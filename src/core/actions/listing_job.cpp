@@ -65,7 +65,7 @@ SavedListing save_listing_as(const fs::path& target, std::string_view listing, E
   saved.path = target;
   // Nothing is made, not even a folder, for a target that may not be written.
   if (const auto allowed = common::check_target(target, rules); !allowed) {
-    saved.outcome = common::WriteOutcome(false, allowed.message(), allowed.sentence);
+    saved.outcome = allowed;
     return saved;
   }
   const fs::path folder = target.parent_path();
@@ -73,7 +73,7 @@ SavedListing save_listing_as(const fs::path& target, std::string_view listing, E
   if (!folder.empty()) fs::create_directories(folder, ec);
   if (ec) {
     const std::string reason = "cannot create the folder " + folder.string() + ": " + ec.message();
-    saved.outcome = common::WriteOutcome(false, saved.path.string() + ": " + reason, reason);
+    saved.outcome = common::in_file(common::failed(common::ReadStatus::cannot_write, reason), saved.path);
     return saved;
   }
   // CSV rows end with CR LF already; a quoted field may hold a bare line end of its own.

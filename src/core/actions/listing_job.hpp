@@ -43,7 +43,7 @@ common::Checked<std::string> listing_content(const std::filesystem::path& record
 
 struct SavedListing {
   std::filesystem::path path;  // where the listing went (or should have gone)
-  common::WriteOutcome outcome;
+  common::Outcome outcome;
 };
 
 // Writes `listing` (as listing_content gives it) with CR LF line ends to

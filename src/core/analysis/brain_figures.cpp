@@ -114,6 +114,7 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& eeg, 
                                             const BrainOptions& options) {
   BrainFigures b;
   const double end = session.figures.seconds;
+  b.excluded = options.excluded;
   b.excluded_seconds = artifacts::excluded_seconds(options.excluded, std::nullopt, end);
   b.excluded_percent = end > 0 ? 100 * b.excluded_seconds / end : 0;
 
@@ -175,13 +176,20 @@ RecordingBrain recording_brain_figures(common::ByteView recording, const std::st
                                        const session::Session& session, const artifacts::ArtifactRequest* request,
                                        BrainOptions options) {
   auto signals = signal::read_signals(recording, file);
-  if (!signals) return {{std::nullopt, std::move(signals.outcome)}, false};
+  if (!signals) return {{std::nullopt, std::move(signals.outcome)}, false, {}};
   if (request) {
     auto found = artifacts::recording_artifacts(*signals, session, *request);
-    if (!found) return {{std::nullopt, std::move(found.outcome)}, true};
+    if (!found) return {{std::nullopt, std::move(found.outcome)}, true, {}};
+    std::vector<artifacts::ArtifactSpan> suggestions = found->suggestions;
+    for (const artifacts::ArtifactSpan& s : found->stored)
+      if (!artifacts::is_confirmed(s)) suggestions.push_back(s);
+    std::erase_if(suggestions, [&](const artifacts::ArtifactSpan& s) {
+      return std::find(found->excluded.begin(), found->excluded.end(), s) != found->excluded.end();
+    });
     options.excluded = std::move(found->excluded);
+    return {brain_figures(*signals, session, options), false, std::move(suggestions)};
   }
-  return {brain_figures(*signals, session, options), false};
+  return {brain_figures(*signals, session, options), false, {}};
 }
 
 }  // namespace pravex::analysis

@@ -77,7 +77,8 @@ struct BrainFigures {
   std::vector<StreamFigures> streams;
   std::vector<SpectralFigures> spectral;  // over the feedback time, one per channel with samples
   std::vector<Baseline> baselines;
-  double excluded_seconds = 0;  // of the recording, covered by a span of any channel
+  std::vector<artifacts::ArtifactSpan> excluded;  // the spans left out (the session chart hatches them)
+  double excluded_seconds = 0;                    // of the recording, covered by a span of any channel
   double excluded_percent = 0;
   std::vector<std::string> notes;  // streams or channels left out, each with its cause
 };
@@ -101,6 +102,9 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& eeg, 
 struct RecordingBrain {
   common::Checked<BrainFigures> figures;
   bool artifacts_unreadable = false;
+  // The spans a clinician has yet to judge (stored suggestions and those of logged marks)
+  // that the figures keep: shown beside the figures, as the review shows them.
+  std::vector<artifacts::ArtifactSpan> suggestions;
 };
 RecordingBrain recording_brain_figures(common::ByteView recording, const std::string& file,
                                        const session::Session& session, const artifacts::ArtifactRequest* request,

@@ -232,8 +232,9 @@ common::Checked<Review> change_review(const fs::path& file, const ReviewChange& 
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (const auto written = common::replace_file_atomically(target, review_text(*review)); !written)
-    return {std::nullopt,
-            common::in_file(common::failed(ReadStatus::cannot_write, "cannot be written: " + written.reason), target)};
+    return {
+        std::nullopt,
+        common::in_file(common::failed(ReadStatus::cannot_write, "cannot be written: " + written.sentence), target)};
   return review;
 }
 

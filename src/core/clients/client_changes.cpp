@@ -66,13 +66,13 @@ ClientChange create_client(const config::Edict& env, std::string_view typed_code
                    : code_rule_message(CodeRule::exists, code.code);
     return out;
   }
-  common::WriteOutcome written;
+  common::Outcome written;
   out.record =
       CreateNewClientEntry(code.code, fields.fullname, fields.dateofbirth, fields.biologicalsex, env, {}, &written);
   if (!out.record) {
     fs::remove_all(folder, ec);  // ours, made a moment ago: nothing half-written stays
     out.error = "cannot write the client record in " + folder.string() +
-                (written.reason.empty() ? std::string() : ": " + written.reason);
+                (written.sentence.empty() ? std::string() : ": " + written.sentence);
     return out;
   }
   return out;
@@ -112,11 +112,11 @@ ClientChange edit_client(const Busy* busy, const config::Edict& env, config::Con
   // is stored then leaves none (the next list rebuilds it), never one with the old name.
   NewClientIndexNeeded(busy, env, 0);
   if (const auto written = rewrite_client_record(*current, record, env); !written) {
-    out.error = "cannot write the client record: " + written.error;
+    out.error = "cannot write the client record: " + written.message();
     return out;
   }
   if (const auto index = NewClientIndexNeeded(busy, env, 1); !index)
-    out.warning = "the client index could not be rebuilt: " + index.error;
+    out.warning = "the client index could not be rebuilt: " + index.message();
   out.record = std::move(*current);
   return out;
 }

@@ -67,7 +67,7 @@ fs::path scan_pattern(const config::Edict& env, const std::optional<fs::path>& p
 
 struct Rebuilt {
   ClientIndex index;
-  common::WriteOutcome outcome;
+  common::Outcome outcome;
 };
 
 Rebuilt rebuild_index(const Busy* busy, const config::Edict& env, ScanReport* report = nullptr) {
@@ -80,13 +80,14 @@ Rebuilt rebuild_index(const Busy* busy, const config::Edict& env, ScanReport* re
   const bool locked = folder && lock.acquire(*folder);
   result.index = detail::makeClist(busy, env, std::nullopt, true, true, report);
   if (!folder) {
-    result.outcome = {false, "the client folder " + env.DATAPATH.string() + " does not exist"};
+    result.outcome = common::failed(common::ReadStatus::cannot_write,
+                                    "the client folder " + env.DATAPATH.string() + " does not exist");
     return result;
   }
   if (!locked) {
     // The list is still made; an index stored without the lock could leave out a client
     // created while it was written.
-    result.outcome = {false, "the index is not stored: " + lock.failure()};
+    result.outcome = common::failed(common::ReadStatus::cannot_write, "the index is not stored: " + lock.failure());
     return result;
   }
   const fs::path work =
@@ -107,7 +108,8 @@ Rebuilt rebuild_index(const Busy* busy, const config::Edict& env, ScanReport* re
   // Renaming over the old index replaces it in one step; a reader never sees a gap.
   fs::rename(work, index, ec);
   if (ec) {
-    result.outcome = {false, "cannot rename " + work.string() + ": " + ec.message()};
+    result.outcome =
+        common::failed(common::ReadStatus::cannot_write, "cannot rename " + work.string() + ": " + ec.message());
     fs::remove(work, ec);
   }
   return result;
@@ -196,7 +198,7 @@ ClientIndex loadCdict(const Busy* busy, const config::Edict& env, std::string* w
   }
   // Missing or unreadable: rebuilt as when it is missing.
   auto rebuilt = rebuild_index(busy, env, report);
-  if (write_error) *write_error = rebuilt.outcome.error;
+  if (write_error) *write_error = rebuilt.outcome.message();
   if (!rebuilt.outcome && report) report->write_failures.push_back(index_write_failure(env, rebuilt.outcome));
   return std::move(rebuilt.index);
 }
@@ -207,7 +209,7 @@ ClientIndex ShamClientList(const Busy* busy, const config::Edict& env) {
   return detail::makeClist(busy, env, std::nullopt, false);
 }
 
-common::WriteOutcome NewClientIndexNeeded(const Busy* busy, const config::Edict& env, int force) {
+common::Outcome NewClientIndexNeeded(const Busy* busy, const config::Edict& env, int force) {
   if (force == 0) {
     ClientsLock lock;
     lock.acquire(env.DATAPATH);  // without it the index still goes: a rebuild finds it missing
@@ -215,7 +217,7 @@ common::WriteOutcome NewClientIndexNeeded(const Busy* busy, const config::Edict&
       std::error_code ec;
       fs::remove(*path, ec);  // already gone is fine
     }
-    return {true, {}};
+    return common::succeeded();
   }
   return rebuild_index(busy, env).outcome;
 }
@@ -261,9 +263,9 @@ std::vector<std::string> makeClist(const Busy* busy, bool protocol, const std::o
   return makeClist(busy, localedict(), protocol, pattern, sham, report);
 }
 
-common::Outcome index_write_failure(const config::Edict& env, const common::WriteOutcome& written) {
+common::Outcome index_write_failure(const config::Edict& env, const common::Outcome& written) {
   return common::in_file(
-      common::failed(common::ReadStatus::cannot_write, "the client index cannot be written: " + written.error),
+      common::failed(common::ReadStatus::cannot_write, "the client index cannot be written: " + written.message()),
       env.DATAPATH / std::string(kIndexFile));
 }
 

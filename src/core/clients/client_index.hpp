@@ -36,7 +36,7 @@ struct ScanReport {
 };
 
 // The outcome that names the index file and why a rebuild could not store it.
-common::Outcome index_write_failure(const config::Edict& env, const common::WriteOutcome& written);
+common::Outcome index_write_failure(const config::Edict& env, const common::Outcome& written);
 
 namespace detail {
 
@@ -64,7 +64,7 @@ ClientIndex ShamClientList(const Busy* busy, const config::Edict& env);
 // force 0: deletes the index (the next load rebuilds it).  Otherwise rebuilds it now: a
 // live scan written completely to "Clients.indexWORK" and renamed over "Clients.index",
 // so a reader finds the old index, the new one, or none, never a part.
-common::WriteOutcome NewClientIndexNeeded(const Busy* busy, const config::Edict& env, int force);
+common::Outcome NewClientIndexNeeded(const Busy* busy, const config::Edict& env, int force);
 
 // The lines of the client list, sorted by code without regard to case: "<code padded to
 // 32> <masked name>", or with `protocol` one line per class in use, "<class padded to

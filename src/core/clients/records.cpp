@@ -58,14 +58,18 @@ std::string record_text(config::ConfigDict dict) {
 // With a `root` (the client folder of the installation), a record that a symbolic link
 // places outside it is not written; without one, the link may not lead out of the folder
 // that holds the record.
-common::WriteOutcome store(const fs::path& path, const config::ConfigDict& dict, const fs::path& root = {}) {
+common::Outcome store(const fs::path& path, const config::ConfigDict& dict, const fs::path& root = {}) {
   const auto out = common::resolve_nocase_for_write(path);
-  if (!out) return {false, "no folder for " + path.string()};
+  if (!out) return common::failed(common::ReadStatus::cannot_write, "no folder for " + path.string());
   // A record read from a small file can still write out large: its [DEFAULT] options go
   // into every section.  One the reader would refuse is not written at all.
   if (!config::fits_in_file(dict))
-    return {false, "the record would hold more than the " + std::to_string(config::kMaxIniFileBytes >> 20) +
-                       " MiB a record may hold (its [DEFAULT] options written out in each of its sections)"};
+    return common::in_file(
+        common::failed(common::ReadStatus::cannot_write,
+                       "the record would hold more than the " + std::to_string(config::kMaxIniFileBytes >> 20) +
+                           " MiB a record may hold (its [DEFAULT] options written out in "
+                           "each of its sections)"),
+        path);
   return common::replace_file_atomically(*out, record_text(dict), common::NewFileMode::owner_only, root);
 }
 
@@ -100,14 +104,16 @@ common::Checked<config::ConfigDict> read_client_record(const fs::path& path) {
   return result;
 }
 
-common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
-                                     const std::optional<fs::path>& target) {
+common::Outcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
+                                const std::optional<fs::path>& target) {
   client.erase("pcode");
   if (target) return store(*target, client);
   const auto* code = client.find("client.clientid");
   if (code && common::is_reserved_device_name(*code))
-    return {false, "the client code \"" + *code + "\" is a name Windows keeps for a device"};
-  if (!code || !common::is_plain_name(*code)) return {false, "the record has no plain client code"};
+    return common::failed(common::ReadStatus::cannot_write,
+                          "the client code \"" + *code + "\" is a name Windows keeps for a device");
+  if (!code || !common::is_plain_name(*code))
+    return common::failed(common::ReadStatus::cannot_write, "the record has no plain client code");
   return store(env.DATAPATH / *code / std::string(kRecordFile), client, env.DATAPATH);
 }
 
@@ -129,7 +135,7 @@ std::string live_record_problem(const config::Edict& env, const fs::path& path, 
   return {};
 }
 
-common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const fs::path& path, const config::Edict& env) {
+common::Outcome rewrite_client_record(config::ConfigDict& client, const fs::path& path, const config::Edict& env) {
   client.erase("pcode");
   return store(path, client, env.DATAPATH);
 }
@@ -137,7 +143,7 @@ common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const fs:
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
                                                        const config::Edict& env, std::string_view remark,
-                                                       common::WriteOutcome* failure) {
+                                                       common::Outcome* failure) {
   if (!common::is_plain_name(code)) return std::nullopt;
   ClientsLock lock;
   lock.acquire(env.DATAPATH);  // without it (a read-only folder) the write below fails anyway
@@ -188,9 +194,9 @@ GuidUpdate updateGUIDentry(const fs::path& record, const config::Edict& env, boo
   // elsewhere is read and listed, never rewritten.
   if (auto written = store(path, *loaded, clients_folder); !written) {
     if (failure) {
-      *failure = common::in_file(
-          common::failed(common::ReadStatus::cannot_write, "the new client GUID cannot be written: " + written.error),
-          path);
+      *failure = common::in_file(common::failed(common::ReadStatus::cannot_write,
+                                                "the new client GUID cannot be written: " + written.sentence),
+                                 path);
     }
     return GuidUpdate::write_failed;
   }

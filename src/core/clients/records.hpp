@@ -41,8 +41,8 @@ common::Checked<config::ConfigDict> read_client_record(const std::filesystem::pa
 // Writes the record to `target`, or else to "<DATAPATH>/<client.clientid>/CLIENT.",
 // replacing the file atomically.  Removes "pcode" from `client` (it is never stored).
 // Fails without a target when the record has no plain client code or its folder is missing.
-common::WriteOutcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
-                                     const std::optional<std::filesystem::path>& target = {});
+common::Outcome WriteClientFile(config::ConfigDict& client, const config::Edict& env,
+                                const std::optional<std::filesystem::path>& target = {});
 
 // Why the record file `path` (as read), holding the client code `code`, is not the record
 // of a live client that may be rewritten: the file must lie in an ordinary (not sham)
@@ -53,8 +53,8 @@ std::string live_record_problem(const config::Edict& env, const std::filesystem:
 
 // Writes `client` back to the record file it was read from, `path`, replaced atomically;
 // a symbolic link on the way may not lead out of DATAPATH.  Removes "pcode" from `client`.
-common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const std::filesystem::path& path,
-                                           const config::Edict& env);
+common::Outcome rewrite_client_record(config::ConfigDict& client, const std::filesystem::path& path,
+                                      const config::Edict& env);
 
 // Creates "<DATAPATH>/<code>" (an existing folder is fine) and its record file with a
 // fresh GUID, under the installation's lock (clients/clients_lock.hpp).  Returns the
@@ -63,7 +63,7 @@ common::WriteOutcome rewrite_client_record(config::ConfigDict& client, const std
 std::optional<config::ConfigDict> CreateNewClientEntry(std::string_view code, std::string_view fullname,
                                                        std::string_view dateofbirth, std::string_view biologicalsex,
                                                        const config::Edict& env, std::string_view remark = {},
-                                                       common::WriteOutcome* failure = nullptr);
+                                                       common::Outcome* failure = nullptr);
 
 // Results of the GUID back-fill.  0 and 2 (and 1 for UpdateClientGUIDEntry) are the
 // suite's; 3 and 4 name failures it left as plain errors of the operation.

@@ -49,10 +49,10 @@ fs::path temporary_sibling(const fs::path& target) {
   return folder_of(target) / detail::temporary_name(target.filename(), random_digits());
 }
 
-WriteOutcome failure(const fs::path& path, std::string reason) {
+Outcome failure(const fs::path& path, std::string reason) {
   // A failure without a reason of its own must not read as a success.
   if (reason.empty()) reason = std::strerror(EIO);
-  return {false, path.string() + ": " + reason, std::move(reason)};
+  return in_file(failed(ReadStatus::cannot_write, std::move(reason)), path);
 }
 
 bool name_taken(const fs::path& path) {
@@ -202,11 +202,11 @@ Outcome check_target(const fs::path& target, const WriteRules& rules) {
   return in_file(failed(ReadStatus::cannot_write, problem), target);
 }
 
-WriteOutcome replace_file_atomically(const fs::path& path, std::string_view bytes, const WriteRules& rules) {
+Outcome replace_file_atomically(const fs::path& path, std::string_view bytes, const WriteRules& rules) {
   return replace_file_atomically(path, whole_content(bytes), rules);
 }
 
-WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, const WriteRules& rules) {
+Outcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, const WriteRules& rules) {
   if (std::string problem = target_problem(path, rules); !problem.empty()) return failure(path, std::move(problem));
   // The temporary names are as long as each other, but only the target's own name can be a device's.
   for (const auto& checked : {path, temporary_sibling(path)})
@@ -218,7 +218,7 @@ WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& p
     const fs::path temp = temporary_sibling(path);
     problem = platform::write_new_file(temp, produce, path, rules.new_mode == NewFileMode::owner_only);
     if (problem.empty()) {
-      if (problem = platform::replace_file(temp, path); problem.empty()) return {true, {}};
+      if (problem = platform::replace_file(temp, path); problem.empty()) return succeeded();
       fs::remove(temp, ec);
       return failure(path, problem);
     }
@@ -228,13 +228,13 @@ WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& p
   return failure(path, problem);
 }
 
-WriteOutcome replace_file_atomically(const fs::path& path, std::string_view bytes, NewFileMode new_mode,
-                                     const fs::path& within) {
+Outcome replace_file_atomically(const fs::path& path, std::string_view bytes, NewFileMode new_mode,
+                                const fs::path& within) {
   return replace_file_atomically(path, whole_content(bytes), inside(within, new_mode));
 }
 
-WriteOutcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, NewFileMode new_mode,
-                                     const fs::path& within) {
+Outcome replace_file_atomically(const fs::path& path, const ByteProducer& produce, NewFileMode new_mode,
+                                const fs::path& within) {
   return replace_file_atomically(path, produce, inside(within, new_mode));
 }
 

@@ -4,14 +4,15 @@
 // leaves either the old file or the new one, never a mixture.  Every writer of the system
 // goes through here, so the rules for what may be replaced live in one place.
 //
-//   const WriteOutcome written = replace_file_atomically(folder / "Clients.index", bytes);
-//   if (!written) std::cerr << written.error << '\n';                  // "<target>: <reason>"
+//   const Outcome written = replace_file_atomically(folder / "Clients.index", bytes);
+//   if (!written) std::cerr << written.message() << '\n';              // "<target>: <reason>"
 //   replace_file_atomically(record, text, NewFileMode::owner_only);    // a new file: the owner's alone
 //   replace_file_atomically(record, text, NewFileMode::owner_only, datapath);  // no link below datapath
 //   replace_file_atomically(out, [&](const ByteSink& put) { put(head); put(body); return std::string(); },
 //                           export_rules(recording));                          // never over a recording
 //   if (const Outcome why = check_target(log, {}); !why) ...           // before an append
 //
+// A failure is a cannot_write outcome naming the target, its sentence the reason alone.
 // The target is the name the writer was given: a symbolic link there is refused, never
 // followed, and so is anything but a regular file (a FIFO, a device, a folder).  The
 // temporary is always a new file under a fresh name, made so that it can never be an
@@ -26,16 +27,6 @@
 #include "common/outcome.hpp"
 
 namespace pravex::common {
-
-struct WriteOutcome {
-  WriteOutcome() = default;
-  WriteOutcome(bool done, std::string why, std::string reason_alone = {})
-      : ok(done), error(std::move(why)), reason(std::move(reason_alone)) {}
-  bool ok = false;
-  std::string error;   // "<target>: <reason>", for logs; empty on success
-  std::string reason;  // the reason alone (the system's text for the error), for messages naming the path themselves
-  explicit operator bool() const { return ok; }
-};
 
 // Permission bits of a file that does not exist yet.  A file that is replaced keeps the
 // permission bits (and, where the process may set them, owner and group) of the file it
@@ -76,20 +67,19 @@ inline WriteRules inside(const std::filesystem::path& root, NewFileMode new_mode
 Outcome check_target(const std::filesystem::path& target, const WriteRules& rules = {});
 
 // Replaces `target` by `bytes` (see check_target for what is refused).
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                     const WriteRules& rules);
+Outcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes, const WriteRules& rules);
 // The same, the bytes coming from `produce` piece by piece, so a large file is never held
 // whole.  A reason `produce` gives is the failure's reason; the target is then unchanged.
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, const ByteProducer& produce,
-                                     const WriteRules& rules);
+Outcome replace_file_atomically(const std::filesystem::path& target, const ByteProducer& produce,
+                                const WriteRules& rules);
 
 // The short forms most writers use.
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                     NewFileMode new_mode = NewFileMode::folder_default,
-                                     const std::filesystem::path& within = {});
-WriteOutcome replace_file_atomically(const std::filesystem::path& target, const ByteProducer& produce,
-                                     NewFileMode new_mode = NewFileMode::folder_default,
-                                     const std::filesystem::path& within = {});
+Outcome replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                NewFileMode new_mode = NewFileMode::folder_default,
+                                const std::filesystem::path& within = {});
+Outcome replace_file_atomically(const std::filesystem::path& target, const ByteProducer& produce,
+                                NewFileMode new_mode = NewFileMode::folder_default,
+                                const std::filesystem::path& within = {});
 
 namespace detail {
 // The temporary sibling's name for a target called `name`: "." name ".tmp" and 16 hex

@@ -108,8 +108,8 @@ std::optional<PrefsError> ValueFileStorage::write(const std::vector<StoredEntry>
   auto outcome = common::replace_file_atomically(*target, text, new_mode_);
   if (!outcome) {
     return PrefsError{
-        "Could not write " + path_.string(), outcome.error,
-        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.error),
+        "Could not write " + path_.string(), outcome.message(),
+        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.sentence),
                         *target)};
   }
   return std::nullopt;
@@ -145,8 +145,8 @@ std::optional<PrefsError> UserIniStorage::write(const std::vector<StoredEntry>& 
   auto outcome = common::replace_file_atomically(path_, ConfigText(dict));
   if (!outcome) {
     return PrefsError{
-        "Could not write " + path_.string(), outcome.error,
-        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.error),
+        "Could not write " + path_.string(), outcome.message(),
+        common::in_file(common::failed(common::ReadStatus::cannot_write, "cannot be written: " + outcome.sentence),
                         path_)};
   }
   return std::nullopt;

@@ -1,7 +1,9 @@
 #include "config/tool_options.hpp"
 
 #include <charconv>
+#include <string>
 
+#include "common/atomic_write.hpp"
 #include "common/paths.hpp"
 #include "common/text.hpp"
 
@@ -41,9 +43,20 @@ ConfigDict load_tool_options(const Edict& edict, common::Outcome* unread) {
   return popts;
 }
 
+common::Outcome save_tool_options(const ConfigDict& popts, const fs::path& path) {
+  if (!fits_in_file(popts))
+    return common::in_file(common::failed(common::ReadStatus::cannot_write, "would hold more than the " +
+                                                                                std::to_string(kMaxIniFileBytes >> 20) +
+                                                                                " MiB an options file may hold"),
+                           path);
+  ConfigDict content = popts;
+  content.erase(kFilenameKey);
+  return common::replace_file_atomically(common::resolve_nocase_for_write(path).value_or(path), ConfigText(content));
+}
+
 ConfigDict setpopts(const Edict& edict) {
   ConfigDict popts = load_tool_options(edict);
-  (void)WriteConfig(popts, 1, options_file_path(edict));
+  (void)save_tool_options(popts, options_file_path(edict));
   return popts;
 }
 

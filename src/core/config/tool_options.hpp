@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/outcome.hpp"
 #include "config/edict.hpp"
 #include "config/ini.hpp"
 
@@ -44,6 +45,10 @@ int option_index(const ConfigDict& popts, std::string_view key);
 // given, is told why an options file that exists could not be read (ok otherwise: read,
 // or no file at all, which is a fresh installation's state).
 ConfigDict load_tool_options(const Edict& edict, common::Outcome* unread = nullptr);
+
+// Replaces the options file at `path` by `popts`; a failure names the file and says why
+// (a read-only file, a full disk, more than an options file may hold).
+common::Outcome save_tool_options(const ConfigDict& popts, const std::filesystem::path& path);
 
 // load_tool_options, then the file written back; a failed write goes unreported.
 ConfigDict setpopts(const Edict& edict);

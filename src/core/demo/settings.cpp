@@ -183,7 +183,7 @@ bool write_file(const fs::path& root, const fs::path& path, std::string_view byt
   }
   const auto written = common::replace_file_atomically(path, bytes, common::inside(root, mode));
   if (!written) {
-    error = "cannot write " + written.error;
+    error = "cannot write " + written.message();
     return false;
   }
   return true;

@@ -21,7 +21,7 @@ void BuiltRecording::poke_u32(std::size_t offset, std::uint32_t value) {
 }
 
 bool BuiltRecording::write(const std::filesystem::path& path) const {
-  return common::replace_file_atomically(path, bytes).ok;
+  return common::replace_file_atomically(path, bytes).ok();
 }
 
 RecordingBuilder::RecordingBuilder(std::uint16_t format) : format_(format) {

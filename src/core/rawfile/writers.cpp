@@ -48,7 +48,7 @@ void overwrite_text(std::string& bytes, std::size_t offset, std::string_view tex
 
 bool store(const fs::path& path, std::string_view bytes) {
   const auto target = common::resolve_nocase_for_write(path).value_or(path);
-  return common::replace_file_atomically(target, bytes).ok;
+  return common::replace_file_atomically(target, bytes).ok();
 }
 
 std::int16_t to_sample(double value) {

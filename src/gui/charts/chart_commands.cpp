@@ -77,14 +77,18 @@ namespace {
 
 // The EEG's figures for the session chart, the stored artifacts left out; nothing when the
 // EEG cannot be read (the chart then shows what the clinician did alone).
-std::optional<analysis::BrainFigures> brain_of(const fs::path& recording, const session::Session& session) {
+struct ChartEeg {
+  std::optional<analysis::BrainFigures> figures;
+  std::vector<artifacts::ArtifactSpan> suggestions;
+};
+ChartEeg brain_of(const fs::path& recording, const session::Session& session) {
   const auto opened = rawfile::open_recording(recording);
-  if (!opened) return std::nullopt;
+  if (!opened) return {};
   artifacts::ArtifactRequest request;
   if (auto place = artifacts::review_file_of(recording, {})) request.review_file = place->file;
   auto brain = analysis::recording_brain_figures(opened->bytes(), recording.string(), session, &request);
-  if (!brain.figures) return std::nullopt;
-  return std::move(*brain.figures.value);
+  if (!brain.figures) return {};
+  return {std::move(*brain.figures.value), std::move(brain.suggestions)};
 }
 
 }  // namespace
@@ -109,8 +113,8 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
                                 session.outcome);
   }
   tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
-  auto brain = brain_of(recording, *session);
-  SessionChart chart(nullptr, std::move(*session), std::move(brain));
+  auto eeg = brain_of(recording, *session);
+  SessionChart chart(nullptr, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   if (!save) offer_session_report(chart, recording);
   return save_or_show(chart, save, err);
 }
@@ -157,8 +161,8 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
     return;
   }
   tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
-  auto brain = brain_of(recording, *session);
-  SessionChart chart(parent, std::move(*session), std::move(brain));
+  auto eeg = brain_of(recording, *session);
+  SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   offer_session_report(chart, recording);
   wait_until_closed(chart);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class QCustomPlot;
+class QCPItemText;
 
 namespace pravex::gui::charts {
 
@@ -15,13 +16,15 @@ inline const QColor kFeedbackShade{90, 190, 90, 45};
 // A colour per series that stays apart from its neighbours (and from the reward bars).
 QColor series_color(std::size_t index);
 
-// A bold title line above the axis rectangle.
+// A bold title line above the axis rectangle, a little larger than the plot's font.
 void add_title(QCustomPlot* plot, const QString& text);
-// A band over the whole height between x0 and x1 (plot coordinates), under the data, with
-// `label` at its top.
-void add_band(QCustomPlot* plot, double x0, double x1, const QColor& shade, const QString& label);
-// A dashed line over the whole height at x with a flag holding `label` near its top;
-// neighbouring flags take rows 0, 1, 2 so that their labels do not cover each other.
-void add_flag(QCustomPlot* plot, double x, const QString& label, std::size_t row);
+// A band over the whole height between x0 and x1 (plot coordinates), under the data.
+void add_band(QCustomPlot* plot, double x0, double x1, const QColor& shade);
+// The colour of a band's number: the band's own hue, opaque and dark enough to read.
+QColor band_number_color(const QColor& shade);
+// A dashed line over the whole height at x, where a mark's flag hangs (chart_labels.hpp).
+void add_mark_line(QCustomPlot* plot, double x);
+// What a mark's flag looks like.
+void style_flag(QCPItemText* flag);
 
 }  // namespace pravex::gui::charts

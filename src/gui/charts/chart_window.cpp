@@ -4,21 +4,27 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "common/paths.hpp"
+#include "gui/charts/chart_accessible.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/save_picture.hpp"
 
 namespace pravex::gui::charts {
 
 ChartWindow::ChartWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), plot_(new QCustomPlot(this)), readout_(new QLabel(this)) {
+    : QWidget(parent, Qt::Window), plot_(new QCustomPlot(this)), readout_(new ReadoutLabel(this)) {
+  install_chart_accessibility();
   setAttribute(Qt::WA_DeleteOnClose, false);
   plot_->setFocusPolicy(Qt::StrongFocus);
   plot_->setMouseTracking(true);
@@ -36,7 +42,7 @@ ChartWindow::ChartWindow(QWidget* parent)
     if (text.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(event->globalPosition().toPoint(), text, plot_);
+      QToolTip::showText(event->globalPosition().toPoint(), tooltip_lines(text), plot_);
   });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent* event) {
     if (const auto index = item_at(event->position())) {
@@ -87,11 +93,21 @@ void ChartWindow::select(int index) {
   announce(item_text(current_));
 }
 
+QString ChartWindow::accessible_text() const {
+  QStringList lines{plot_->accessibleName(), plot_->accessibleDescription()};
+  if (current_ >= 0) lines << QStringLiteral("Selected: ") + readout_->text();
+  lines.removeAll(QString());
+  return lines.join(QLatin1Char('\n'));
+}
+
 void ChartWindow::announce(const QString& text) {
   readout_->setText(text);
   readout_->setAccessibleDescription(text);
-  QAccessibleEvent changed(readout_, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+  // The read-out's name is its text: a screen reader speaks the new values at once.
+  QAccessibleEvent named(readout_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  QAccessibleEvent plot_value(plot_, QAccessible::ValueChanged);
+  QAccessible::updateAccessibility(&plot_value);
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent* event) {
@@ -131,16 +147,47 @@ void ChartWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width, int height) {
-  const PictureSpec picture{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), false};
+  const PictureSpec picture{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), true};
   const common::Outcome saved = save_picture(out, picture, [&](QPaintDevice& device) {
     QCPPainter painter;
     if (!painter.begin(&device)) return false;
+    int w = width, h = height;
     if (device.devType() != QInternal::Image) painter.setMode(QCPPainter::pmVectorized);
-    plot->toPainter(&painter, width, height);
+    if (dynamic_cast<QPdfWriter*>(&device) != nullptr) {
+      // Laid out `width` pixels wide at the page's proportions, then scaled onto the page.
+      const QRect page = painter.viewport();
+      h = std::max(1, static_cast<int>(std::lround(double(width) * page.height() / std::max(1, page.width()))));
+      const double scale = std::min(page.width() / double(w), page.height() / double(h));
+      painter.scale(scale, scale);
+    }
+    plot->toPainter(&painter, w, h);
     return painter.end();
   });
   if (!saved) return QString::fromStdString(saved.message());
   return std::nullopt;
+}
+
+QString tooltip_lines(const QString& text, int columns) {
+  QStringList lines;
+  for (const QString& part : text.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+    QString line;
+    for (const QString& word : part.split(QLatin1Char(' '))) {
+      if (!line.isEmpty() && line.size() + 1 + word.size() > columns) {
+        lines << line;
+        line = QStringLiteral("  ");  // a wrapped part's later lines are indented
+      } else if (!line.isEmpty() && line != QStringLiteral("  ")) {
+        line += QLatin1Char(' ');
+      }
+      line += word;
+    }
+    lines << line;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString path_as_found(const std::filesystem::path& path) {
+  const auto found = common::resolve_nocase(path);
+  return QDir::toNativeSeparators(to_qstring(found ? *found : path));
 }
 
 }  // namespace pravex::gui::charts

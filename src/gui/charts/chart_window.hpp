@@ -4,7 +4,8 @@
 //
 // People who do not use the mouse move the cursor with the arrow keys (Home and End for
 // the first and last item); the item's values are shown in the read-out line and told to
-// assistive technology.  Return (or a double click on an item) activates it; Escape closes.
+// assistive technology (chart_accessible.hpp).  Return (or a double click on an item)
+// activates it; Escape closes.  Tooltips come in lines of a readable width.
 //
 //   class MyChart : public ChartWindow { ... item_count(), item_text(i), item_x(i), ... };
 //   if (auto why = save_chart(chart.plot(), "out.svg")) std::cerr << why->toStdString();
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,9 @@ class ChartWindow : public QWidget {
   explicit ChartWindow(QWidget* parent);
 
   QCustomPlot* plot() const { return plot_; }
+  // What assistive technology reads as the chart's text: its name (the title), its
+  // description (figures, how to read it) and the values under the cursor.
+  QString accessible_text() const;
   QLabel* readout() const { return readout_; }
   // Adds a button under the plot (the windows' "Report…"); returns it.
   QPushButton* add_button(const QString& text, const QString& name, std::function<void()> clicked);
@@ -65,7 +70,7 @@ class ChartWindow : public QWidget {
   void announce(const QString& text);
 
   QCustomPlot* plot_;
-  QLabel* readout_;
+  QLabel* readout_;  // a ReadoutLabel
   QWidget* buttons_ = nullptr;
   QCPItemRect* cursor_ = nullptr;
   int current_ = -1;
@@ -73,7 +78,17 @@ class ChartWindow : public QWidget {
 
 // Writes the plot as PNG, SVG or PDF, by the file's extension (any case).  Nothing when it
 // was written; otherwise why not, naming the file.
+// A PDF is an A4 landscape page titled with the plot's accessible name, like the review's
+// saved page; PNG and SVG are pictures of `width` x `height` pixels.
 std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width = kPictureWidth,
                                   int height = kPictureHeight);
+
+// Tooltip text in lines: one per "; "-separated part, each wrapped at spaces to about
+// `columns` characters, so that no tooltip is one long line across the chart.
+QString tooltip_lines(const QString& text, int columns = 60);
+
+// A path as a window title shows it: with each name as it is spelled on disk (a recording
+// asked for as ".../tnguyen/at/x.raw" is ".../TNGUYEN/AT/X.RAW"), as given where it is missing.
+QString path_as_found(const std::filesystem::path& path);
 
 }  // namespace pravex::gui::charts

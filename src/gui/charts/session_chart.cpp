@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/charts/chart_labels.hpp"
 #include "gui/charts/chart_style.hpp"
+#include "gui/common/artifact_brush.hpp"
 #include "gui/common/suite_text.hpp"
 #include "review/page_model.hpp"
 #include "session/figures_text.hpp"
@@ -50,6 +52,23 @@ QString title_of(const session::Session& s, const std::optional<analysis::BrainF
          brain_headline(brain);
 }
 
+QString spans_text(std::size_t n) {
+  return n == 1 ? QStringLiteral("1 span") : QStringLiteral("%1 spans").arg(static_cast<qulonglong>(n));
+}
+
+// ". Hatched: 2 spans left out of the band figures as artifacts; 1 span suggested, kept
+// in the figures until judged", or nothing without spans.
+QString hatched_text(std::size_t excluded, std::size_t suggested) {
+  QStringList parts;
+  if (excluded)
+    parts << QStringLiteral("hatched: %1 left out of the band figures as artifacts").arg(spans_text(excluded));
+  if (suggested) parts << QStringLiteral("%1 suggested, kept in the figures until judged").arg(spans_text(suggested));
+  if (parts.isEmpty()) return {};
+  QString text = QStringLiteral(". ") + parts.join(QStringLiteral("; "));
+  text[2] = text[2].toUpper();
+  return text;
+}
+
 // The value of a step line at time t (seconds): the last setting at or before t.
 std::optional<double> value_at(const session::StreamThresholds& t, double seconds) {
   std::optional<double> value;
@@ -62,17 +81,26 @@ std::optional<double> value_at(const session::StreamThresholds& t, double second
 
 }  // namespace
 
-SessionChart::SessionChart(QWidget* parent, session::Session session, std::optional<analysis::BrainFigures> brain)
-    : ChartWindow(parent), session_(std::move(session)), brain_(std::move(brain)), title_(title_of(session_, brain_)) {
+SessionChart::SessionChart(QWidget* parent, session::Session session, std::optional<analysis::BrainFigures> brain,
+                           std::vector<artifacts::ArtifactSpan> suggestions)
+    : ChartWindow(parent),
+      session_(std::move(session)),
+      brain_(std::move(brain)),
+      suggestions_(std::move(suggestions)),
+      title_(title_of(session_, brain_)) {
   const session::SessionFigures& f = session_.figures;
-  setWindowTitle(QStringLiteral("Session chart: %1").arg(suite_text(f.file)));
+  setWindowTitle(QStringLiteral("Session chart: %1").arg(path_as_found(f.file)));
   QCustomPlot* p = plot();
-  p->setAccessibleName(QStringLiteral("Session chart"));
+  // The name is the title's first line (who and when), as a window list or a saved
+  // picture's title gives it; the description the rest and how to read the chart.
+  p->setAccessibleName(QStringLiteral("Session chart: %1").arg(title_.section(QLatin1Char('\n'), 0, 0)));
   p->setAccessibleDescription(
       QStringLiteral("%1. Bars: rewards in each minute. Step lines: the threshold of each stream; dashed lines: "
-                     "its band amplitude. Shaded bands: "
-                     "feedback periods, numbered. Flags: marks. Left and Right arrow keys move from minute to minute.")
-          .arg(title_));
+                     "its band amplitude%2. Shaded bands: feedback periods, numbered. Flags: marks%3. Left and "
+                     "Right arrow keys move from minute to minute.")
+          .arg(title_.section(QLatin1Char('\n'), 1).replace(QLatin1Char('\n'), QStringLiteral(". ")),
+               brain_ ? QStringLiteral("; thin bars below: the percent of each minute above the threshold") : QString(),
+               hatched_text(brain_ ? brain_->excluded.size() : 0, suggestions_.size())));
   setAccessibleName(p->accessibleName());
   add_title(p, title_);
 
@@ -143,13 +171,24 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
     p->yAxis2->setRange(low - margin, high + margin);
   }
 
+  for (const auto& period : session_.periods) add_band(p, period.start / 60, period.end / 60, kFeedbackShade);
+  numbers_ = new ChartLabels(p, p->axisRect(), {1, 2, true});
   for (std::size_t i = 0; i < session_.periods.size(); ++i) {
     const auto& period = session_.periods[i];
-    add_band(p, period.start / 60, period.end / 60, kFeedbackShade, QString::number(i + 1));
+    QCPItemText* number = numbers_->add((period.start + period.end) / 120, QString::number(i + 1),
+                                        QStringLiteral("feedback period %1 (%2 to %3)")
+                                            .arg(i + 1)
+                                            .arg(clock_text(period.start), clock_text(period.end)));
+    number->setColor(band_number_color(kFeedbackShade));
+    QFont bold = number->font();
+    bold.setBold(true);
+    number->setFont(bold);
   }
-  for (std::size_t i = 0; i < session_.marks.size(); ++i) {
-    const auto& mark = session_.marks[i];
-    add_flag(p, mark.time / 60, mark.text.empty() ? QStringLiteral("Mark") : suite_text(mark.text), i % 3);
+  flags_ = new ChartLabels(p, p->axisRect(), {3, numbers_->bottom() + 2, false});
+  for (const auto& mark : session_.marks) {
+    add_mark_line(p, mark.time / 60);
+    const QString text = mark.text.empty() ? QStringLiteral("Mark") : suite_text(mark.text);
+    style_flag(flags_->add(mark.time / 60, text, QStringLiteral("mark at %1: %2").arg(clock_text(mark.time), text)));
   }
 
   // The legend beside the plot, not over the bars, lines and flags it names.
@@ -163,7 +202,76 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
   side->addElement(1, 0, new QCPLayoutElement(p));  // takes the height below the legend
   side->setRowStretchFactor(0, 0.001);
   p->plotLayout()->setColumnStretchFactor(1, 0.001);
+
+  if (brain_) add_percent_strip(row + 1);
+  std::vector<artifacts::ArtifactSpan> hatched = suggestions_;
+  if (brain_) hatched.insert(hatched.begin(), brain_->excluded.begin(), brain_->excluded.end());
+  for (const artifacts::ArtifactSpan& span : hatched) {
+    for (QCPAxisRect* rect : {p->axisRect(), percent_strip_}) {
+      if (rect == nullptr) continue;
+      auto* hatch = new QCPItemRect(p);
+      hatch->setClipAxisRect(rect);
+      for (QCPItemPosition* corner : {hatch->topLeft, hatch->bottomRight}) {
+        corner->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+        corner->setAxisRect(rect);
+        corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      }
+      hatch->topLeft->setCoords(artifacts::seconds_of(span.from) / 60, 0);
+      hatch->bottomRight->setCoords(artifacts::seconds_of(span.to) / 60, 1);
+      hatch->setPen(QPen(artifact_brush(span).color(), 1));  // a span of a second or two still shows
+      hatch->setBrush(artifact_brush(span));
+      hatch->setObjectName(QStringLiteral("artifact"));
+    }
+  }
   finish(QStringLiteral("Hover over the chart, or use the arrow keys, to read the values of each minute."));
+}
+
+void SessionChart::add_percent_strip(int row) {
+  QCustomPlot* p = plot();
+  std::vector<const analysis::StreamFigures*> judged;
+  for (const analysis::StreamFigures& s : brain_->streams)
+    if (std::any_of(s.percent_above_by_minute.begin(), s.percent_above_by_minute.end(),
+                    [](const std::optional<double>& v) { return v.has_value(); }))
+      judged.push_back(&s);
+  if (judged.empty()) return;
+  percent_strip_ = new QCPAxisRect(p);
+  percent_strip_->setObjectName(QStringLiteral("percent_above"));
+  p->plotLayout()->insertRow(row);
+  p->plotLayout()->addElement(row, 0, percent_strip_);
+  p->plotLayout()->setRowStretchFactor(row, 0.22);
+  // The strip's time axis follows the chart's, and both keep the same left and right edges.
+  QCPAxis* time = percent_strip_->axis(QCPAxis::atBottom);
+  time->setRange(p->xAxis->range());
+  QObject::connect(p->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), time,
+                   qOverload<const QCPRange&>(&QCPAxis::setRange));
+  auto* edges = new QCPMarginGroup(p);
+  p->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+  percent_strip_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+  QCPAxis* percent = percent_strip_->axis(QCPAxis::atLeft);
+  percent->setLabel(QString::fromLatin1(kPercentAboveAxisTitle));
+  percent->setRange(0, 100);
+  percent->ticker()->setTickCount(2);
+  percent_strip_->axis(QCPAxis::atRight)->setVisible(true);
+  percent_strip_->axis(QCPAxis::atRight)->setTickLabels(false);
+  const double width = 0.8 / static_cast<double>(judged.size());
+  for (std::size_t k = 0; k < judged.size(); ++k) {
+    const analysis::StreamFigures& s = *judged[k];
+    auto* bars = new QCPBars(time, percent);
+    bars->setName(QStringLiteral("%1 above threshold (%2)").arg(QStringLiteral("%"), QString::number(s.stream)));
+    std::size_t colour = k;
+    for (std::size_t t = 0; t < session_.thresholds.size(); ++t)
+      if (session_.thresholds[t].stream == s.stream) colour = t;  // the colour of the stream's threshold line
+    bars->setPen(Qt::NoPen);
+    bars->setBrush(series_color(colour));
+    bars->setWidth(width * 0.8);
+    QVector<double> keys, values;
+    for (std::size_t m = 0; m < s.percent_above_by_minute.size(); ++m) {
+      if (!s.percent_above_by_minute[m]) continue;
+      keys.push_back(static_cast<double>(m) + 0.1 + width * (static_cast<double>(k) + 0.5));
+      values.push_back(*s.percent_above_by_minute[m]);
+    }
+    bars->setData(keys, values, true);
+  }
 }
 
 int SessionChart::item_count() const { return static_cast<int>(session_.figures.rewards_by_minute.size()); }
@@ -177,7 +285,15 @@ std::optional<int> SessionChart::item_at(QPointF pixel) const {
 }
 
 QString SessionChart::hover_text(QPointF pixel) const {
-  if (!plot()->axisRect()->rect().contains(pixel.toPoint())) return {};
+  // A flag or a number names everything it stands for in full.
+  for (const ChartLabels* labels : {flags_, numbers_}) {
+    const QStringList texts = labels->texts_at(pixel);
+    if (!texts.isEmpty()) return texts.join(QStringLiteral("; "));
+  }
+  const QCPAxisRect* inside = nullptr;
+  for (QCPAxisRect* rect : {plot()->axisRect(), percent_strip_})
+    if (rect != nullptr && rect->rect().contains(pixel.toPoint())) inside = rect;
+  if (inside == nullptr) return {};
   const double minutes = plot()->xAxis->pixelToCoord(pixel.x());
   if (minutes < 0 || minutes > std::max(session_.figures.seconds / 60, double(item_count()))) return {};
   return text_at(minutes);
@@ -211,6 +327,19 @@ QString SessionChart::text_at(double minutes) const {
                    .arg(i + 1)
                    .arg(clock_text(period.start), clock_text(period.end));
   }
+  const auto tell = [&](const artifacts::ArtifactSpan& span, const QString& what) {
+    if (seconds < artifacts::seconds_of(span.from) || seconds >= artifacts::seconds_of(span.to)) return;
+    const std::string_view cause = artifacts::cause_name(span.cause);
+    parts << what.arg(
+        clock_text(artifacts::seconds_of(span.from)), clock_text(artifacts::seconds_of(span.to)),
+        span.channel ? QStringLiteral("channel %1").arg(*span.channel + 1) : QStringLiteral("all channels"),
+        QString::fromLatin1(cause.data(), static_cast<qsizetype>(cause.size())));
+  };
+  if (brain_)
+    for (const artifacts::ArtifactSpan& span : brain_->excluded)
+      tell(span, QStringLiteral("artifact %1 to %2 (%3, %4) left out of the band figures"));
+  for (const artifacts::ArtifactSpan& span : suggestions_)
+    tell(span, QStringLiteral("suggested artifact %1 to %2 (%3, %4), not judged yet: kept in the figures"));
   for (const auto& mark : session_.marks)
     if (std::floor(mark.time / 60) == std::floor(minutes))
       parts << QStringLiteral("mark at %1: %2")

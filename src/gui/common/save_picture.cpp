@@ -63,7 +63,7 @@ common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec
   if (!drawn || bytes.isEmpty()) return cannot(out, "the picture could not be drawn");
   const auto written =
       common::replace_file_atomically(out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (!written) return cannot(out, written.reason);
+  if (!written) return cannot(out, written.sentence);
   return common::succeeded();
 }
 

@@ -11,6 +11,7 @@
 
 #include "artifacts/recording_artifacts.hpp"
 #include "events/event_clock.hpp"
+#include "gui/common/artifact_brush.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/review/trace_painter.hpp"
 #include "session/session_figures.hpp"
@@ -25,12 +26,6 @@ constexpr int kOverviewMargin = 2;  // the overview strip's own margin
 
 double sample_of_tick(const review::ReviewRecording& r, std::int64_t tick) {
   return events::EventClock{review::samples_per_second(r.timeline)}.sample_of_tick(static_cast<double>(tick));
-}
-
-QBrush hatch(const ArtifactSpan& s) {
-  const bool suggestion = s.source == artifacts::Source::automatic;
-  QColor c = suggestion ? QColor(230, 140, 0, 170) : QColor(200, 30, 30, 150);
-  return QBrush(c, suggestion ? Qt::DiagCrossPattern : Qt::BDiagPattern);
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ class ArtifactTraceOverlay : public QWidget {
       QRectF rect = band(s.channel);
       rect.setLeft(a);
       rect.setRight(std::max(a + 1, b));
-      p.fillRect(rect, hatch(s));
+      p.fillRect(rect, artifact_brush(s));
     };
     for (const ArtifactSpan& s : layer_->stored_) draw(s);
     for (const ArtifactSpan& s : layer_->suggestions_) draw(s);
@@ -108,7 +103,7 @@ class ArtifactOverviewOverlay : public QWidget {
     auto draw = [&](const ArtifactSpan& s) {
       const double a = kOverviewMargin + sample_of_tick(r, s.from) / length * w;
       const double b = kOverviewMargin + sample_of_tick(r, s.to) / length * w;
-      p.fillRect(QRectF(a, 1, std::max(2.0, b - a), height() - 2), hatch(s));
+      p.fillRect(QRectF(a, 1, std::max(2.0, b - a), height() - 2), artifact_brush(s));
     };
     for (const ArtifactSpan& s : layer_->stored_) draw(s);
     for (const ArtifactSpan& s : layer_->suggestions_) draw(s);

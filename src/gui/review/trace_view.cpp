@@ -265,6 +265,33 @@ void TraceView::leaveEvent(QEvent*) {
 void TraceView::focusInEvent(QFocusEvent*) { update(); }
 void TraceView::focusOutEvent(QFocusEvent*) { update(); }
 
+QString TraceView::events_on_page() const {
+  const auto& r = *recording_;
+  const auto shown = review::markers_between(r.layout, static_cast<double>(page_.start),
+                                             static_cast<double>(page_.start + page_.width));
+  QStringList events;
+  std::size_t rewards = 0;
+  for (const review::Marker& m : shown) {
+    const QString at = time_texts(r, static_cast<double>(m.time));
+    if (m.kind == rawfile::ActionKind::reward) {
+      ++rewards;
+    } else if (m.kind == rawfile::ActionKind::feedback_start) {
+      events << QStringLiteral("feedback starts at %1").arg(at);
+    } else if (m.kind == rawfile::ActionKind::feedback_pause) {
+      events << QStringLiteral("feedback pauses at %1").arg(at);
+    } else if (m.kind == rawfile::ActionKind::end) {
+      events << QStringLiteral("end at %1").arg(at);
+    } else if (rawfile::is_mark_kind(+m.kind)) {
+      const std::string* words = review::mark_text(r, m.event);
+      events << QStringLiteral("mark at %1%2")
+                    .arg(at,
+                         words != nullptr && !words->empty() ? QStringLiteral(": ") + suite_text(*words) : QString());
+    }
+  }
+  if (rewards > 0) events << QStringLiteral("%1 rewards").arg(rewards);
+  return events.isEmpty() ? QStringLiteral("no events") : events.join(QStringLiteral(", "));
+}
+
 void TraceView::update_description() {
   if (recording_ == nullptr) {
     setAccessibleDescription(QString());
@@ -284,6 +311,7 @@ void TraceView::update_description() {
       if (spans_[c] != common)
         text += QStringLiteral("; %1 at its own %2 µV").arg(suite_text(r.channels[c]->label)).arg(spans_[c]);
   }
+  text += QStringLiteral("; on the page: ") + events_on_page();
   if (current_ >= 0) text += QStringLiteral("; channel %1 chosen").arg(sites.value(current_));
   if (cursor_) text += QStringLiteral("; cursor at %1").arg(time_texts(r, *cursor_));
   setAccessibleDescription(text);

@@ -64,6 +64,9 @@ class TraceView : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The events of the page for the description: marks with their texts, feedback
+  // starts and pauses with their times, and how many rewards.
+  QString events_on_page() const;
   void update_description();
 
   const review::ReviewRecording* recording_ = nullptr;

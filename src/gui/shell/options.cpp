@@ -7,8 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "common/atomic_write.hpp"
-#include "common/paths.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/shell/dead_end_messages.hpp"
@@ -18,18 +16,9 @@ namespace pravex::gui {
 namespace fs = std::filesystem;
 
 std::string write_options(const config::ConfigDict& popts, const fs::path& path) {
-  const int written = config::WriteConfig(popts, 1, path);
-  if (written >= 0) return {};
-  if (written == config::kWriteTooLarge)
-    return "would hold more than the " + std::to_string(config::kMaxIniFileBytes >> 20) +
-           " MiB an options file may hold";
-  // The INI writer gives only a code; the same bytes written again tell the reason.
-  config::ConfigDict content = popts;
-  content.erase(config::kFilenameKey);
-  const auto outcome = common::replace_file_atomically(common::resolve_nocase_for_write(path).value_or(path),
-                                                       config::ConfigText(content));
-  if (outcome) return {};
-  return outcome.reason.empty() ? std::string("cannot be written") : outcome.reason;
+  const common::Outcome saved = config::save_tool_options(popts, path);
+  if (saved) return {};
+  return saved.sentence.empty() ? std::string("cannot be written") : saved.sentence;
 }
 
 void setpopts(ShellState& state, QWidget* root) {

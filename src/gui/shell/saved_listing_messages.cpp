@@ -11,7 +11,7 @@ QString written_text(const actions::SavedListing& saved, actions::ExportFormat f
 
 QString not_written_text(const actions::SavedListing& saved) {
   return QStringLiteral("Cannot write the listing file\n%1\n%2")
-      .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.reason));
+      .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.sentence));
 }
 
 }  // namespace pravex::gui

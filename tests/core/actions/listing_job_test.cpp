@@ -20,14 +20,14 @@ TEST(SaveListing, CreatesAMissingFolderWithItsParents) {
   test::TempDir dir;
   const fs::path folder = dir / "new/deeper";
   const auto saved = save_listing(folder, "S1.RAW", "a\nb\n");
-  ASSERT_TRUE(saved.outcome) << saved.outcome.error;
+  ASSERT_TRUE(saved.outcome) << saved.outcome.message();
   EXPECT_EQ(test::read_bytes(folder / "S1_acts.txt"), "a\r\nb\r\n");
 
   // A file where the folder should be: the outcome names the folder and why.
   test::write_bytes(dir / "plain", "x");
   const auto blocked = save_listing(dir / "plain/sub", "S1.RAW", "a\n");
   EXPECT_FALSE(blocked.outcome);
-  EXPECT_NE(blocked.outcome.reason.find((dir / "plain/sub").string()), std::string::npos) << blocked.outcome.reason;
+  EXPECT_NE(blocked.outcome.sentence.find((dir / "plain/sub").string()), std::string::npos) << blocked.outcome.sentence;
 }
 
 TEST(SaveListing, RowsKeepTheirOwnLineEnds) {
@@ -44,14 +44,14 @@ TEST(SaveListing, WritesCrLfReplacingAnOldFileAndNamesAFailure) {
   test::TempDir dir;
   test::write_bytes(dir / "S1_acts.txt", "old content that is longer than the new one......\n");
   const auto saved = save_listing(dir.path(), "/x/S1.RAW", "  0:01 Start\n  0:05 Key F2\n");
-  EXPECT_TRUE(saved.outcome) << saved.outcome.error;
+  EXPECT_TRUE(saved.outcome) << saved.outcome.message();
   EXPECT_EQ(saved.path, dir / "S1_acts.txt");
   EXPECT_EQ(test::read_bytes(dir / "S1_acts.txt"), "  0:01 Start\r\n  0:05 Key F2\r\n");
 
   fs::create_directories(dir / "S2_acts.txt/blocker");  // a folder where the file should go
   const auto failed = save_listing(dir.path(), "S2.raw", "x\n");
   EXPECT_FALSE(failed.outcome);
-  EXPECT_FALSE(failed.outcome.error.empty());
+  EXPECT_FALSE(failed.outcome.message().empty());
   EXPECT_EQ(failed.path, dir / "S2_acts.txt");
 }
 

@@ -68,7 +68,7 @@ TEST(ClientRecords, WriteKeepsKeysDropsPcodeAndFollowsDictionaryOrder) {
   config::ConfigDict device{{"client.clientid", "NUL"}};
   const auto refused = WriteClientFile(device, env);
   EXPECT_FALSE(refused);
-  EXPECT_EQ(refused.error, "the client code \"NUL\" is a name Windows keeps for a device");
+  EXPECT_EQ(refused.message(), "the client code \"NUL\" is a name Windows keeps for a device");
   EXPECT_FALSE(fs::is_directory(env.DATAPATH / "NUL"));
   config::ConfigDict anywhere{{"client.clientid", "x"}};
   EXPECT_TRUE(WriteClientFile(anywhere, env, dir / "elsewhere.ini"));
@@ -153,7 +153,7 @@ TEST(ClientRecords, RecordsWithALargeDefaultAreReadAndNotRewritten) {
   client.value->set("client.fullname", "Changed");
   const auto written = rewrite_client_record(*client.value, path, env);
   EXPECT_FALSE(written);
-  EXPECT_NE(written.error.find("more than the 4 MiB a record may hold"), std::string::npos) << written.error;
+  EXPECT_NE(written.message().find("more than the 4 MiB a record may hold"), std::string::npos) << written.message();
   common::Outcome failure;
   EXPECT_EQ(UpdateClientGUIDEntry("big", env, &failure), GuidUpdate::write_failed);
   EXPECT_NE(failure.message().find("4 MiB a record may hold"), std::string::npos) << failure.message();

@@ -62,8 +62,8 @@ TEST(AtomicReplace, ReadOnlyTargetIsKeptWithAClearError) {
   const auto outcome = replace_file_atomically(file, "new");
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_FALSE(outcome);
-  EXPECT_NE(outcome.error.find("read-only"), std::string::npos) << outcome.error;
-  EXPECT_NE(outcome.error.find("prefs.nin"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.message().find("read-only"), std::string::npos) << outcome.message();
+  EXPECT_NE(outcome.message().find("prefs.nin"), std::string::npos) << outcome.message();
   EXPECT_EQ(read_bytes(file), "old");
   EXPECT_TRUE(other_entries(dir.path(), {"prefs.nin"}).empty());
 }
@@ -119,8 +119,8 @@ TEST(AtomicReplace, LockedTargetIsKeptWithAClearError) {
     const auto outcome = replace_file_atomically(file, "new");
     CloseHandle(lock);
     EXPECT_FALSE(outcome);
-    EXPECT_NE(outcome.error.find("CLIENT: "), std::string::npos) << outcome.error;
-    EXPECT_NE(outcome.error.find("in use"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.message().find("CLIENT: "), std::string::npos) << outcome.message();
+    EXPECT_NE(outcome.message().find("in use"), std::string::npos) << outcome.message();
     EXPECT_EQ(read_bytes(file), "old");
     EXPECT_TRUE(other_entries(dir.path(), {"CLIENT"}).empty());
     // Once the other program lets go, the same call goes through.
@@ -135,7 +135,7 @@ TEST(AtomicReplace, DeviceNamesAreRefusedAsFileNames) {
   for (const char* name : {"NUL", "con.txt", "COM1", "Aux.ini"}) {
     const auto outcome = replace_file_atomically(dir / name, "x");
     EXPECT_FALSE(outcome) << name;
-    EXPECT_NE(outcome.error.find("a name Windows keeps for a device"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.message().find("a name Windows keeps for a device"), std::string::npos) << outcome.message();
   }
   const auto inside = replace_file_atomically(dir / "LPT1" / "options.nin", "x");
   EXPECT_FALSE(inside);
@@ -150,7 +150,7 @@ TEST(AtomicReplace, PathLongerThanMaxPathFailsClearly) {
   fs::create_directories(folder, ec);  // Wine creates it; Windows may refuse: both are fine
   const auto outcome = replace_file_atomically(folder / "options.nin", "x");
   EXPECT_FALSE(outcome);
-  EXPECT_NE(outcome.error.find("Windows allows 259"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.message().find("Windows allows 259"), std::string::npos) << outcome.message();
   EXPECT_FALSE(fs::exists(folder / "options.nin", ec));
 }
 

@@ -76,7 +76,7 @@ TEST(AtomicWrite, MissingFolderIsAFailureWithAReason) {
   TempDir dir;
   auto outcome = replace_file_atomically(dir / "no/such/file", "x");
   EXPECT_FALSE(outcome);
-  EXPECT_NE(outcome.error.find("file"), std::string::npos);
+  EXPECT_NE(outcome.message().find("file"), std::string::npos);
 }
 
 // A file made piece by piece lands whole, or (when its maker gives up half-way) not at
@@ -93,7 +93,7 @@ TEST(AtomicWrite, PiecesLandWholeOrNotAtAll) {
     test::write_bytes(file, "old");
     const std::string piece(300000, 'p');
     int calls = 0;
-    const WriteOutcome outcome = replace_file_atomically(file, [&](const ByteSink& put) {
+    const Outcome outcome = replace_file_atomically(file, [&](const ByteSink& put) {
       ++calls;
       for (int i = 0; i < 4; ++i)
         if (!put(piece)) return std::string("refused");
@@ -101,9 +101,9 @@ TEST(AtomicWrite, PiecesLandWholeOrNotAtAll) {
     });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(static_cast<bool>(outcome), c.reason.empty());
-    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(outcome.sentence, c.reason);
     if (!c.reason.empty()) {
-      EXPECT_NE(outcome.error.find(file.string()), std::string::npos);
+      EXPECT_NE(outcome.message().find(file.string()), std::string::npos);
     }
     EXPECT_EQ(test::read_bytes(file), c.reason.empty() ? piece + piece + piece + piece : std::string("old"));
     int entries = 0;

@@ -67,14 +67,14 @@ TEST(WriteTargets, OnlyAnAbsentNameOrAnOrdinaryFileIsReplaced) {
     const fs::path target = dir / "out" / "x.edf";
     c.make(target);
     const auto before = fs::symlink_status(target).type();
-    const WriteOutcome written = replace_file_atomically(target, "NEW", export_rules(input, dir / "out"));
+    const Outcome written = replace_file_atomically(target, "NEW", export_rules(input, dir / "out"));
     if (*c.reason == '\0') {
-      EXPECT_TRUE(written) << written.error;
+      EXPECT_TRUE(written) << written.message();
       EXPECT_EQ(read_bytes(target), "NEW");
     } else {
       EXPECT_FALSE(written);
-      EXPECT_EQ(written.reason.rfind(c.reason, 0), 0u) << written.reason;
-      EXPECT_EQ(written.error, target.string() + ": " + written.reason);
+      EXPECT_EQ(written.sentence.rfind(c.reason, 0), 0u) << written.sentence;
+      EXPECT_EQ(written.message(), target.string() + ": " + written.sentence);
       EXPECT_EQ(fs::symlink_status(target).type(), before);  // the entry itself is left as it was
     }
     EXPECT_EQ(read_bytes(input), kRecording);
@@ -145,13 +145,13 @@ TEST(WriteTargets, BareNamesAreWrittenAndBlankOnesRefused) {
   TempDir dir;
   const fs::path was = fs::current_path();
   fs::current_path(dir.path());
-  const WriteOutcome bare = replace_file_atomically("new.edf", "NEW", export_rules("in.RAW"));
-  const WriteOutcome blank = replace_file_atomically(" ", "NEW");
+  const Outcome bare = replace_file_atomically("new.edf", "NEW", export_rules("in.RAW"));
+  const Outcome blank = replace_file_atomically(" ", "NEW");
   fs::current_path(was);
-  EXPECT_TRUE(bare) << bare.error;
+  EXPECT_TRUE(bare) << bare.message();
   EXPECT_EQ(read_bytes(dir / "new.edf"), "NEW");
   EXPECT_FALSE(blank);
-  EXPECT_EQ(blank.reason, "it is no file name (empty or blank)");
+  EXPECT_EQ(blank.sentence, "it is no file name (empty or blank)");
 }
 
 // The temporary adds 21 characters to the name; a name near the longest a folder takes
@@ -163,8 +163,8 @@ TEST(WriteTargets, NamesUpToTheLongestAFolderTakesAreWritten) {
   TempDir dir;
   for (const std::size_t length : {200u, 235u, 250u, 255u}) {
     const fs::path target = dir / (std::string(length - 4, 'n') + ".edf");
-    const WriteOutcome written = replace_file_atomically(target, "NEW");
-    EXPECT_TRUE(written) << length << ": " << written.error;
+    const Outcome written = replace_file_atomically(target, "NEW");
+    EXPECT_TRUE(written) << length << ": " << written.message();
     EXPECT_EQ(read_bytes(target), "NEW");
     const fs::path temp = detail::temporary_name(target.filename(), "0123456789abcdef");
     EXPECT_LE(temp.native().size(), 255u);

@@ -75,7 +75,7 @@ TEST(LoadToolOptions, ReadOnlyOptionsFileIsKept) {
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(option_index(popts, kShowRewards), 1);
   EXPECT_EQ(written, kWriteCannotOpen);
-  EXPECT_NE(outcome.error.find("pravex.ini: the file is read-only"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.message().find("pravex.ini: the file is read-only"), std::string::npos) << outcome.message();
   EXPECT_EQ(test::read_bytes(file), original);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Utilities"), fs::directory_iterator()), 1);
 }

@@ -73,7 +73,9 @@ QPointF pixel_of(const ProgressChart& chart, int index) {
 
 TEST(SessionChart, AxesSeriesBandsAndTitle) {
   SessionChart chart(nullptr, session_of(three_minutes()));
+  chart.show();
   QCustomPlot* p = chart.plot();
+  p->replot();
   EXPECT_EQ(p->xAxis->label(), kTimeAxisTitle);
   EXPECT_EQ(p->yAxis->label(), kRewardsAxisTitle);
   EXPECT_EQ(p->yAxis2->label(), kThresholdAxisTitle);

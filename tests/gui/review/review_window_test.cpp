@@ -333,12 +333,19 @@ TEST_F(AccessibilityReview, NamesDescriptionsAndFocus) {
   EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("showing 0:00 - 0:10 of 1:00")));
   EXPECT_FALSE(window_->overview()->accessibleName().isEmpty());
   EXPECT_TRUE(window_->overview()->accessibleDescription().contains(QStringLiteral("1 feedback periods")));
+  // The events of the page are named, and only those.
+  EXPECT_TRUE(
+      traces()->accessibleDescription().contains(QStringLiteral("on the page: feedback starts at 0:05.00  10:00:05")))
+      << traces()->accessibleDescription().toStdString();
+  EXPECT_FALSE(traces()->accessibleDescription().contains(QStringLiteral("eyes closed")));
   EXPECT_FALSE(window_->width_box()->accessibleName().isEmpty());
   EXPECT_EQ(traces()->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(window_->overview()->focusPolicy(), Qt::StrongFocus);
 
   click_row(row_with(QStringLiteral("eyes closed")));
   EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("cursor at 0:20.00  10:00:20")))
+      << traces()->accessibleDescription().toStdString();
+  EXPECT_TRUE(traces()->accessibleDescription().contains(QStringLiteral("mark at 0:20.00  10:00:20: eyes closed")))
       << traces()->accessibleDescription().toStdString();
 
   // The focus shows: the frame of the focused view differs from the unfocused one.
