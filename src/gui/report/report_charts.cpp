@@ -111,7 +111,17 @@ void fill_spectrum_plot(QCustomPlot& plot, const analysis::ChannelSpectrum& c) {
     const analysis::ClassicBand& band = analysis::kClassicBands[b];
     QColor shade = charts::series_color(b);
     shade.setAlpha(40);
-    charts::add_band(&plot, band.low, band.high, shade, QString::fromLatin1(band.name));
+    charts::add_band(&plot, band.low, band.high, shade);
+    // The band's name at its top, in its own hue.
+    auto* name = new QCPItemText(&plot);
+    name->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    name->position->setCoords((band.low + band.high) / 2, 0.01);
+    name->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    name->setText(QString::fromLatin1(band.name));
+    name->setColor(charts::band_number_color(shade));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
   }
   QCPGraph* g = plot.addGraph();
   g->setData(x, y, true);

@@ -58,7 +58,7 @@ common::Outcome write_report_pdf(const pravex::report::Document& document, const
   }
   const auto written = common::replace_file_atomically(
       out, std::string_view(pdf->constData(), static_cast<std::size_t>(pdf->size())), common::export_rules({}));
-  if (!written) return cannot(out, written.reason);
+  if (!written) return cannot(out, written.sentence);
   return common::succeeded();
 }
 
