@@ -20,17 +20,32 @@ QString clock_text(double seconds) { return QString::fromStdString(review::minut
 
 QString figure(double value) { return QString::fromStdString(session::figure_text(value)); }
 
+// "12–15 Hz, C4-A2": a stream's band where the EEG was read, its site where it is known.
+QString band_text(const analysis::StreamFigures& s) {
+  QString band = s.low ? QStringLiteral("%1\u2013%2 Hz").arg(figure(*s.low), figure(*s.high)) : QString();
+  if (!s.site.empty()) band += (band.isEmpty() ? QString() : QStringLiteral(", ")) + suite_text(s.site);
+  return band;
+}
+
+// A series' name in the legend: "Threshold (0)", with the stream's band and site where the
+// EEG's figures know them ("Threshold (0): 12–15 Hz, C4-A2").
+QString series_name(const QString& what, unsigned stream, const std::optional<analysis::BrainFigures>& brain) {
+  QString name = QStringLiteral("%1 (%2)").arg(what).arg(stream);
+  if (brain)
+    for (const analysis::StreamFigures& s : brain->streams)
+      if (s.stream == stream && !band_text(s).isEmpty()) name += QStringLiteral(": ") + band_text(s);
+  return name;
+}
+
 // "; stream 0 (12-15 Hz, C4-A2): 6.27 uV mean, 52 % above": the trained stream, the first
 // one judged against a threshold.
 QString brain_headline(const std::optional<analysis::BrainFigures>& brain) {
   if (!brain) return {};
   for (const analysis::StreamFigures& s : brain->streams) {
     if (!s.mean_amplitude || !s.percent_above) continue;
-    QString band = s.low ? QStringLiteral("%1\u2013%2 Hz").arg(figure(*s.low), figure(*s.high)) : QString();
-    if (!s.site.empty()) band += (band.isEmpty() ? QString() : QStringLiteral(", ")) + suite_text(s.site);
     return QStringLiteral("\nStream %1 (%2): band amplitude %3 \u00b5V in feedback, %4 % above threshold")
         .arg(s.stream)
-        .arg(band, figure(*s.mean_amplitude), figure(*s.percent_above));
+        .arg(band_text(s), figure(*s.mean_amplitude), figure(*s.percent_above));
   }
   return {};
 }
@@ -133,7 +148,7 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
     for (std::size_t k = 0; k < session_.thresholds.size(); ++k) {
       const auto& t = session_.thresholds[k];
       QCPGraph* g = p->addGraph(p->xAxis, p->yAxis2);
-      g->setName(QStringLiteral("Threshold (%1)").arg(t.stream));
+      g->setName(series_name(QStringLiteral("Threshold"), t.stream, brain_));
       g->setLineStyle(QCPGraph::lsStepLeft);
       g->setPen(QPen(series_color(k), 2));
       QVector<double> x, y;
@@ -155,7 +170,7 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
                                       [stream](const analysis::StreamFigures& s) { return s.stream == stream; });
       if (found == brain_->streams.end()) continue;
       QCPGraph* g = p->addGraph(p->xAxis, p->yAxis2);
-      g->setName(QStringLiteral("Band amplitude (%1)").arg(stream));
+      g->setName(QStringLiteral("Band amplitude (%1)").arg(stream));  // beside its threshold, named there
       g->setPen(QPen(series_color(k), 1.5, Qt::DashLine));
       QVector<double> x, y;
       for (std::size_t m = 0; m < found->amplitude_by_minute.size(); ++m) {
@@ -198,6 +213,8 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
   while (row + 1 < p->plotLayout()->rowCount() && p->plotLayout()->element(row, 0) != p->axisRect()) ++row;
   auto* side = new QCPLayoutGrid;
   p->plotLayout()->addElement(row, 1, side);
+  side->setAutoMargins(QCP::msNone);
+  side->setMargins(QMargins(0, 0, 6, 0));  // the legend's frame stays inside the picture
   side->addElement(0, 0, p->legend);
   side->addElement(1, 0, new QCPLayoutElement(p));  // takes the height below the legend
   side->setRowStretchFactor(0, 0.001);

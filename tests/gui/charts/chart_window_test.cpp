@@ -14,7 +14,6 @@
 #include <QToolTip>
 
 #include "gui/charts/chart_commands.hpp"
-#include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/ui_script.hpp"
@@ -112,15 +111,26 @@ TEST(ChartWindowPdf, AnA4PageWithTheChartsTitle) {
 
 QString all_text(QAccessibleInterface* a) { return a->textInterface()->text(0, a->textInterface()->characterCount()); }
 
+// The frame alone, as any chart uses it: three items on a plot with a name and description.
+class ThreeItems : public ChartWindow {
+ public:
+  ThreeItems() : ChartWindow(nullptr) {
+    plot()->setAccessibleName(QStringLiteral("Three items"));
+    plot()->setAccessibleDescription(QStringLiteral("Points: one per item."));
+    finish(QStringLiteral("Use the arrow keys."));
+  }
+  QString hover_text(QPointF) const override { return {}; }
+
+ protected:
+  int item_count() const override { return 3; }
+  QString item_text(int index) const override { return QStringLiteral("item %1 of 3").arg(index + 1); }
+  double item_x(int index) const override { return index + 1; }
+};
+
 TEST(ChartWindowAccessibility, TitleFiguresAndValuesAreText) {
   SessionChart session(nullptr, session_of(two_minutes()));
-  std::vector<session::SessionFigures> days(2);
-  days[0].file = "/d/S1.RAW";
-  days[1].file = "/d/S2.RAW";
-  days[0].start = "2024-03-01T10:00:00";
-  days[1].start = "2024-03-08T10:00:00";
-  ProgressChart progress(nullptr, "AB123", days);
-  for (ChartWindow* chart : {static_cast<ChartWindow*>(&session), static_cast<ChartWindow*>(&progress)}) {
+  ThreeItems frame;
+  for (ChartWindow* chart : {static_cast<ChartWindow*>(&session), static_cast<ChartWindow*>(&frame)}) {
     chart->show();
     chart->plot()->setFocus();
     QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(chart->plot());
@@ -140,6 +150,8 @@ TEST(ChartWindowAccessibility, TitleFiguresAndValuesAreText) {
     EXPECT_EQ(readout->text(QAccessible::Name), values);
     EXPECT_EQ(all_text(readout), values);
   }
+  EXPECT_EQ(all_text(QAccessible::queryAccessibleInterface(frame.plot())),
+            "Three items\nPoints: one per item.\nSelected: item 3 of 3");
   QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(session.plot());
   EXPECT_EQ(plot->text(QAccessible::Name), "Session chart: AB123 (Ann Brown), 2024-03-01 10:00:00");
   // Read line by line as a text field: the title, then the figures.

@@ -125,6 +125,9 @@ TEST(SessionChart, BandAmplitudeBesideTheThresholdWhereTheEegWasRead) {
     if (p->graph(i)->name() == "Band amplitude (2)") amplitude = p->graph(i);
   ASSERT_NE(amplitude, nullptr);
   EXPECT_EQ(amplitude->valueAxis(), p->yAxis2);
+  // The threshold is named by the stream's band and site; a stream the EEG did not judge by its number.
+  EXPECT_EQ(p->graph(1)->name(), QString::fromUtf8("Threshold (2): 12\u201315 Hz, C4-A2"));
+  EXPECT_EQ(p->graph(0)->name(), "Threshold (0)");
   ASSERT_EQ(amplitude->data()->size(), 2);  // the minute without a judged window has no point
   EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->key, 2.5);
   EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->value, 7.25);
@@ -137,6 +140,7 @@ TEST(SessionChart, BandAmplitudeBesideTheThresholdWhereTheEegWasRead) {
   EXPECT_TRUE(hover.contains("above threshold (2): 60 %")) << hover.toStdString();
   // The legend is outside the axis rect, so it covers none of the data.
   EXPECT_FALSE(p->axisRect()->rect().intersects(p->legend->outerRect()));
+  EXPECT_LT(p->legend->outerRect().right(), p->viewport().right());  // nor is it cut at the edge
 }
 
 TEST(SessionChart, HoverTellsTheMinuteUnderTheMouse) {
