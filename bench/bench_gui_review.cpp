@@ -1,20 +1,39 @@
-// The review window on a 60-minute, 16-channel, 256 Hz recording (14.7 M samples) with
-// 1,000,000 control records, offscreen.  Targets: read and first drawn under 1 s; a page
-// turn, a scroll step, a zoom step and a listing click (each with its redraw) under 16 ms;
-// memory under 3x the samples.  The traces come from the min/max pyramid and the markers
-// at most one per pixel column, so no redraw follows the number of records.
+// The review window on recordings of 1 hour and 24 hours, 16 channels at 256 Hz, each with
+// 1,000,000 control records, offscreen.  Targets: the first page drawn in under 200 ms at
+// any length (its samples read where they lie in the file; the pyramids and the listing
+// are finished on worker threads); the whole open, listing and pyramids included, of 24 h
+// under 1 s on 4 processors (run under `taskset -c 0-3`: the workers follow the CPUs the
+// process may use); a page turn, a scroll step, a zoom step and a listing click (each
+// with its redraw) under 16 ms; peak memory of a fresh process that opens the review at
+// most 3x the samples as stored.  The traces come from the min/max pyramid and the
+// markers at most one per pixel column, so no redraw follows the number of records.
+//
+// The recordings are made once in the build tree (bench-fixtures/): the hour (46 MB) is
+// kept for later runs, the day (about 730 MB) is deleted when the program ends.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
+#include "common/platform.hpp"
 #include "eeg_channels.hpp"
+#include "gui/review/artifact_layer.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/action_code.hpp"
@@ -30,23 +49,33 @@ using rawfile::ActionKind;
 using rawfile::make_code;
 
 constexpr std::size_t kChannels = 16;
-constexpr std::size_t kSeconds = 60 * 60;
-constexpr std::size_t kSamples = kSeconds * 256;
 constexpr std::size_t kRecords = 1'000'000;
+constexpr int kKeptHours = 1;  // the fixtures of other lengths are deleted at the end
+
+std::size_t samples_of(int hours) { return static_cast<std::size_t>(hours) * 3600 * 256; }
+double sample_bytes(int hours) { return static_cast<double>(kChannels * samples_of(hours) * 2); }
+
+fs::path fixture_path(int hours) {
+  return fs::path(PRAVEX_BENCH_FIXTURES) / ("review-" + std::to_string(hours) + "h-16ch-1M.RAW");
+}
 
 // EEG-like traces; rewards several times a second, keys, threshold changes, a feedback
 // period every four minutes with a text mark in it: a million control records in all.
-const fs::path& recording() {
-  static const fs::path path = [] {
-    const fs::path p = fs::temp_directory_path() / "pravex-bench-review-60min-16ch-1M.RAW";
-    if (fs::exists(p) && fs::file_size(p) > kChannels * kSamples * 2) return p;
+const fs::path& recording(int hours) {
+  static std::map<int, fs::path> made;
+  if (const auto it = made.find(hours); it != made.end()) return it->second;
+  const fs::path p = fixture_path(hours);
+  const std::size_t samples = samples_of(hours);
+  if (!fs::exists(p) || fs::file_size(p) < kChannels * samples * 2) {
+    fs::create_directories(p.parent_path());
+    const std::size_t seconds = samples / 256;
     rawfile::RecordingBuilder b(110);
     b.rate(256).date(2024, 3, 1).time_of_day(36000).client("BENCH", "Bench Client");
-    bench::add_eeg_channels(b, kChannels, kSamples, [](std::size_t k) { return 8.0 + static_cast<double>(k % 6); });
+    bench::add_eeg_channels(b, kChannels, samples, [](std::size_t k) { return 8.0 + static_cast<double>(k % 6); });
     b.records_per_block(64);
     b.reserve_records(kRecords);
     std::size_t written = 0;
-    for (std::uint32_t minute = 0; minute < 60; minute += 4) {
+    for (std::uint32_t minute = 0; minute < seconds / 60; minute += 4) {
       const std::uint32_t at = minute * 60 * 256;
       b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), at + 256, 0);
       b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), at + 80 * 256, "eyes closed");
@@ -55,7 +84,7 @@ const fs::path& recording() {
     }
     const std::size_t rest = kRecords - written;
     for (std::size_t i = 0; i < rest; ++i) {
-      const auto t = static_cast<std::uint32_t>(static_cast<double>(i) / rest * (kSeconds - 1) * 256);
+      const auto t = static_cast<std::uint32_t>(static_cast<double>(i) / rest * static_cast<double>(seconds - 1) * 256);
       if (i % 50 == 0) {
         b.double_record(make_code(ActionGroup::threshold, ActionKind::set, 0), t, 5 + (i / 50) % 7);
       } else if (i % 20 == 0) {
@@ -65,18 +94,15 @@ const fs::path& recording() {
       }
     }
     b.write(p);
-    return p;
-  }();
-  return path;
+  }
+  return made.emplace(hours, p).first->second;
 }
 
-long resident_kib() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
+void remove_passing_fixtures() {
+  for (const int hours : {24}) {
+    std::error_code ec;
+    if (hours != kKeptHours) fs::remove(fixture_path(hours), ec);
   }
-  return resident * 4;
 }
 
 // Draws a widget as a repaint would, whether or not the offscreen window is exposed yet.
@@ -96,50 +122,144 @@ std::unique_ptr<gui::ReviewWindow>& shared_window() {
   return window;
 }
 
+// The hour's window, read whole: the redraws below are those of a window that is done.
 gui::ReviewWindow& open_window() {
   auto& window = shared_window();
   if (!window) {
-    auto loaded = review::load_review(recording());
+    auto loaded = review::open_review(recording(1));
     window = std::make_unique<gui::ReviewWindow>(nullptr, std::move(*loaded.value));
     window->resize(1600, 1000);
     window->show();
+    window->finish_reading();
     draw(window->traces());
   }
   return *window;
 }
 
-// Resident memory the open review adds, against the samples as stored (2 bytes each).
-void BM_ReviewMemory(benchmark::State& state) {
-  recording();
-  for (auto _ : state) {
-    const long before = resident_kib();
-    auto loaded = review::load_review(recording());
-    const long after = resident_kib();
-    const double added = static_cast<double>(after - before) * 1024;
-    const double stored = static_cast<double>(kChannels * kSamples * 2);
-    state.counters["added_MB"] = added / 1e6;
-    state.counters["x_stored_samples"] = added / stored;
-    benchmark::DoNotOptimize(loaded);
+// The way the tool opens a review: read what the first page needs, make the window with
+// its artifact layer, show it and draw the traces.
+std::unique_ptr<gui::ReviewWindow> open_first_page(const fs::path& path, benchmark::State& state) {
+  auto opened = review::open_review(path);
+  if (!opened) {
+    state.SkipWithError(opened.outcome.message().c_str());
+    return nullptr;
   }
+  auto window = std::make_unique<gui::ReviewWindow>(nullptr, std::move(*opened.value));
+  gui::attach_artifact_layer(window.get());
+  window->resize(1600, 1000);
+  window->show();
+  draw(window->traces());
+  return window;
 }
-BENCHMARK(BM_ReviewMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_ReviewOpen(benchmark::State& state) {
-  recording();
+// From the file's name to the first page drawn; the rest of the reading goes on behind
+// it (still_reading 1: the page came first).
+void BM_ReviewFirstPage(benchmark::State& state) {
+  const int hours = static_cast<int>(state.range(0));
+  const fs::path path = recording(hours);
+  double reading = 0;
   for (auto _ : state) {
-    auto loaded = review::load_review(recording());
-    if (!loaded) {
-      state.SkipWithError(loaded.outcome.message().c_str());
-      return;
-    }
-    gui::ReviewWindow window(nullptr, std::move(*loaded.value));
-    window.resize(1600, 1000);
-    window.show();
-    draw(window.traces());
-    draw(window.listing()->text());
+    QElapsedTimer clock;
+    clock.start();
+    auto window = open_first_page(path, state);
+    const qint64 shown = clock.nsecsElapsed();
+    if (!window) return;
+    reading += window->reading() ? 1 : 0;
+    state.SetIterationTime(static_cast<double>(shown) / 1e9);
+    window.reset();  // stops the workers: not part of the time
   }
+  state.counters["still_reading"] = reading / static_cast<double>(state.iterations());
+  state.counters["samples_MB"] = sample_bytes(hours) / 1e6;
 }
-BENCHMARK(BM_ReviewOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReviewFirstPage)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From the file's name until everything is read: the listing in its pane, every pyramid
+// built, traces and listing drawn.
+void BM_ReviewFullOpen(benchmark::State& state) {
+  const int hours = static_cast<int>(state.range(0));
+  const fs::path path = recording(hours);
+  for (auto _ : state) {
+    auto window = open_first_page(path, state);
+    if (!window) return;
+    window->finish_reading();
+    draw(window->traces());
+    draw(window->listing()->text());
+  }
+  state.counters["workers"] = common::platform::available_cpus();
+}
+BENCHMARK(BM_ReviewFullOpen)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A fresh process that opens the review whole and draws it, as the tool does: its peak
+// resident memory as the kernel counts it (wait4's ru_maxrss: the recording's pages it
+// touched, the pyramids, the listing, the libraries), median of 5 runs; beside it the
+// same process that opens nothing (the libraries and the application alone).
+double child_peak_bytes(const std::string& recording_arg) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string flag = "--review-child=" + recording_arg;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()), nullptr};
+    ::execv(self.c_str(), argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on Linux
+}
+
+double median_peak(const std::string& recording_arg) {
+  std::vector<double> peaks;
+  for (int run = 0; run < 5; ++run) peaks.push_back(child_peak_bytes(recording_arg));
+  std::sort(peaks.begin(), peaks.end());
+  return peaks[peaks.size() / 2];
+}
+
+void BM_ReviewPeakMemory(benchmark::State& state) {
+  const int hours = static_cast<int>(state.range(0));
+  const fs::path path = recording(hours);
+  double peak = 0, baseline = 0;
+  for (auto _ : state) {
+    peak = median_peak(path.string());
+    baseline = median_peak("");
+  }
+  if (peak < 0 || baseline < 0) {
+    state.SkipWithError("the child process failed");
+    return;
+  }
+  const double stored = sample_bytes(hours);
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["baseline_MB"] = baseline / 1e6;
+  state.counters["samples_MB"] = stored / 1e6;
+  state.counters["x_samples"] = peak / stored;
+  state.counters["x_samples_added"] = (peak - baseline) / stored;
+}
+BENCHMARK(BM_ReviewPeakMemory)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The child of BM_ReviewPeakMemory: opens, finishes and draws the review of `path` (none:
+// only the application), then ends.
+int review_child(const char* path) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "bench_gui_review";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  if (*path == '\0') return 0;
+  auto opened = review::open_review(path);
+  if (!opened) return 1;
+  gui::ReviewWindow window(nullptr, std::move(*opened.value));
+  gui::attach_artifact_layer(&window);
+  window.resize(1600, 1000);
+  window.show();
+  draw(window.traces());
+  window.finish_reading();
+  draw(window.traces());
+  draw(window.listing()->text());
+  return 0;
+}
 
 template <class Act>
 void redraw_bench(benchmark::State& state, Act act) {
@@ -174,7 +294,7 @@ BENCHMARK(BM_ReviewZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReviewWholeRecording(benchmark::State& state) {
   gui::ReviewWindow& w = open_window();
-  w.traces()->set_page({0, static_cast<double>(kSamples)});
+  w.traces()->set_page({0, static_cast<double>(samples_of(1))});
   for (auto _ : state) draw(w.traces());
   w.traces()->set_page({0, 2560});
 }
@@ -197,5 +317,10 @@ BENCHMARK(BM_ReviewListingClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pravex::bench::run_gui_benchmarks(argc, argv, [] { shared_window().reset(); });
+  constexpr std::string_view kChild = "--review-child=";
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kChild)) return review_child(argv[1] + kChild.size());
+  return pravex::bench::run_gui_benchmarks(argc, argv, [] {
+    shared_window().reset();
+    remove_passing_fixtures();
+  });
 }

@@ -47,8 +47,8 @@ inline rawfile::BuiltRecording review_recording(std::uint32_t seconds = 60) {
   return b.build();
 }
 
-inline std::filesystem::path put_review_recording(const std::filesystem::path& path) {
-  review_recording().write(path);
+inline std::filesystem::path put_review_recording(const std::filesystem::path& path, std::uint32_t seconds = 60) {
+  review_recording(seconds).write(path);
   return path;
 }
 

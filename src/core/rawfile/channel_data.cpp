@@ -171,20 +171,22 @@ RawChannelData rawread(ByteView file, int channel) {
   return data;
 }
 
-ChannelSamples rawreadsamples(ByteView file, int channel) {
+ChannelBlocks rawsampleblocks(ByteView file, int channel) {
   // The failures come in rawread's order, so both give the same pair for the same file.
   const auto setup = setup_channel(file, channel);
-  if (setup.status != ChannelReadStatus::ok) return {{}, 0.0, setup.status};
+  if (setup.status != ChannelReadStatus::ok) return {{}, 0, 0.0, 0, setup.status};
 
-  // Count first so the samples land in one allocation.
-  std::size_t total = 0;
+  ChannelBlocks out;
   std::size_t blocks = 0;
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
-    total += block_sample_count(file, offset, length);
     ++blocks;
+    const auto n = block_sample_count(file, offset, length);
+    if (n == 0) return;
+    out.blocks.push_back({std::uint64_t{offset} + kBlockHeaderSize, static_cast<std::uint32_t>(n)});
+    out.total += n;
   });
-  if (end == detail::ChainEnd::beyond_end) return {{}, 0.0, ChannelReadStatus::read_failed};
-  if (blocks == 0) return {{}, 0.0, ChannelReadStatus::no_data};
+  if (end == detail::ChainEnd::beyond_end) return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed};
+  if (blocks == 0) return {{}, 0, 0.0, 0, ChannelReadStatus::no_data};
 
   // The channel's own header, which setup_channel found in the file, holds its scale
   // factor; the headers of the other channels need not be there.
@@ -192,23 +194,31 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   const auto scale_at =
       channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR;
   const auto read_scale = common::read_f64(file, scale_at);
-  if (!read_scale) return {{}, 0.0, ChannelReadStatus::read_failed};
-
-  ChannelSamples out;
+  if (!read_scale) return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed};
   out.scale = *read_scale;
-  out.samples.resize(total);
-  std::int16_t* dst = out.samples.data();
-  const int shift = setup.rescale ? 3 : 0;
-  detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
-    const auto n = block_sample_count(file, offset, length);
-    const std::byte* src = file.data() + offset + kBlockHeaderSize;
-    if (n == 0) return;  // an empty block, and no samples at all leave `dst` null
-    if (shift == 0 && std::endian::native == std::endian::little)
-      std::memcpy(dst, src, 2 * n);  // stored as the machine holds them
-    else
-      for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift);
-    dst += n;
-  });
+  out.shift = setup.rescale ? 3 : 0;
+  return out;
+}
+
+ChannelSamples rawreadsamples(ByteView file, int channel) {
+  const ChannelBlocks where = rawsampleblocks(file, channel);
+  if (!where.ok()) return {{}, 0.0, where.status};
+  ChannelSamples out;
+  out.scale = where.scale;
+  out.samples.reserve(where.total);
+  for (const SampleBlock& block : where.blocks) {
+    const std::byte* src = file.data() + block.offset;
+    if (where.shift == 0 && std::endian::native == std::endian::little) {
+      // Grown a block at a time inside the reservation: each block's bytes are cleared
+      // and copied while in cache, not the whole buffer cleared first.
+      const std::size_t at = out.samples.size();
+      out.samples.resize(at + block.count);
+      std::memcpy(out.samples.data() + at, src, 2 * std::size_t{block.count});
+    } else {
+      for (std::size_t i = 0; i < block.count; ++i)
+        out.samples.push_back(static_cast<std::int16_t>(sample_at(src + 2 * i) >> where.shift));
+    }
+  }
   return out;
 }
 

@@ -65,6 +65,25 @@ struct ChannelSamples {
 };
 ChannelSamples rawreadsamples(common::ByteView file, int channel);
 
+// Where a channel's samples lie in the file, for readers that view them in place rather
+// than copy them: per data block of the chain (in chain order, blocks without a whole
+// sample left out) the offset of its first sample byte and its whole samples; `shift` 3
+// where the rescale rule applies (each stored sample divided by 8, rounding toward minus
+// infinity), else 0.  Statuses as rawreadsamples; `blocks` is empty unless ok.
+struct SampleBlock {
+  std::uint64_t offset = 0;  // of the block's first sample byte
+  std::uint32_t count = 0;   // whole little-endian 16-bit samples
+};
+struct ChannelBlocks {
+  std::vector<SampleBlock> blocks;
+  std::uint64_t total = 0;  // samples in all blocks
+  double scale = 0.0;
+  int shift = 0;
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  bool ok() const { return status == ChannelReadStatus::ok; }
+};
+ChannelBlocks rawsampleblocks(common::ByteView file, int channel);
+
 // How many samples rawreadsamples would give for the chain from `first`, without holding
 // them: readers that must bound their memory ask first.
 std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first);

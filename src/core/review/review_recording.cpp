@@ -1,7 +1,9 @@
 #include "review/review_recording.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "actions/action_listing.hpp"
 #include "events/event_clock.hpp"
@@ -10,6 +12,8 @@
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/whole_blocks.hpp"
+#include "review/review_completion.hpp"
+#include "signal/parallel.hpp"
 
 namespace pravex::review {
 
@@ -45,19 +49,23 @@ double sample_of_hundredths(const Timeline& line, std::int64_t hundredths) {
   return static_cast<double>(hundredths) * samples_per_second(line) / 100.0;
 }
 
-common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards) {
+common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards) {
   common::Checked<ReviewRecording> result;
-  const auto file = rawfile::open_recording(path);
-  if (!file) {
-    result.outcome = common::in_file(file.outcome, path);
+  auto opened = rawfile::open_recording(path);
+  if (!opened) {
+    result.outcome = common::in_file(opened.outcome, path);
     return result;
   }
+  auto file = std::make_shared<ReviewBytes>();
+  file->file = std::move(*opened.value);
   common::ByteView bytes = file->bytes();
   auto info = rawfile::rawinfofd(bytes, 0, path.string());
   // A recording cut inside its last control block is shown up to the block before it.
   std::optional<rawfile::WholeBlocks> kept;
   if (!info && (kept = rawfile::whole_blocks(bytes))) {
-    bytes = kept->bytes;
+    file->mended = std::move(kept->bytes);
+    file->file = {};
+    bytes = file->bytes();
     info = rawfile::rawinfofd(bytes, 0, path.string());
     if (info) info->warnings.insert(info->warnings.begin(), kept->warning);
   }
@@ -73,6 +81,8 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   for (auto& w : info->warnings) w = common::in_file(std::move(w), path);
   ReviewRecording r;
   r.path = path;
+  r.file = file;
+  r.rewards = rewards;
   if (const auto header = rawfile::decode_raw_header(bytes)) {
     r.client_code = up_to_nul(header->CLIENTCODE);
     r.client_name = up_to_nul(header->CLIENTNAME);
@@ -99,37 +109,68 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(std::move(count), path);
     return result;
   }
+  // Each chain is walked for where its blocks lie, the chains side by side on the
+  // processors there are; no sample is read yet.
   const auto params = rawfile::rawparams(bytes);
-  const int count = params ? params->channel_count : 0;
-  for (int ch = 0; ch < count; ++ch) {
-    rawfile::ChannelSamples values = rawfile::rawreadsamples(bytes, ch);
-    if (!values.ok()) {
+  const std::size_t count = params ? params->channel_count : 0;
+  std::vector<rawfile::ChannelBlocks> where(count);
+  signal::run_parallel(
+      count, 0, [&](std::size_t ch, unsigned) { where[ch] = rawfile::rawsampleblocks(bytes, static_cast<int>(ch)); });
+  for (std::size_t ch = 0; ch < count; ++ch) {
+    if (!where[ch].ok()) {
       result.outcome =
           common::in_file(common::failed(common::ReadStatus::malformed,
-                                         "channel " + std::to_string(ch + 1) + " " + channel_cause(values.status)),
+                                         "channel " + std::to_string(ch + 1) + " " + channel_cause(where[ch].status)),
                           path);
       return result;
     }
     auto channel = std::make_unique<ReviewChannel>();
-    const auto k = static_cast<std::size_t>(ch);
-    channel->label = k < r.info.sites.sites.size() && !r.info.sites.sites[k].empty() ? r.info.sites.sites[k]
-                                                                                     : "Ch " + std::to_string(ch + 1);
-    channel->samples = std::move(values.samples);
-    channel->scale = values.scale;
-    channel->columns = TraceColumns(channel->samples, channel->scale);
+    channel->label = ch < r.info.sites.sites.size() && !r.info.sites.sites[ch].empty() ? r.info.sites.sites[ch]
+                                                                                       : "Ch " + std::to_string(ch + 1);
+    channel->scale = where[ch].scale;
+    channel->samples = StoredSamples(bytes, std::move(where[ch]));
+    channel->columns = TraceColumns(channel->samples, channel->scale, TraceColumns::later);
     r.channels.push_back(std::move(channel));
-  }
-
-  const actions::ActionListing listing = actions::action_listing(bytes, rewards);
-  if (listing.status == actions::ListingStatus::listed) r.listing = actions::viewer_listing(listing.text);
-  r.line_times.reserve(r.listing.lines.size());
-  std::int64_t last = -1;
-  for (const actions::ViewerLine& line : r.listing.lines) {
-    if (line.hundredths >= 0) last = line.hundredths;
-    r.line_times.push_back(last);
   }
   result.value = std::move(r);
   return result;
+}
+
+ReviewListing read_review_listing(const ReviewRecording& r) {
+  ReviewListing out;
+  if (!r.file) return out;
+  const actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
+  if (listing.status == actions::ListingStatus::listed) out.listing = actions::viewer_listing(listing.text);
+  out.line_times.reserve(out.listing.lines.size());
+  std::int64_t last = -1;
+  for (const actions::ViewerLine& line : out.listing.lines) {
+    if (line.hundredths >= 0) last = line.hundredths;
+    out.line_times.push_back(last);
+  }
+  return out;
+}
+
+void take_listing(ReviewRecording& r, ReviewListing listing) {
+  r.listing = std::move(listing.listing);
+  r.line_times = std::move(listing.line_times);
+  r.listed = true;
+}
+
+bool ReviewRecording::complete() const {
+  return listed && std::all_of(channels.begin(), channels.end(), [](const auto& c) { return c->columns.complete(); });
+}
+
+void finish_review(ReviewRecording& r, unsigned threads) {
+  std::atomic<bool> never{false};
+  std::optional<ReviewListing> listing;
+  run_completion(r, threads, never, listing);
+  if (listing) take_listing(r, std::move(*listing));
+}
+
+common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards) {
+  auto r = open_review(path, rewards);
+  if (r) finish_review(*r);
+  return r;
 }
 
 void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans) {

@@ -1,5 +1,5 @@
 #pragma once
-// Everything a review of one recording shows, read once: the channels as physical values
+// Everything a review of one recording shows: the channels as physical values
 // (microvolts) with their min/max pyramids and site labels, the events laid out on the
 // time axis, and the action listing as the viewer shows it.  The front end only draws it.
 //
@@ -7,6 +7,11 @@
 //   if (!r) show(r.outcome.message());          // names the file, the place and the cause
 //   r->channels[0].columns.points(first, last, pixels, out);
 //   sample_of_hundredths(r->timeline, r->listing.lines[k].hundredths);
+//
+// A window opens in a time that does not grow with the recording: open_review reads what
+// the first page needs (the samples stay in the file's pages and are read where they lie)
+// and leaves the pyramids and the listing to finish_review or to a ReviewCompletion
+// (review_completion.hpp) on other threads.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,26 +22,43 @@
 #include <vector>
 
 #include "actions/viewer_listing.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "rawfile/control_records.hpp"
 #include "review/event_layout.hpp"
 #include "review/page_model.hpp"
+#include "review/stored_samples.hpp"
 #include "review/trace_columns.hpp"
 
 namespace pravex::review {
 
 struct ReviewChannel {
-  std::string label;                  // the site of the channel, or "Ch n" (from 1) when it has none
-  std::vector<std::int16_t> samples;  // as stored; a value is sample * scale
-  double scale = 1.0;                 // the channel's scale factor (microvolts per step)
-  TraceColumns columns;               // over samples * scale
+  std::string label;      // the site of the channel, or "Ch n" (from 1) when it has none
+  StoredSamples samples;  // as stored, in the recording's bytes; a value is sample * scale
+  double scale = 1.0;     // the channel's scale factor (microvolts per step)
+  TraceColumns columns;   // over samples * scale
   std::size_t size() const { return samples.size(); }
   double value(std::size_t i) const { return columns.value(i); }
 };
 
+// The bytes of a review: the file as opened, or a copy mended where the file was cut.
+struct ReviewBytes {
+  common::MappedFile file;
+  std::vector<std::byte> mended;
+  common::ByteView bytes() const { return mended.empty() ? file.bytes() : common::ByteView(mended); }
+};
+
+// The listing with each line's time, read apart from the rest (on any thread).
+struct ReviewListing {
+  actions::ViewerListing listing;
+  std::vector<std::int64_t> line_times;
+};
+
 struct ReviewRecording {
   std::filesystem::path path;
-  std::string client_code;  // the header's texts, up to their first NUL
+  std::shared_ptr<const ReviewBytes> file;  // the bytes the channels' samples lie in
+  int rewards = 1;                          // as the listing takes it
+  std::string client_code;                  // the header's texts, up to their first NUL
   std::string client_name;
   std::uint32_t start_of_day = 0;  // seconds after midnight at the start
   std::uint32_t datecode = 0;      // the header's day number (0: none)
@@ -45,6 +67,7 @@ struct ReviewRecording {
   EventLayout layout;           // in sample positions
   // The texts of the text marks, by the marker's event index, in that order.
   std::vector<std::pair<std::size_t, std::string>> mark_texts;
+  bool listed = false;             // the listing below has been read (it may be empty)
   actions::ViewerListing listing;  // the lines of the action listing
   // Per listing line its time in hundredths, a line without one (a reward summary) taking
   // the time of the line before; -1 before the first timed line.
@@ -55,11 +78,23 @@ struct ReviewRecording {
   double kept_until = 0;
   // Channels sit behind pointers so that a pyramid's view of its samples survives moves.
   std::vector<std::unique_ptr<ReviewChannel>> channels;
+  // The listing read and every pyramid built.
+  bool complete() const;
 };
 
 // A recording whose clock rate is 0 is refused (it has no time axis).  `rewards` as the listing takes it (nonzero:
 // reward lines folded into summary lines).
 common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards = 1);
+
+// The same without the pyramids (each stretch is read from its samples until built) and
+// without the listing (`listed` false): what the first page needs, in a time that follows
+// the number of channels and events, not the samples.
+common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards = 1);
+// What open_review left out, on `threads` workers (0: every processor the process may use).
+void finish_review(ReviewRecording& r, unsigned threads = 0);
+
+ReviewListing read_review_listing(const ReviewRecording& r);
+void take_listing(ReviewRecording& r, ReviewListing listing);
 
 // The text of a marker's event, or null when it carries none.
 const std::string* mark_text(const ReviewRecording& r, std::size_t event);

@@ -9,12 +9,22 @@
 //   TraceColumns columns(samples, scale);          // or stored samples and their scale
 //   columns.points(first, last, pixels, out);      // per view change
 //
+// A long trace's pyramid can be built later, stretch by stretch, on other threads, while
+// the columns are drawn from (a stretch not yet built is read from its samples):
+//
+//   TraceColumns columns(samples, scale, TraceColumns::later);
+//   for (std::size_t k = 0; k < columns.stretch_count(); ++k) columns.build_stretch(k);  // any threads
+//
 // The values or samples are viewed, not copied: they must outlive the columns.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "review/stored_samples.hpp"
 
 namespace pravex::review {
 
@@ -29,11 +39,16 @@ class TraceColumns {
   explicit TraceColumns(std::span<const double> values);
   // Values are sample * scale, computed where they are read: a whole recording is held as
   // its 16-bit samples, a quarter of the size of its values.
-  TraceColumns(std::span<const std::int16_t> samples, double scale);
+  TraceColumns(const StoredSamples& samples, double scale);
+  enum Later { later };
+  // The same without building: build_stretch() does it, stretch by stretch.
+  TraceColumns(const StoredSamples& samples, double scale, Later);
+  TraceColumns(TraceColumns&&) noexcept = default;
+  TraceColumns& operator=(TraceColumns&&) noexcept = default;
 
-  std::size_t size() const { return doubles_.empty() ? samples_.size() : doubles_.size(); }
+  std::size_t size() const { return doubles_.empty() ? (samples_ ? samples_->size() : 0) : doubles_.size(); }
   double value(std::size_t i) const {
-    return doubles_.empty() ? static_cast<double>(samples_[i]) * scale_ : doubles_[i];
+    return doubles_.empty() ? static_cast<double>((*samples_)[i]) * scale_ : doubles_[i];
   }
 
   // Points for the view [first, last] drawn over `pixels` columns, in x order.  When a
@@ -42,24 +57,44 @@ class TraceColumns {
   // Non-finite samples are left out of minima and maxima.
   void points(double first, double last, int pixels, std::vector<TracePoint>& out) const;
 
-  // Lowest and highest finite value of samples [begin, end); +inf / -inf when none.
+  // Lowest and highest finite value of samples [begin, end), rounded to float (the
+  // pyramid's precision, whether or not the stretch is built yet); +inf / -inf when none.
   void min_max(std::size_t begin, std::size_t end, double& lo, double& hi) const;
 
- private:
-  struct Level {
-    std::vector<float> lo;
-    std::vector<float> hi;
-  };
-  void build();
+  // The pyramid in stretches of kStretch samples, each built once by build_stretch (from
+  // any thread, each stretch by one); a stretch is used by readers once it is built.
+  static constexpr std::size_t kLeaf = 16;
+  static constexpr std::size_t kStretchLevels = 12;
+  static constexpr std::size_t kStretch = kLeaf << kStretchLevels;  // 65,536 samples
+  std::size_t stretch_count() const { return (size() + kStretch - 1) / kStretch; }
+  void build_stretch(std::size_t k);
+  bool stretch_built(std::size_t k) const { return built_ && built_[k].load(std::memory_order_acquire); }
+  std::size_t stretches_built() const { return built_count_ ? built_count_->load(std::memory_order_acquire) : 0; }
+  bool complete() const { return stretches_built() == stretch_count(); }
+  // The samples from the start whose stretches are all built.
+  std::size_t built_prefix() const;
 
-  std::span<const double> doubles_;
-  std::span<const std::int16_t> samples_;
-  double scale_ = 1.0;
+ private:
   // Leaf blocks of 16 samples keep the pyramid (two floats a block, halving upwards) at
   // half the size of the stored samples; the few samples at the ends of a range are read
-  // directly.
-  static constexpr std::size_t kLeaf = 16;
+  // directly.  Levels stop at a stretch: a range over many stretches takes each one's top.
+  struct Level {
+    std::unique_ptr<float[]> lo;  // filled stretch by stretch, never cleared first
+    std::unique_ptr<float[]> hi;
+    std::size_t size = 0;
+  };
+  void allocate();
+  void build_all();
+  // Lowest and highest of [begin, end), inside one built stretch, from the levels.
+  void pyramid_min_max(std::size_t begin, std::size_t end, double& lo, double& hi) const;
+  void scan(std::size_t begin, std::size_t end, double& lo, double& hi) const;
+
+  std::span<const double> doubles_;
+  const StoredSamples* samples_ = nullptr;
+  double scale_ = 1.0;
   std::vector<Level> levels_;  // levels_[k] has blocks of kLeaf * 2^k samples
+  std::unique_ptr<std::atomic<bool>[]> built_;
+  std::unique_ptr<std::atomic<std::size_t>> built_count_;
 };
 
 }  // namespace pravex::review

@@ -329,7 +329,9 @@ ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices serv
   std::vector<ArtifactSpan> stored;
   std::vector<ArtifactSpan> suggestions;
   const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
-  if (auto session = session::read_session(r.path)) suggestions = artifacts::mark_suggestions(session->marks, seconds);
+  // The recording's bytes are open already: its marks need no second read of the file.
+  auto session = r.file ? session::read_session(r.file->bytes(), r.path.string()) : session::read_session(r.path);
+  if (session) suggestions = artifacts::mark_suggestions(session->marks, seconds);
   if (services.read) {
     auto now = services.read();
     if (now) {

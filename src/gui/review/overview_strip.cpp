@@ -24,6 +24,7 @@ OverviewStrip::OverviewStrip(QWidget* parent) : QWidget(parent) {
 
 void OverviewStrip::set_recording(const review::ReviewRecording* recording) {
   recording_ = recording;
+  read_up_to_ = recording ? static_cast<double>(recording->timeline.length) : 0;
   resizeEvent(nullptr);
   update_description();
   update();
@@ -32,6 +33,12 @@ void OverviewStrip::set_recording(const review::ReviewRecording* recording) {
 void OverviewStrip::set_page(review::Page page) {
   page_ = page;
   update_description();
+  update();
+}
+
+void OverviewStrip::set_read_up_to(double sample) {
+  if (sample == read_up_to_) return;
+  read_up_to_ = sample;
   update();
 }
 
@@ -90,6 +97,10 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
     if (x - last_x < 1) continue;
     p.drawLine(QPointF(x, 0), QPointF(x, 10));
     last_x = x;
+  }
+  if (read_up_to_ < length) {
+    const double a = x_of(read_up_to_);
+    p.fillRect(QRectF(a, 0, width() - a, height()), QBrush(QColor(150, 150, 150, 110), Qt::Dense5Pattern));
   }
   p.setPen(QPen(hasFocus() ? QColor(30, 110, 220) : QColor(40, 40, 40), hasFocus() ? 2 : 1));
   p.setBrush(QColor(30, 110, 220, 40));

@@ -18,6 +18,10 @@ class OverviewStrip : public QWidget {
   explicit OverviewStrip(QWidget* parent = nullptr);
   void set_recording(const review::ReviewRecording* recording);
   void set_page(review::Page page);
+  // While the recording is being read: the samples read from the start; the rest is
+  // shaded.  At the length (as set_recording leaves it) nothing is.
+  void set_read_up_to(double sample);
+  double read_up_to() const { return read_up_to_; }
   const review::Page& page() const { return page_; }
   // The page frame's rectangle as drawn.
   QRectF frame_rect() const;
@@ -42,6 +46,7 @@ class OverviewStrip : public QWidget {
 
   const review::ReviewRecording* recording_ = nullptr;
   review::Page page_;
+  double read_up_to_ = 0;
   std::vector<std::uint32_t> density_;  // rewards per pixel column, for the present width
   std::uint32_t density_peak_ = 0;
 };

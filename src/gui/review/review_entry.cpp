@@ -104,6 +104,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   const bool placed = request.at || request.width;
   const review::Page page = requested_page(*loaded, request);
   if (request.save) {
+    review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
     const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain);
     if (!saved) {

@@ -19,6 +19,7 @@ namespace pravex::gui {
 inline constexpr const char* kReviewPickerTitle = "Select recording to review";
 
 struct ReviewServices {
+  // The recording as open_review gives it (or complete, as load_review does).
   std::function<common::Checked<review::ReviewRecording>(const std::filesystem::path& recording)> load;
   // A recording of a client of the installation, or nothing when the user cancels.
   std::function<std::optional<std::filesystem::path>(RootWindow& root, const std::filesystem::path& install_dir)>

@@ -6,7 +6,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "actions/viewer_listing.hpp"
 #include "gui/common/geometry.hpp"
@@ -45,7 +47,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
       width_(new QComboBox),
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
       report_(new QPushButton(QStringLiteral("&Report\u2026"))),
-      where_(new QLabel) {
+      where_(new QLabel),
+      progress_(new QLabel) {
   setObjectName(QStringLiteral("review"));
   setWindowTitle(review_title(recording_));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -65,6 +68,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   auto_->setObjectName(QStringLiteral("auto_amplitude"));
   auto_->setToolTip(QStringLiteral("Fit every channel's amplitude to the page (A)"));
   where_->setObjectName(QStringLiteral("where"));
+  progress_->setObjectName(QStringLiteral("reading"));
+  progress_->hide();
 
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 0);
@@ -75,6 +80,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
   bar->addWidget(report_);
   bar->addStretch(1);
+  bar->addWidget(progress_);
   bar->addWidget(where_);
 
   auto* left = new QWidget;
@@ -132,6 +138,53 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   setTabOrder(overview_, listing_->text());
   place_on_screen(this, QSize(1280, 760));
   traces_->setFocus();
+
+  if (!recording_.complete()) {
+    completion_ = review::ReviewCompletion::start(recording_);
+    connect(&poll_, &QTimer::timeout, this, [this] { poll_reading(); });
+    poll_.start(50);
+    progress_->show();
+    poll_reading();
+  }
+}
+
+ReviewWindow::~ReviewWindow() { completion_.reset(); }
+
+void ReviewWindow::poll_reading() {
+  if (!completion_) return;
+  if (auto listing = completion_->take_listing()) listing_read(std::move(*listing));
+  const review::ReviewCompletion::Progress p = completion_->progress();
+  overview_->set_read_up_to(static_cast<double>(p.read_samples));
+  if (completion_->finished()) {
+    poll_.stop();
+    completion_.reset();
+    progress_->hide();
+    overview_->set_read_up_to(static_cast<double>(recording_.timeline.length));
+    emit read();
+    return;
+  }
+  const int percent = p.stretches > 0 ? static_cast<int>(100.0 * static_cast<double>(p.built) / p.stretches) : 100;
+  progress_->setText(p.listed ? QStringLiteral("Reading the recording: %1 %").arg(percent)
+                              : QStringLiteral("Reading the recording and its listing: %1 %").arg(percent));
+}
+
+void ReviewWindow::finish_reading() {
+  if (!completion_) return;
+  while (!completion_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  poll_reading();
+}
+
+void ReviewWindow::listing_read(review::ReviewListing listing) {
+  review::take_listing(recording_, std::move(listing));
+  listing_->set_listing(std::move(recording_.listing));
+  traces_->update();
+  if (pending_time_) {
+    const std::int64_t at = *pending_time_;
+    pending_time_.reset();
+    choose_time(at);
+  } else {
+    listing_follows_page();
+  }
 }
 
 void ReviewWindow::page_changed() {
@@ -168,6 +221,11 @@ void ReviewWindow::listing_follows_page() {
 }
 
 bool ReviewWindow::choose_time(std::int64_t hundredths) {
+  if (!recording_.listed) {
+    pending_time_ = hundredths;
+    traces_->set_cursor(review::sample_of_hundredths(recording_.timeline, std::max<std::int64_t>(0, hundredths)));
+    return true;
+  }
   const auto shown = listing_->shown_lines();
   const auto row = actions::first_line_at_or_after(listing_->listing(), shown,
                                                    static_cast<std::uint64_t>(std::max<std::int64_t>(0, hundredths)));
@@ -239,7 +297,12 @@ void ReviewWindow::keyPressEvent(QKeyEvent* event) {
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (event->isAccepted()) emit closed();
+  if (!event->isAccepted()) return;
+  // Nothing more is read for a window that is gone.
+  poll_.stop();
+  completion_.reset();
+  progress_->hide();
+  emit closed();
 }
 
 }  // namespace pravex::gui

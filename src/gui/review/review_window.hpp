@@ -5,17 +5,24 @@
 // Ctrl+Left/Right) selects the listing line nearest that time.  Above the traces the page
 // width and the amplitude fit; under them the overview of the whole session.  Escape
 // closes the window.
+//
+// A recording from open_review is shown at once and finished on worker threads: until its
+// listing is read the listing pane is empty and the bar says how far the reading has got;
+// the overview shades what is not read yet.  Closing the window stops the work.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "gui/review/overview_strip.hpp"
 #include "gui/review/trace_view.hpp"
 #include "gui/shell/viewer.hpp"
+#include "review/review_completion.hpp"
 #include "review/review_recording.hpp"
 
 namespace pravex::gui {
@@ -26,6 +33,7 @@ class ReviewWindow : public QWidget {
   // Takes the recording (its listing moves into the listing pane).  Opens on `page` or the
   // first ten seconds.
   ReviewWindow(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page = std::nullopt);
+  ~ReviewWindow() override;
 
   const review::ReviewRecording& recording() const { return recording_; }
   TraceView* traces() const { return traces_; }
@@ -35,11 +43,20 @@ class ReviewWindow : public QWidget {
   QPushButton* auto_button() const { return auto_; }
   // Opens the session report dialog of the recording.
   QPushButton* report_button() const { return report_; }
+  // How far the reading has got ("Reading the recording: 40 %"); hidden once all is read.
+  QLabel* progress_label() const { return progress_; }
   // Chooses the first listing line at or after a time (hundredths of a second), as a
   // click on it does: the traces go there with the cursor.  False when no line is that late.
+  // Before the listing is read the traces go to the time, and the line is chosen once the
+  // listing is there.
   bool choose_time(std::int64_t hundredths);
+  // Whether work on the recording is still under way; waits for it and shows its result.
+  bool reading() const { return completion_ != nullptr; }
+  void finish_reading();
 
  signals:
+  // Everything of the recording is read (the listing is in its pane).
+  void read();
   void closed();
 
  protected:
@@ -55,6 +72,9 @@ class ReviewWindow : public QWidget {
   void line_chosen(std::uint32_t line);
   void time_chosen(double sample);
   void step_line(int steps);
+  // Takes what the workers have done so far.
+  void poll_reading();
+  void listing_read(review::ReviewListing listing);
 
   review::ReviewRecording recording_;
   TraceView* traces_;
@@ -64,7 +84,12 @@ class ReviewWindow : public QWidget {
   QPushButton* auto_;
   QPushButton* report_;
   QLabel* where_;
-  bool following_ = false;  // set while one pane follows the other, so it does not echo back
+  QLabel* progress_;
+  QTimer poll_;
+  std::optional<std::int64_t> pending_time_;  // chosen before the listing was read
+  bool following_ = false;                    // set while one pane follows the other, so it does not echo back
+  // Last: stopped and joined before anything it works on goes.
+  std::unique_ptr<review::ReviewCompletion> completion_;
 };
 
 // "24032501.RAW - Rachel Patel (RPATEL)": the window's title.

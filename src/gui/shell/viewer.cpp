@@ -234,6 +234,13 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
           [this, recording] { report::show_session_report(this, recording, {}); });
 }
 
+void ViewerWindow::set_listing(actions::ViewerListing listing) {
+  listing_ = std::move(listing);
+  listing_text_ = listing_.text;
+  folded_text_.clear();
+  rebuild();
+}
+
 void ViewerWindow::rebuild() {
   // Keep the line the caret was on (or the next one still shown) in view.
   std::uint32_t keep = 0;

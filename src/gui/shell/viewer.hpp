@@ -58,6 +58,8 @@ class ViewerWindow : public QWidget {
 
   // The listing and which of its lines are shown (indexes into its lines, in order).
   const actions::ViewerListing& listing() const { return listing_; }
+  // Shows another listing (one read after the window opened) in place of the present one.
+  void set_listing(actions::ViewerListing listing);
   std::span<const std::uint32_t> shown_lines() const { return shown_lines_; }
   // The listing line the caret is on, if it is on one.
   std::optional<std::uint32_t> caret_line() const;

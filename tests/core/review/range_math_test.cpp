@@ -176,7 +176,8 @@ TEST(TraceColumns, SamplesWithAScaleAnswerAsTheirValues) {
   for (const double scale : {0.0732421875, -0.5, 0.0}) {
     std::vector<double> values(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) values[i] = samples[i] * scale;
-    const TraceColumns from_samples(samples, scale);
+    const StoredSamples stored = StoredSamples::copy_of(samples);
+    const TraceColumns from_samples(stored, scale);
     const TraceColumns from_values(values);
     ASSERT_EQ(from_samples.size(), values.size());
     for (const auto& [a, b] :

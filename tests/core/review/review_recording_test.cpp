@@ -39,7 +39,9 @@ TEST(ReviewRecording, ReadsChannelsEventsAndListing) {
   ASSERT_EQ(first.size(), 60u * 256);
   // Samples times the scale factor: the wave's peak is 50 microvolts, and the channel
   // gives the same values as the channel-value reader.
-  const auto [lo, hi] = std::minmax_element(first.samples.begin(), first.samples.end());
+  std::vector<std::int16_t> stored(first.size());
+  first.samples.copy(0, first.size(), stored.data());
+  const auto [lo, hi] = std::minmax_element(stored.begin(), stored.end());
   EXPECT_NEAR(*hi * first.scale, test::kReviewMicrovolts, 0.1);
   EXPECT_NEAR(*lo * first.scale, -test::kReviewMicrovolts, 0.1);
   const auto values = rawfile::rawreadvalues(path, 0);

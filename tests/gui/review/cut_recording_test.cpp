@@ -69,6 +69,7 @@ TEST(CutRecording, ReviewOpensWithAWarningAndTheListingStopsAtTheLastWholeBlock)
       "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
       [&](QWidget* w) {
         auto* review = qobject_cast<ReviewWindow*>(w);
+        QTRY_VERIFY(!review->reading());  // the listing is read after the window opens
         if (auto* label = review->findChild<QLabel*>(QStringLiteral("cut_notice")); label && label->isVisible())
           notice = label->text();
         for (qsizetype row = 0; row < review->listing()->text()->row_count(); ++row)

@@ -154,8 +154,10 @@ TEST(ReviewOpening, AtATimeOnTheCommandLineTheListingIsThereToo) {
       "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
       [&](QWidget* w) {
         auto* review = qobject_cast<ReviewWindow*>(w);
-        line = review->listing()->current_line();
+        // The page is at the time at once; the line is chosen once the listing is read.
         start = review->traces()->page().start / kRate;
+        QTRY_VERIFY(!review->reading());
+        line = review->listing()->current_line();
         review->close();
       });
   script.start();
@@ -545,6 +547,7 @@ TEST(ViewerReview, ReviewEegOpensAtTheViewersLine) {
       "review", [](QWidget* w) { return w->objectName() == QStringLiteral("review"); },
       [&](QWidget* w) {
         auto* review = qobject_cast<ReviewWindow*>(w);
+        QTRY_VERIFY(!review->reading());
         line = review->listing()->current_line();
         cursor = review->traces()->cursor().value_or(-1) / kRate;
         review->close();
