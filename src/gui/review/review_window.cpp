@@ -1,6 +1,7 @@
 #include "gui/review/review_window.hpp"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -78,7 +79,9 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   bar->addWidget(auto_);
   report_->setObjectName(QStringLiteral("report"));
   report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
-  bar->addWidget(report_);
+  // Beside the listing's own buttons: the page bar has no room to spare on a small screen.
+  if (auto* row = listing_->findChild<QFrame*>(QStringLiteral("viewer_buttons")))
+    static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, report_);
   bar->addStretch(1);
   bar->addWidget(progress_);
   bar->addWidget(where_);
