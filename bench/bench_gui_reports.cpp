@@ -43,7 +43,7 @@ void BM_SessionReportOfADemoSessionToPdf(benchmark::State& state) {
       state.SkipWithError("the demo session cannot be read");
       return;
     }
-    const ReportCharts charts{&made->session, made->summary.brain, &made->spectra, nullptr, {}};
+    const ReportCharts charts{&made->session, made->summary.brain, &made->spectra, nullptr, nullptr, {}};
     if (!write_report_pdf(made->document, charts, folder() / "session.pdf")) state.SkipWithError("cannot write");
   }
 }
@@ -76,7 +76,7 @@ void BM_ProgressReportOf50SessionsToPdf(benchmark::State& state) {
       state.SkipWithError("the 50 sessions cannot be read");
       return;
     }
-    const ReportCharts charts{nullptr, std::nullopt, nullptr, &made->sessions, "FIFTY"};
+    const ReportCharts charts{nullptr, std::nullopt, nullptr, &made->progress, &made->protocols, "FIFTY"};
     if (!write_report_pdf(made->document, charts, folder() / "progress.pdf")) state.SkipWithError("cannot write");
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "analysis/client_progress.hpp"
 #include "analysis/session_summaries.hpp"
 #include "common/platform.hpp"
 #include "rawfile/action_code.hpp"
@@ -144,6 +145,53 @@ BENCHMARK(BM_SummaryOf200Sessions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The progress chart's sessions of a client with 500 recordings whose figures are in the
+// client's cache already (the usual case: each recording is read once, the first time):
+// stamping each recording and reading the cache file.  Target: under 1 s, so the progress
+// chart of 500 sessions opens within a second (bench_gui_charts draws it).
+const fs::path& client_of_500() {
+  static const fs::path recordings = [] {
+    const fs::path dir = recording().parent_path() / "CLIENTS";
+    const fs::path folder = dir / "AB123" / "SMR";
+    fs::create_directories(folder);
+    pravex::rawfile::RecordingBuilder b(110);
+    b.rate(256).date(2024, 3, 1);
+    constexpr std::size_t kSamples = 256u * 150;
+    std::uint32_t seed = 5;
+    for (int c = 0; c < 4; ++c) {
+      std::vector<std::int16_t> v(kSamples);
+      for (auto& x : v)
+        x = static_cast<std::int16_t>(static_cast<int>((seed = seed * 1664525u + 1013904223u) >> 20) - 2048);
+      b.channel_samples(b.add_channel(), v, 4096);
+    }
+    for (unsigned s = 0; s < 4; ++s) {
+      b.double_record(make_code(ActionGroup::low_frequency, ActionKind::set, s), 0, 4.0 + 4 * s);
+      b.double_record(make_code(ActionGroup::high_frequency, ActionKind::set, s), 0, 7.0 + 4 * s);
+      b.double_record(make_code(ActionGroup::threshold, ActionKind::set, s), 0, 5.0);
+    }
+    b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), 35 * 256, 0);
+    b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), 110 * 256, 0);
+    b.write(folder / "S0000.RAW");
+    for (int i = 1; i < 500; ++i)
+      fs::create_hard_link(folder / "S0000.RAW", folder / ("S" + std::to_string(i) + ".RAW"));
+    return dir;
+  }();
+  return recordings;
+}
+
+void BM_ProgressOf500CachedSessions(benchmark::State& state) {
+  const pravex::analysis::ProgressRequest request{client_of_500(), client_of_500().parent_path() / "Results", "AB123"};
+  if (pravex::analysis::client_progress(request).sessions.size() != 500) {  // fills the cache
+    state.SkipWithError("a session was left out");
+    return;
+  }
+  for (auto _ : state) {
+    const auto all = pravex::analysis::client_progress(request);
+    if (all.read != 0 || all.sessions.size() != 500) state.SkipWithError("the cache was not used");
+  }
+}
+BENCHMARK(BM_ProgressOf500CachedSessions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "config/edict.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
+#include "gui/common/remembered_choices.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
@@ -44,7 +45,7 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --preferences [DEFINITIONS]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
-      "       pravex [--install-dir DIR] --progress CODE [--save OUT]\n"
+      "       pravex [--install-dir DIR] --progress CODE [--protocol CLASS] [--brain] [--save OUT]\n"
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "       pravex [--install-dir DIR] --report FILE [--out OUT.pdf] [--note TEXT] [--anonymize]\n"
@@ -70,6 +71,9 @@ void usage(std::FILE* out) {
       "                         options say); exit 1 with the cause when it cannot be read\n"
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
       "  --progress CODE        the progress chart of a client's sessions\n"
+      "  --protocol CLASS       with --progress: the sessions of this protocol class (SMR, AT, EXP;\n"
+      "                         default: the class of the latest session)\n"
+      "  --brain                with --progress: open on the Brain view (band amplitudes, theta/beta)\n"
       "  --save OUT             with --review, --chart or --progress: write the page or chart to OUT\n"
       "                         (.png, .svg or .pdf) instead of showing it; exit 0, or 1 with the cause\n"
       "  --report FILE          the session report of a recording as PDF (PDF/A-3b, the figures' CSV\n"
@@ -118,6 +122,7 @@ int run_client_task(ClientTask task, const std::filesystem::path& install_dir) {
 int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& app) {
   // The one option is read before Qt sees the arguments; Qt's own (-platform, ...) pass on.
   std::filesystem::path install_dir = pravex::config::default_install_dir();
+  bool install_given = false;
   bool preferences = false;
   std::optional<std::filesystem::path> definitions;
   ClientTask client_task = ClientTask::none;
@@ -126,6 +131,8 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   std::optional<std::filesystem::path> range_file;
   std::optional<std::filesystem::path> chart_file;
   std::optional<std::string> progress_client;
+  std::string progress_protocol;
+  bool progress_brain = false;
   std::optional<std::filesystem::path> chart_out;
   bool review = false;
   pravex::gui::ReviewRequest review_request;
@@ -143,8 +150,10 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
         return 2;
       }
       install_dir = argv[++i];
+      install_given = true;
     } else if (arg.rfind("--install-dir=", 0) == 0) {
       install_dir = arg.substr(std::strlen("--install-dir="));
+      install_given = true;
     } else if (arg == "--diagnostics") {
       diagnostics = true;
     } else if (arg == "--new-client") {
@@ -154,6 +163,14 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     } else if (arg == "--select-range") {
       select_range = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) range_file = argv[++i];
+    } else if (arg == "--brain") {
+      progress_brain = true;
+    } else if (arg == "--protocol") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "pravex: --protocol needs a protocol class (SMR, AT or EXP)\n");
+        return 2;
+      }
+      progress_protocol = argv[++i];
     } else if ((arg == "--chart" || arg == "--progress") && i + 1 < argc) {
       const char* value = argv[++i];
       if (arg == "--chart") chart_file = value;
@@ -241,10 +258,13 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     qputenv("QT_QPA_PLATFORM", "offscreen");
   app.emplace(argc, argv);
   pravex::gui::install_return_on_focused_button(*app);
+  // Without --install-dir, a folder chosen in an earlier run stands in for a default that
+  // is no installation.
+  install_dir = pravex::gui::starting_installation(install_dir, install_given);
   if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
   if (progress_client)
-    return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client, chart_out,
-                                                   std::cerr);
+    return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client,
+                                                   progress_protocol, chart_out, std::cerr, progress_brain);
   const std::filesystem::path install = std::filesystem::absolute(install_dir);
   // The range line is the mode's result, not a diagnostic: it goes to the real standard
   // output even while --diagnostics has taken std::cout over.

@@ -51,6 +51,9 @@ bool chart_windows(const std::filesystem::path& install, const std::filesystem::
   UiScript script(15000);
   script.on("progress chart", window_of_type<charts::ProgressChart>(), [](QWidget* w) {
     save(w, "progress-chart-window");
+    auto* chart = qobject_cast<charts::ProgressChart*>(w);
+    chart->show_view(charts::ProgressView::brain);
+    save(w, "progress-chart-brain-window");
     w->close();
   });
   script.on("session chart", window_of_type<charts::SessionChart>(), [](QWidget* w) {
@@ -58,7 +61,7 @@ bool chart_windows(const std::filesystem::path& install, const std::filesystem::
     w->close();
   });
   script.start();
-  charts::show_progress_chart(nullptr, install / "CLIENTS", "RPATEL");
+  charts::show_progress_chart(nullptr, {install / "CLIENTS", {}}, "RPATEL");
   charts::show_session_chart(nullptr, recording);
   return finished(script);
 }

@@ -39,6 +39,7 @@
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "gui/shell/dead_end_messages.hpp"
+#include "gui/shell/installation_choice.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
   UiScript wrong(15000);
   wrong.on_window(suite_text(kInstallationTitle), [](QWidget* w) {
     save(w, "installation-warning");
-    click_button(w, QStringLiteral("OK"));
+    click_button(w, QString::fromLatin1(kGoOnWithDefaults));
   });
   wrong.on_window(menu, [](QWidget* w) { click_button(w, suite_text(kMenuDone)); });
   wrong.start();

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "gui/common/return_key.hpp"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the tool remembers between runs goes to a folder of this run, never the user's own
+  // nor one that tests running beside it share.
+  QTemporaryDir config;
+  if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication app(argc, argv);
   // Return on a focused button presses it, as in the tool itself.
   pravex::gui::install_return_on_focused_button(app);

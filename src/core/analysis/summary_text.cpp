@@ -139,20 +139,6 @@ session::ExtraColumns extra_of(std::span<const SessionSummary> sessions) {
   return e;
 }
 
-// Days since 1970-01-01 of "YYYY-MM-DDTHH:MM:SS" (fractions of a day included).
-std::optional<double> days_of(const std::optional<std::string>& start) {
-  int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-  if (!start || std::sscanf(start->c_str(), "%d-%d-%dT%d:%d:%d", &y, &m, &d, &hh, &mm, &ss) != 6) return std::nullopt;
-  // Howard Hinnant's days_from_civil.
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const double days = era * 146097.0 + doe - 719468.0;
-  return days + (hh * 3600 + mm * 60 + ss) / 86400.0;
-}
-
 std::string fixed(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", v);
@@ -237,7 +223,7 @@ std::vector<FigureTrend> trends_of(std::span<const SessionSummary> sessions) {
           if (f.name == "threshold" + std::to_string(t.stream) + "_last") v = t.last;
       } else
         v = scalar_value(s, f.name);
-      const auto days = days_of(s.figures.start);
+      const auto days = days_of_start(s.figures.start);
       if (v && days) points.push_back({*days, *v});
     }
     FigureTrend t{f.name, f.words, f.unit, points.size(), fit_trend(points)};

@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/calendar.hpp"
+
 namespace pravex::analysis {
 
 namespace {
+
+// day_number of 1970-01-01.
+constexpr std::int64_t kDayOf1970 = 719163;
 
 // The regularised incomplete beta function I_x(a, b) by its continued fraction (Lentz's
 // method), accurate to ~1e-14 for the arguments a t quantile needs.
@@ -68,7 +73,7 @@ std::optional<Slope> slope_of(const std::vector<double>& x, const std::vector<do
   for (std::size_t i = 0; i < x.size(); ++i) sse += (y[i] - a - b * x[i]) * (y[i] - a - b * x[i]);
   const double se = std::sqrt(sse / (n - 2) / sxx);
   const double half = student_t_975(n - 2) * se;
-  return Slope{b, b - half, b + half};
+  return Slope{b, b - half, b + half, a};
 }
 
 std::string number(double v) {
@@ -91,6 +96,14 @@ double student_t_975(double dof) {
     (student_cdf(mid, dof) < 0.975 ? lo : hi) = mid;
   }
   return (lo + hi) / 2;
+}
+
+std::optional<double> days_of_start(const std::optional<std::string>& start) {
+  int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+  if (!start || std::sscanf(start->c_str(), "%d-%d-%dT%d:%d:%d", &y, &m, &d, &hh, &mm, &ss) != 6) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  const auto day = common::day_number({y, static_cast<unsigned>(m), static_cast<unsigned>(d)});
+  return static_cast<double>(day - kDayOf1970) + (hh * 3600 + mm * 60 + ss) / 86400.0;
 }
 
 std::optional<Trend> fit_trend(std::span<const TrendPoint> points) {

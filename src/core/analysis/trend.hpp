@@ -28,6 +28,7 @@ struct Slope {
   double slope = 0;  // units of the figure per session (or per week)
   double low = 0;    // 95 % interval
   double high = 0;
+  double intercept = 0;  // the value at x = 0: the first session; per week, `days` 0
 };
 
 struct Trend {
@@ -35,6 +36,10 @@ struct Trend {
   Slope per_session;
   std::optional<Slope> per_week;  // nothing when every session is on one day
 };
+
+// The days of a session's start text "YYYY-MM-DDTHH:MM:SS" (fractions of a day included)
+// from 1970-01-01, or nothing for a session without a date.
+std::optional<double> days_of_start(const std::optional<std::string>& start);
 
 // Points with a non-finite value are left out; nothing when fewer than 3 remain.
 std::optional<Trend> fit_trend(std::span<const TrendPoint> points);

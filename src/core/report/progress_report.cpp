@@ -3,6 +3,7 @@
 #include <set>
 
 #include "actions/client_recordings.hpp"
+#include "clients/protocols.hpp"
 #include "artifacts/recording_artifacts.hpp"
 #include "common/text.hpp"
 #include "rawfile/recording_file.hpp"
@@ -104,12 +105,15 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
   d.blocks.push_back(std::move(trends));
 
   d.blocks.push_back(Heading{"Progress charts"});
-  d.blocks.push_back(Chart{ChartKind::progress_rewards, 0,
-                           "Rewards per feedback minute and feedback minutes per session; each stream's last "
-                           "threshold."});
-  d.blocks.push_back(Chart{ChartKind::progress_brain, 0,
-                           "Each stream's band amplitude over the feedback time and each channel's theta/beta ratio, "
-                           "per session."});
+  for (std::size_t i = 0; i < made.protocols.size(); ++i) {
+    const std::string name = clients::ProtocolName(made.protocols[i]).value_or(made.protocols[i]);
+    d.blocks.push_back(Chart{ChartKind::progress_rewards, i,
+                             name + " sessions: rewards per feedback minute, feedback minutes and each stream's last "
+                                    "threshold, on a date axis."});
+    d.blocks.push_back(Chart{ChartKind::progress_brain, i,
+                             name + " sessions: each stream's band amplitude beside its last threshold and each "
+                                    "channel's theta/beta ratio, with their trends and the resting baselines."});
+  }
 
   d.blocks.push_back(Heading{"Sessions"});
   d.blocks.push_back(sessions_table(made.sessions));
@@ -161,6 +165,9 @@ common::Checked<ProgressReport> progress_report(const ProgressReportRequest& req
     break;
   }
   made.trends = analysis::trends_of(made.sessions);
+  for (const analysis::SessionSummary& s : made.sessions)
+    made.progress.push_back(analysis::progress_session_of(s, analysis::progress_name(s.figures.file)));
+  made.protocols = analysis::protocols_of(made.progress);
   made.document = progress_document(made, request);
   return {std::move(made), {}};
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/progress_figures.hpp"
 #include "analysis/session_summaries.hpp"
 #include "common/outcome.hpp"
 #include "report/report_document.hpp"
@@ -32,6 +33,9 @@ struct ProgressReport {
   Document document;
   std::vector<analysis::SessionSummary> sessions;  // in the report, by start time
   std::vector<analysis::FigureTrend> trends;
+  // The progress chart's sessions (every class) and the classes, each drawn on its own.
+  std::vector<analysis::ProgressSession> progress;
+  std::vector<std::string> protocols;
   std::vector<common::Outcome> left_out;  // recordings that could not be read, each naming its file
   std::vector<std::string> hidden;
 };

@@ -8,19 +8,21 @@
 #include <iostream>
 
 #include "analysis/brain_figures.hpp"
+#include "analysis/client_progress.hpp"
 #include "artifacts/recording_artifacts.hpp"
+#include "common/text.hpp"
 #include "config/installation.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
 #include "gui/charts/session_warnings.hpp"
+#include "gui/common/busy_box.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/report/report_commands.hpp"
 #include "rawfile/recording_file.hpp"
-#include "session/client_sessions.hpp"
 
 namespace pravex::gui::charts {
 
@@ -51,24 +53,18 @@ int save_or_show(ChartWindow& chart, const std::optional<fs::path>& save, std::o
   return 0;
 }
 
-// The recordings folder of an installation, or why there is none.
-std::optional<fs::path> recordings_of(const fs::path& install_dir, std::string& why) {
+// The folders of an installation, or why there are none.
+std::optional<config::Edict> places_of(const fs::path& install_dir, std::string& why) {
   if (config::check_installation(install_dir) != config::InstallationState::usable) {
     why = install_dir.string() + " is no installation of the suite (see --install-dir)";
     return std::nullopt;
   }
-  const auto env = config::ReadSomeEnvSettings(install_dir, config::default_saywhy());
+  auto env = config::ReadSomeEnvSettings(install_dir, config::default_saywhy());
   if (!env.folders) {
     why = env.folders.message();
     return std::nullopt;
   }
-  return env.edict.RAWPATH;
-}
-
-QString left_out_text(const session::ClientSessions& all) {
-  QStringList lines;
-  for (const auto& why : all.left_out) lines << outcome_text(why);
-  return lines.join(QLatin1Char('\n'));
+  return std::move(env.edict);
 }
 
 }  // namespace
@@ -119,23 +115,39 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
   return save_or_show(chart, save, err);
 }
 
-int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::optional<fs::path>& save,
-                       std::ostream& err) {
+namespace {
+
+std::vector<session::SessionFigures> figures_of(const std::vector<analysis::ProgressSession>& sessions) {
+  std::vector<session::SessionFigures> out;
+  for (const auto& s : sessions) out.push_back(s.figures);
+  return out;
+}
+
+// Why a class was asked for that the client has no sessions of, naming those it has.
+std::string missing_class_text(const analysis::ClientProgress& all, const std::string& protocol) {
+  std::string has;
+  for (const std::string& c : analysis::protocols_of(all.sessions)) has += (has.empty() ? "" : ", ") + c;
+  return "client " + all.code + " has no " + common::upper_ascii(protocol) + " sessions (it has " + has + ")";
+}
+
+}  // namespace
+
+int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::string& protocol,
+                       const std::optional<fs::path>& save, std::ostream& err, bool brain) {
   // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
-  QString shown;
-  const auto recordings = recordings_of(install_dir, why);
-  session::ClientSessions all;
-  if (recordings) {
-    all = session::client_sessions(*recordings, client);
-    if (!all.found) {
+  analysis::ClientProgress all;
+  if (const auto env = places_of(install_dir, why)) {
+    all = analysis::client_progress({env->RAWPATH, env->RESULTSPATH, client});
+    if (!all.found)
       why = all.found.message();
-      shown = outcome_text(all.found);
-    } else if (all.sessions.empty()) {
+    else if (all.sessions.empty())
       why = "client " + client + " has no readable recordings";
-    }
+    else if (!protocol.empty() && analysis::sessions_of_protocol(all.sessions, protocol).empty())
+      why = missing_class_text(all, protocol);
   }
   for (const auto& left : all.left_out) err << left.message() << '\n';
+  if (!all.cache_kept) err << "pravex: the figures are not kept for next time: " << all.cache_kept.message() << '\n';
   if (!why.empty()) {
     if (save) {
       err << "pravex: " << why << '\n';
@@ -144,9 +156,10 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
     return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
                                 why);
   }
-  tell_session_warnings(nullptr, all.sessions, err, !save);
-  ProgressChart chart(nullptr, client, std::move(all.sessions),
+  tell_session_warnings(nullptr, figures_of(all.sessions), err, !save);
+  ProgressChart chart(nullptr, all.code, std::move(all.sessions), protocol,
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
+  if (brain) chart.show_view(ProgressView::brain);
   if (!save)
     chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
                      [&chart, install_dir, client] { report::show_progress_report(&chart, install_dir, client); });
@@ -167,27 +180,42 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
   wait_until_closed(chart);
 }
 
-void show_progress_chart(QWidget* parent, const fs::path& recordings, const std::string& client) {
-  auto all = session::client_sessions(recordings, client);
-  if (!all.found || all.sessions.empty()) {
-    QString text = all.found ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
-                             : outcome_text(all.found);
-    if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_text(all);
+void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const std::string& client,
+                         const std::string& protocol) {
+  analysis::ClientProgress all;
+  {
+    std::optional<BusyBox> busy;
+    if (parent != nullptr)
+      busy.emplace(parent, QStringLiteral("Reading the sessions of %1...").arg(suite_text(client)));
+    all = analysis::client_progress({places.recordings, places.results, client});
+  }
+  const auto left_out_lines = [&all] {
+    QStringList lines;
+    for (const auto& why : all.left_out) lines << outcome_text(why);
+    return lines.join(QLatin1Char('\n'));
+  };
+  const bool none_of_class = !protocol.empty() && analysis::sessions_of_protocol(all.sessions, protocol).empty();
+  if (!all.found || all.sessions.empty() || none_of_class) {
+    QString text = !all.found ? outcome_text(all.found)
+                   : all.sessions.empty()
+                       ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
+                       : suite_text(missing_class_text(all, protocol)) + QLatin1Char('.');
+    if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_lines();
     QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
     return;
   }
-  tell_session_warnings(parent, all.sessions, std::cerr, true);
-  ProgressChart chart(parent, client, std::move(all.sessions),
+  tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
+  ProgressChart chart(parent, all.code, std::move(all.sessions), protocol,
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
   // The shell knows the recordings folder; the installation holding it has the print folder.
-  const fs::path install = recordings.parent_path();
+  const fs::path install = places.recordings.parent_path();
   chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
                    [&chart, install, client] { report::show_progress_report(&chart, install, client); });
   wait_until_closed(chart);
   if (!all.left_out.empty())
     QMessageBox::information(
         parent, QStringLiteral("Progress chart"),
-        QStringLiteral("These recordings could not be read and are not in the chart:\n%1").arg(left_out_text(all)));
+        QStringLiteral("These recordings could not be read and are not in the chart:\n%1").arg(left_out_lines()));
 }
 
 }  // namespace pravex::gui::charts

@@ -58,7 +58,7 @@ void ChartLabels::lay_out() {
     if (hidden == 0) return plain[i];
     const QFontMetricsF fm(items_[i]->font());
     const QMargins pad = items_[i]->padding();
-    return fm.horizontalAdvance(labels_[i].text + more_text(hidden)) + pad.left() + pad.right() + 1;
+    return fm.horizontalAdvance(shown_text(i, hidden)) + pad.left() + pad.right() + 1;
   };
   const common::LabelArea room{static_cast<double>(area.left()) + 1, static_cast<double>(area.right()) - 1, rows_.rows,
                                kGap};
@@ -69,11 +69,18 @@ void ChartLabels::lay_out() {
   for (Label& l : labels_) l.hidden.clear();
   for (const common::PlacedLabel& p : common::place_labels(anchors, width, room)) {
     QCPItemText* item = items_[p.label];
-    item->setText(labels_[p.label].text + more_text(p.hidden.size()));
+    item->setText(shown_text(p.label, p.hidden.size()));
     item->position->setCoords(p.x, area.top() + rows_.top + static_cast<double>(p.row) * row_height);
     item->setVisible(true);
     labels_[p.label].hidden = p.hidden;
   }
+}
+
+QString ChartLabels::shown_text(std::size_t label, std::size_t hidden) const {
+  if (hidden == 0) return labels_[label].text;
+  if (rows_.ranges && label + hidden < labels_.size())
+    return labels_[label].text + QChar(0x2013) + labels_[label + hidden].text;
+  return labels_[label].text + more_text(hidden);
 }
 
 QStringList ChartLabels::texts_at(QPointF pixel) const {

@@ -4,7 +4,8 @@
 // for a saved picture of another size) the labels are placed again for the font and the
 // pixels at hand: in the first of a few rows where they clear their neighbours, kept
 // inside the axis rectangle, and where no row is left the label before stands for the
-// others with a count ("Eyes closed +2").  Hovering a label gives every text it stands for.
+// others with a count ("Eyes closed +2"), or numbers for their span ("3\u20135").  Hovering a label gives every text it
+// stands for.
 //
 //   auto* flags = new ChartLabels(plot, plot->axisRect(), {3, 20.0, false});
 //   flags->add(1.5, QStringLiteral("Eyes closed"));
@@ -28,6 +29,9 @@ struct LabelRows {
   std::size_t rows = 1;
   double top = 2;         // pixels below the axis rectangle's top edge
   bool centered = false;  // on the place (numbers), or starting at it (flags)
+  // A label standing for the next ones gives their span ("3\u20135") instead of a count;
+  // for numbers added in the order of their places.
+  bool ranges = false;
 };
 
 class ChartLabels : public QObject {
@@ -43,6 +47,8 @@ class ChartLabels : public QObject {
   void lay_out();
   // The full texts of the label drawn at `pixel` and of those it stands for; empty elsewhere.
   QStringList texts_at(QPointF pixel) const;
+  // What label `label` shows when it stands for the `hidden` labels after it.
+  QString shown_text(std::size_t label, std::size_t hidden) const;
   const std::vector<QCPItemText*>& items() const { return items_; }
 
  private:

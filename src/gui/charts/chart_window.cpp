@@ -85,12 +85,16 @@ void ChartWindow::select(int index) {
   const int count = item_count();
   if (count == 0) return;
   current_ = std::clamp(index, 0, count - 1);
-  const double x = item_x(current_);
+  place_cursor(current_);
+  plot_->replot();
+  announce(item_text(current_));
+}
+
+void ChartWindow::place_cursor(int index) {
+  const double x = item_x(index);
   cursor_->topLeft->setCoords(x - 0.5, 0);
   cursor_->bottomRight->setCoords(x + 0.5, 1);
   cursor_->setVisible(true);
-  plot_->replot();
-  announce(item_text(current_));
 }
 
 QString ChartWindow::accessible_text() const {

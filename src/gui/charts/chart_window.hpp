@@ -59,6 +59,9 @@ class ChartWindow : public QWidget {
   virtual double item_x(int index) const = 0;
   // The item at a place on the plot, for double clicks.
   virtual std::optional<int> item_at(QPointF pixel) const;
+  // Shows the cursor on item `index`; the default spans ±0.5 around item_x on the plot's
+  // own axis rectangle.  A chart of several panels shows it in each.
+  virtual void place_cursor(int index);
 
   // Call once the plot is filled: draws the cursor layer and the first read-out.
   void finish(const QString& hint);

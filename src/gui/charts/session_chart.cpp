@@ -187,7 +187,7 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
   }
 
   for (const auto& period : session_.periods) add_band(p, period.start / 60, period.end / 60, kFeedbackShade);
-  numbers_ = new ChartLabels(p, p->axisRect(), {1, 2, true});
+  numbers_ = new ChartLabels(p, p->axisRect(), {1, 2, true, true});
   for (std::size_t i = 0; i < session_.periods.size(); ++i) {
     const auto& period = session_.periods[i];
     QCPItemText* number = numbers_->add((period.start + period.end) / 120, QString::number(i + 1),

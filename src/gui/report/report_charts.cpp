@@ -134,65 +134,6 @@ void fill_spectrum_plot(QCustomPlot& plot, const analysis::ChannelSpectrum& c) {
   charts::add_title(&plot, QStringLiteral("Channel %1%2, feedback time").arg(c.channel + 1).arg(site));
 }
 
-void fill_brain_progress_plot(QCustomPlot& plot, const std::vector<analysis::SessionSummary>& sessions) {
-  std::set<unsigned> streams;
-  std::set<std::size_t> channels;
-  for (const auto& s : sessions)
-    if (s.brain) {
-      for (const auto& f : s.brain->streams) streams.insert(f.stream);
-      for (const auto& c : s.brain->spectral) channels.insert(c.channel);
-    }
-  std::size_t colour = 0;
-  double top = 0, ratio_top = 0;
-  auto add_series = [&](QCPAxis* value_axis, const QString& name, auto&& value_of, double& highest) {
-    QCPGraph* g = plot.addGraph(plot.xAxis, value_axis);
-    g->setName(name);
-    const QColor c = charts::series_color(colour++);
-    g->setPen(QPen(c, 2));
-    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, c, Qt::white, 6));
-    for (std::size_t i = 0; i < sessions.size(); ++i)
-      if (const std::optional<double> v = value_of(sessions[i])) {
-        g->addData(static_cast<double>(i + 1), *v);
-        highest = std::max(highest, *v);
-      }
-  };
-  for (const unsigned stream : streams)
-    add_series(
-        plot.yAxis, QStringLiteral("Stream %1 band amplitude").arg(stream),
-        [stream](const analysis::SessionSummary& s) -> std::optional<double> {
-          if (s.brain)
-            for (const auto& f : s.brain->streams)
-              if (f.stream == stream) return f.mean_amplitude;
-          return std::nullopt;
-        },
-        top);
-  for (const std::size_t channel : channels)
-    add_series(
-        plot.yAxis2, QStringLiteral("Theta/beta, channel %1").arg(channel + 1),
-        [channel](const analysis::SessionSummary& s) -> std::optional<double> {
-          if (s.brain)
-            for (const auto& c : s.brain->spectral)
-              if (c.channel == channel) return c.theta_beta_ratio;
-          return std::nullopt;
-        },
-        ratio_top);
-  plot.xAxis->setLabel(QString::fromLatin1(charts::kSessionAxisTitle));
-  plot.xAxis->setRange(0.5, static_cast<double>(sessions.size()) + 0.5);
-  QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
-  ticker->setTickStep(1);
-  ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-  plot.xAxis->setTicker(ticker);
-  plot.yAxis->setLabel(QStringLiteral("Band amplitude (\u00b5V)"));
-  plot.yAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-  plot.yAxis2->setVisible(!channels.empty());
-  plot.yAxis2->setLabel(QStringLiteral("Theta/beta ratio"));
-  plot.yAxis2->setRange(0, ratio_top > 0 ? ratio_top * 1.15 : 1);
-  plot.legend->setVisible(true);
-  plot.legend->setFont(QFont(plot.font().family(), 8));
-  plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignLeft);
-  charts::add_title(&plot, QStringLiteral("EEG figures per session"));
-}
-
 void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const ReportCharts& charts,
                 const QRectF& target) {
   using pravex::report::ChartKind;
@@ -203,11 +144,11 @@ void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const R
       paint_plot(painter, *window.plot(), target);
       return;
     }
-    case ChartKind::progress_rewards: {
-      if (!charts.sessions) return;
-      std::vector<session::SessionFigures> figures;
-      for (const auto& s : *charts.sessions) figures.push_back(s.figures);
-      charts::ProgressChart window(nullptr, charts.client, std::move(figures));
+    case ChartKind::progress_rewards:
+    case ChartKind::progress_brain: {
+      if (!charts.progress || !charts.protocols || chart.index >= charts.protocols->size()) return;
+      charts::ProgressChart window(nullptr, charts.client, *charts.progress, (*charts.protocols)[chart.index]);
+      if (chart.kind == ChartKind::progress_brain) window.show_view(charts::ProgressView::brain);
       paint_plot(painter, *window.plot(), target);
       return;
     }
@@ -215,13 +156,6 @@ void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const R
       if (!charts.spectra || chart.index >= charts.spectra->size()) return;
       QCustomPlot plot;
       fill_spectrum_plot(plot, (*charts.spectra)[chart.index]);
-      paint_plot(painter, plot, target);
-      return;
-    }
-    case ChartKind::progress_brain: {
-      if (!charts.sessions) return;
-      QCustomPlot plot;
-      fill_brain_progress_plot(plot, *charts.sessions);
       paint_plot(painter, plot, target);
       return;
     }

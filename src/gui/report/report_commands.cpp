@@ -47,14 +47,16 @@ std::optional<fs::path> print_folder(const fs::path& install_dir, std::string& w
 struct SessionMade {
   doc::SessionReport report;
   ReportCharts charts() const {
-    return ReportCharts{&report.session, report.summary.brain, &report.spectra, nullptr, {}};
+    return ReportCharts{&report.session, report.summary.brain, &report.spectra, nullptr, nullptr, {}};
   }
 };
 
 struct ProgressMade {
   doc::ProgressReport report;
   std::string client;
-  ReportCharts charts() const { return ReportCharts{nullptr, std::nullopt, nullptr, &report.sessions, client}; }
+  ReportCharts charts() const {
+    return ReportCharts{nullptr, std::nullopt, nullptr, &report.progress, &report.protocols, client};
+  }
 };
 
 int fail(std::ostream& err, const std::string& why) {
@@ -219,7 +221,7 @@ void show_session_report(QWidget* parent, const fs::path& recording, const fs::p
   };
   auto charts = [&](bool) {
     const doc::SessionReport& r = chosen ? *chosen : *plain;
-    return ReportCharts{&r.session, r.summary.brain, &r.spectra, nullptr, {}};
+    return ReportCharts{&r.session, r.summary.brain, &r.spectra, nullptr, nullptr, {}};
   };
   report_dialog(parent, title, true, target, build, charts, services);
 }
@@ -245,7 +247,8 @@ void show_progress_report(QWidget* parent, const fs::path& install_dir, const st
     return doc::progress_document(*plain, request);
   };
   auto charts = [&](bool anonymize) {
-    return ReportCharts{nullptr, std::nullopt, nullptr, &plain->sessions, anonymize ? std::string() : client};
+    return ReportCharts{nullptr,           std::nullopt,       nullptr,
+                        &plain->progress, &plain->protocols, anonymize ? std::string() : client};
   };
   report_dialog(parent, title, false, doc::progress_report_path(*folder, client, today()), build, charts, services);
 }

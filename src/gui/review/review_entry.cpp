@@ -8,9 +8,11 @@
 
 #include "common/paths.hpp"
 #include "gui/common/reader_warnings.hpp"
+#include "gui/common/remembered_choices.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
+#include "gui/review/review_menu.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
 
@@ -26,20 +28,45 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
                             {request.at.value_or(0) * rate, request.width.value_or(kDefaultWidthSeconds) * rate});
 }
 
+// The window until it is closed; File > Open puts another recording in its place (the
+// window stays when that recording cannot be shown).
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
-                std::optional<std::int64_t> at_hundredths = std::nullopt, std::optional<double> gain = std::nullopt) {
-  const std::size_t channels = recording.channels.size();
-  ReviewWindow window(parent, std::move(recording), page);
-  attach_artifact_layer(&window);
-  if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
-  if (at_hundredths) window.choose_time(*at_hundredths);
-  QEventLoop loop;
-  QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
-  window.show();
-  window.raise();
-  window.activateWindow();
-  loop.exec();
-  window.hide();
+                const ReviewServices& services, std::optional<std::int64_t> at_hundredths = std::nullopt,
+                std::optional<double> gain = std::nullopt) {
+  for (;;) {
+    remember_recording(recording.path);
+    std::optional<review::ReviewRecording> next;
+    {
+      const std::size_t channels = recording.channels.size();
+      const std::filesystem::path shown = recording.path;
+      ReviewWindow window(parent, std::move(recording), page);
+      attach_artifact_layer(&window);
+      if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
+      if (at_hundredths) window.choose_time(*at_hundredths);
+      QEventLoop loop;
+      add_review_menu(&window, shown, [&](const std::filesystem::path& file) {
+        auto loaded = services.load(file);
+        if (!loaded) {
+          services.show_error(&window, QStringLiteral("Review EEG"),
+                              QStringLiteral("The recording cannot be shown.\n%1").arg(outcome_text(loaded.outcome)));
+          return;
+        }
+        show_reader_warnings(std::cerr, loaded->info.warnings);
+        next = std::move(*loaded.value);
+        loop.quit();
+      });
+      QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
+      window.show();
+      window.raise();
+      window.activateWindow();
+      loop.exec();
+      window.hide();
+    }
+    if (!next) return;
+    recording = std::move(*next);
+    page.reset();
+    at_hundredths.reset();
+  }
 }
 
 }  // namespace
@@ -61,7 +88,7 @@ void show_review(QWidget* parent, const std::filesystem::path& recording, std::o
     return;
   }
   show_reader_warnings(std::cerr, loaded->info.warnings);
-  run_window(parent, std::move(*loaded.value), std::nullopt, at_hundredths);
+  run_window(parent, std::move(*loaded.value), std::nullopt, services, at_hundredths);
 }
 
 int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,
@@ -113,8 +140,8 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     }
     return 0;
   }
-  run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, std::nullopt,
-             request.gain);
+  run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, services,
+             std::nullopt, request.gain);
   return 0;
 }
 

@@ -25,8 +25,9 @@ QString installation_warning_text(const std::filesystem::path& install_dir, bool
   const QString what = exists ? QStringLiteral("holds none of the suite's folders (BIN, CLIENTS, Preferences, ...)")
                               : QStringLiteral("does not exist");
   return QStringLiteral(
-             "The installation folder\n%1\n%2.\nStart the tool with --install-dir DIR to name the suite's "
-             "installation folder.\nThe tool goes on with the default folders.")
+             "The installation folder\n%1\n%2.\nChoose the suite's installation folder (it is remembered for the "
+             "next start), open a recording without one, or go on with the default folders.\nThe folder can also be "
+             "named when the tool starts: --install-dir DIR.")
       .arg(to_qstring(install_dir), what);
 }
 

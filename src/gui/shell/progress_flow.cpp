@@ -10,7 +10,8 @@ bool run_progress_flow(QWidget* root, ShellState& state, const ShellServices& se
   const std::string clientid = client->value_or("client.clientid", "");
   // As in the listing flow: a code that would lead out of its own folder has no recordings.
   if (!common::is_plain_name(clientid)) return false;
-  services.show_progress(root, state.edict.RAWPATH, clientid);
+  // A line of the list stands for a client and one protocol class: that class's progress.
+  services.show_progress(root, state.edict, clientid, client->value_or("pcode", ""));
   return true;
 }
 

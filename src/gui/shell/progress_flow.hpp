@@ -1,6 +1,7 @@
 #pragma once
 // "See a client's progress" from the main menu: choose a client the way the listing flow
-// does, then see the progress chart of that client's sessions.
+// does, then see the progress chart of that client's sessions of the chosen line's
+// protocol class.
 
 #include <QWidget>
 

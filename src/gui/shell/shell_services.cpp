@@ -50,8 +50,8 @@ ShellServices default_services() {
     show_viewer(root, listing, title, source);
   };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
-  s.show_progress = [](QWidget* root, const std::filesystem::path& recordings, const std::string& client) {
-    charts::show_progress_chart(root, recordings, client);
+  s.show_progress = [](QWidget* root, const config::Edict& edict, const std::string& client, const std::string& pcode) {
+    charts::show_progress_chart(root, {edict.RAWPATH, edict.RESULTSPATH}, client, pcode);
   };
   return s;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "actions/action_listing.hpp"
+#include "config/edict.hpp"
 #include "config/ini.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/seselect/select_file.hpp"
@@ -55,8 +56,10 @@ struct ShellServices {
   std::function<void(QWidget* root, const std::string& listing, const QString& title, const ViewerSource& source)>
       show_viewer;
   std::function<void(QWidget* root, ShellState& state)> set_options;
-  // The progress chart of a client of the recordings folder.
-  std::function<void(QWidget* root, const std::filesystem::path& recordings, const std::string& client)> show_progress;
+  // The progress chart of a client of the installation, protocol class `pcode` first
+  // (empty: the client's latest).
+  std::function<void(QWidget* root, const config::Edict& edict, const std::string& client, const std::string& pcode)>
+      show_progress;
 };
 
 ShellServices default_services();

@@ -12,8 +12,11 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/review/review_entry.hpp"
+#include "gui/review/review_services.hpp"
 #include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/dead_end_messages.hpp"
+#include "gui/shell/installation_choice.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/progress_flow.hpp"
@@ -22,13 +25,16 @@ namespace pravex::gui {
 
 namespace fs = std::filesystem;
 
-bool prepare_environment(RootWindow& root, const fs::path& install_dir, ShellState& state) {
-  // A mistyped folder would otherwise only show as empty lists later on.
-  if (const auto found = config::check_installation(install_dir); found != config::InstallationState::usable) {
-    show_message(&root, MessageKind::warning, suite_text(kInstallationTitle),
-                 installation_warning_text(install_dir, found == config::InstallationState::no_suite_folders));
+bool prepare_environment(RootWindow& root, const fs::path& tried, ShellState& state) {
+  // A mistyped folder would otherwise only show as empty lists later on; the user may
+  // choose the right one, or open a recording without any.
+  fs::path install_dir = tried;
+  if (const auto found = config::check_installation(tried); found != config::InstallationState::usable) {
+    install_dir = ask_for_installation(&root, tried, found, [](QWidget* parent, const fs::path& recording) {
+      show_review(parent, recording, std::nullopt, default_review_services());
+    });
     // Its options file cannot be written either; that needs no second box.
-    state.options_warned = true;
+    if (install_dir == tried) state.options_warned = true;
   }
   auto env = config::ReadSomeEnvSettings(install_dir, saywhy_for(&root));
   // A preference set that fails is left out; the later readers of the settings all cope

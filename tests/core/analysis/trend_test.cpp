@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pravex::analysis {
@@ -46,6 +48,9 @@ TEST(Trend, AKnownSlopeIsRecoveredAndTooFewSessionsGiveNone) {
   EXPECT_NEAR(t->per_session.slope, -0.5, 1e-12);
   EXPECT_NEAR(t->per_session.low, -0.5, 1e-12);
   EXPECT_NEAR(t->per_week->slope, -0.5, 1e-12);
+  // The line itself: 2 at the first session, and at day 0 per week.
+  EXPECT_NEAR(t->per_session.intercept, 2, 1e-12);
+  EXPECT_NEAR(t->per_week->intercept, 2, 1e-12);
   EXPECT_EQ(trend_direction(*t), Direction::down);
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -62,6 +67,19 @@ TEST(Trend, AKnownSlopeIsRecoveredAndTooFewSessionsGiveNone) {
   EXPECT_EQ(
       trend_sentence("Theta/beta at Cz", "", *same).rfind("Theta/beta at Cz did not change measurably (0.10 per", 0),
       0u);
+}
+
+TEST(Trend, DaysOfAStartText) {
+  const struct {
+    std::optional<std::string> start;
+    std::optional<double> days;
+  } cases[] = {
+      {"1970-01-01T00:00:00", 0},        {"2024-03-01T12:00:00", 19783.5},  // a leap year's 1 March
+      {"2024-02-29T06:00:00", 19782.25}, {"1969-12-31T00:00:00", -1},
+      {std::nullopt, std::nullopt},      {"2024-13-01T00:00:00", std::nullopt},
+      {"no date", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(days_of_start(c.start), c.days) << c.start.value_or("none");
 }
 
 }  // namespace

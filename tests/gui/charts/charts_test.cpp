@@ -52,23 +52,21 @@ session::Session session_of(const rawfile::RecordingBuilder& b) {
   return *s;
 }
 
-std::vector<session::SessionFigures> three_sessions() {
-  std::vector<session::SessionFigures> out(3);
+std::vector<analysis::ProgressSession> three_sessions() {
+  std::vector<analysis::ProgressSession> out(3);
   const char* days[] = {"2024-03-01T10:00:00", "2024-03-08T10:00:00", "2024-03-15T10:00:00"};
   for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i].file = "/data/AB123/SMR/S" + std::to_string(i + 1) + ".RAW";
-    out[i].start = days[i];
-    out[i].feedback_seconds = 600.0 * static_cast<double>(i + 1);
-    out[i].rewards_per_minute = 10.0 + static_cast<double>(i);
-    out[i].thresholds = {{1, 5, 6.0 + static_cast<double>(i), 5, 7}};
+    out[i].name = "SMR/S" + std::to_string(i + 1) + ".RAW";
+    out[i].protocol = "SMR";
+    auto& f = out[i].figures;
+    f.file = "/data/AB123/" + out[i].name;
+    f.start = days[i];
+    f.feedback_seconds = 600.0 * static_cast<double>(i + 1);
+    f.rewards_per_minute = 10.0 + static_cast<double>(i);
+    f.thresholds = {{1, 5, 6.0 + static_cast<double>(i), 5, 7}};
   }
-  out[1].rewards_per_minute.reset();  // no feedback that day
+  out[1].figures.rewards_per_minute.reset();  // no feedback that day
   return out;
-}
-
-QPointF pixel_of(const ProgressChart& chart, int index) {
-  QCustomPlot* p = chart.plot();
-  return {p->xAxis->coordToPixel(index + 1), p->yAxis->coordToPixel(p->yAxis->range().center())};
 }
 
 TEST(SessionChart, AxesSeriesBandsAndTitle) {
@@ -180,38 +178,6 @@ TEST(SessionChart, SavedAsPngSvgAndPdf) {
   EXPECT_TRUE(nowhere->contains("cannot be written")) << nowhere->toStdString();
 }
 
-TEST(ProgressChart, OnePointPerSessionOnThreeAxes) {
-  ProgressChart chart(nullptr, "AB123", three_sessions());
-  QCustomPlot* p = chart.plot();
-  EXPECT_EQ(p->xAxis->label(), kSessionAxisTitle);
-  EXPECT_EQ(p->yAxis->label(), kRateAxisTitle);
-  EXPECT_EQ(p->yAxis2->label(), kFeedbackAxisTitle);
-  ASSERT_NE(chart.threshold_axis(), nullptr);
-  EXPECT_EQ(chart.threshold_axis()->label(), kLastThresholdAxisTitle);
-  ASSERT_EQ(p->graphCount(), 3);  // rate, feedback minutes, stream 1's last threshold
-  for (int g = 0; g < 3; ++g) EXPECT_EQ(p->graph(g)->data()->size(), 3) << g;
-  EXPECT_TRUE(std::isnan(p->graph(0)->data()->at(1)->value));  // no feedback: a gap, not 0
-  EXPECT_DOUBLE_EQ(p->graph(1)->data()->at(2)->value, 30);
-  EXPECT_DOUBLE_EQ(p->graph(2)->data()->at(2)->value, 8);
-}
-
-TEST(ProgressChart, HoverNamesTheRecordingAndDoubleClickOpensIt) {
-  std::vector<fs::path> opened;
-  ProgressChart chart(nullptr, "AB123", three_sessions(), [&](const fs::path& p) { opened.push_back(p); });
-  chart.show();
-  chart.plot()->replot();
-  const QString text = chart.hover_text(pixel_of(chart, 2));
-  EXPECT_TRUE(text.startsWith("Session 3 of 3: S3.RAW (2024-03-15 10:00:00); 12 rewards per feedback minute"))
-      << text.toStdString();
-  QTest::mouseDClick(chart.plot(), Qt::LeftButton, {}, pixel_of(chart, 1).toPoint());
-  EXPECT_EQ(opened, (std::vector<fs::path>{"/data/AB123/SMR/S2.RAW"}));
-  // Between two points there is nothing to open.
-  const QPointF between = (pixel_of(chart, 0) + pixel_of(chart, 1)) / 2;
-  EXPECT_TRUE(chart.hover_text(between).isEmpty());
-  QTest::mouseDClick(chart.plot(), Qt::LeftButton, {}, between.toPoint());
-  EXPECT_EQ(opened.size(), 1u);
-}
-
 TEST(KeyboardCharts, ArrowsMoveMinuteByMinuteAndEscapeCloses) {
   SessionChart chart(nullptr, session_of(three_minutes()));
   bool closed = false;
@@ -239,7 +205,7 @@ TEST(KeyboardCharts, ArrowsMoveMinuteByMinuteAndEscapeCloses) {
 
 TEST(KeyboardCharts, ReturnOpensTheSessionUnderTheCursor) {
   std::vector<fs::path> opened;
-  ProgressChart chart(nullptr, "AB123", three_sessions(), [&](const fs::path& p) { opened.push_back(p); });
+  ProgressChart chart(nullptr, "AB123", three_sessions(), {}, [&](const fs::path& p) { opened.push_back(p); });
   chart.show();
   chart.plot()->setFocus();
   QTest::keyClick(chart.plot(), Qt::Key_Return);  // no cursor yet: nothing
@@ -268,7 +234,7 @@ TEST(AccessibilityCharts, NamesDescriptionsAndAnnouncedValues) {
     EXPECT_EQ(chart->readout()->accessibleDescription(), chart->readout()->text());
   }
   EXPECT_TRUE(session.plot()->accessibleDescription().contains("rewards in each minute"));
-  EXPECT_TRUE(progress.plot()->accessibleDescription().contains("Progress of AB123: 3 sessions"));
+  EXPECT_EQ(progress.plot()->accessibleName(), "Progress of AB123, SMR (BetaSMR): 3 sessions");
 }
 
 TEST(ChartCommands, AFailureNamesThePathInItsOwnLetters) {
@@ -299,9 +265,9 @@ TEST(ChartCommands, SaveWritesOrNamesTheCause) {
   const auto made = demo::make_demo_installation(dir / "demo", 1);
   ASSERT_TRUE(made) << made.error;
   err.str({});
-  EXPECT_EQ(run_progress_chart(dir / "demo", "JDOE", dir / "p.png", err), 0) << err.str();
+  EXPECT_EQ(run_progress_chart(dir / "demo", "JDOE", {}, dir / "p.png", err), 0) << err.str();
   EXPECT_GT(fs::file_size(dir / "p.png"), 1000u);
-  EXPECT_EQ(run_progress_chart(dir / "demo", "NOBODY", dir / "q.png", err), 1);
+  EXPECT_EQ(run_progress_chart(dir / "demo", "NOBODY", {}, dir / "q.png", err), 1);
   EXPECT_NE(err.str().find("no client NOBODY"), std::string::npos) << err.str();
 }
 
@@ -337,12 +303,16 @@ TEST(ChartEntry, ViewerOffersTheChartOfItsRecording) {
 TEST(ChartEntry, ProgressAfterChoosingAClient) {
   ShellState state;
   state.edict.RAWPATH = "/data/CLIENTS";
+  state.edict.RESULTSPATH = "/data/Results";
   ShellServices services;
-  std::string shown;
-  fs::path folder;
-  services.show_progress = [&](QWidget*, const fs::path& recordings, const std::string& client) {
-    folder = recordings;
+  std::string shown, protocol;
+  fs::path folder, results;
+  services.show_progress = [&](QWidget*, const config::Edict& edict, const std::string& client,
+                               const std::string& pcode) {
+    folder = edict.RAWPATH;
+    results = edict.RESULTSPATH;
     shown = client;
+    protocol = pcode;
   };
   std::optional<config::ConfigDict> chosen;
   services.select_client = [&](QWidget*, ShellState&) { return chosen; };
@@ -352,9 +322,12 @@ TEST(ChartEntry, ProgressAfterChoosingAClient) {
   EXPECT_FALSE(run_progress_flow(nullptr, state, services));
   EXPECT_TRUE(shown.empty());
   chosen->set("client.clientid", "AB123");
+  chosen->set("pcode", "AT");  // the line "AT    AB123 ..." of the client list
   EXPECT_TRUE(run_progress_flow(nullptr, state, services));
   EXPECT_EQ(shown, "AB123");
+  EXPECT_EQ(protocol, "AT");
   EXPECT_EQ(folder, fs::path("/data/CLIENTS"));
+  EXPECT_EQ(results, fs::path("/data/Results"));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using rawfile::ActionGroup;
 using rawfile::ActionKind;
 
-// Four minutes: feedback 0:05-1:50 and 2:00-3:58; marks crowded in the first minute, one
-// at the very end, and short feedback periods whose numbers would touch.
+// Four minutes: four short feedback periods in the first 20 s, whose numbers would touch,
+// and one from 2:00 to the end; marks crowded in the first minute and one at the very end.
 const std::vector<std::pair<double, const char*>> kMarks = {{20, "repositioned electrode"},
                                                             {22, "good focus"},
                                                             {23, "headache"},
@@ -41,9 +41,9 @@ session::Session crowded() {
   const auto event = [&](ActionKind kind, double s) {
     b.number_record(rawfile::make_code(ActionGroup::event, kind, 0), static_cast<std::uint32_t>(s * 256), 0);
   };
-  for (double s : {5.0, 12.0, 19.0, 26.0}) {  // four periods of 5 s each, 2 s apart
+  for (double s : {5.0, 9.0, 13.0, 17.0}) {  // four periods of 3 s each, 1 s apart
     event(ActionKind::feedback_start, s);
-    event(ActionKind::feedback_pause, s + 5);
+    event(ActionKind::feedback_pause, s + 3);
   }
   event(ActionKind::feedback_start, 120);
   for (const auto& [s, text] : kMarks)
@@ -65,13 +65,17 @@ std::vector<const QCPItemText*> drawn(const ChartLabels& labels) {
   return out;
 }
 
-// How many labels the drawn ones stand for, their own and their "+n".
+// How many labels the drawn ones stand for, their own and their "+n" or "first–last".
 std::size_t counted(const ChartLabels& labels) {
   std::size_t n = 0;
   for (const QCPItemText* item : drawn(labels)) {
     const QString text = item->text();
     const auto plus = text.lastIndexOf(QStringLiteral(" +"));
-    n += 1 + (plus < 0 ? 0 : text.mid(plus + 2).toULongLong());
+    const QStringList span = text.split(QChar(0x2013));
+    if (span.size() == 2)
+      n += span[1].toULongLong() - span[0].toULongLong() + 1;
+    else
+      n += 1 + (plus < 0 ? 0 : text.mid(plus + 2).toULongLong());
   }
   return n;
 }
@@ -119,6 +123,14 @@ TEST(SessionChartLabels, NoneCoversAnotherAtAnyFontOrWidth) {
         const QString hover = chart.hover_text(box_of(*counting).center());
         EXPECT_TRUE(hover.contains("mark at 0:33: yawn")) << hover.toStdString();
         EXPECT_GE(hover.count("mark at"), 2) << hover.toStdString();
+        // Periods too close for their numbers are told as a span, and named in full on hover.
+        const auto span =
+            std::find_if(chart.period_numbers().items().begin(), chart.period_numbers().items().end(),
+                         [](const QCPItemText* t) { return t->visible() && t->text().contains(QChar(0x2013)); });
+        ASSERT_NE(span, chart.period_numbers().items().end()) << where;
+        const QString periods = chart.hover_text(box_of(*span).center());
+        EXPECT_TRUE(periods.startsWith("feedback period 1 (0:05 to 0:08); feedback period 2 (0:09 to 0:12)"))
+            << periods.toStdString();
       }
     }
   QApplication::setFont(normal);

@@ -215,9 +215,10 @@ TEST_F(ScalingWindows, ReviewChartsAndDiagnostics) {
     check_shown("session chart", &chart);
   }
   {
-    std::vector<session::SessionFigures> sessions(3, session->figures);
-    sessions[1].start = "2024-03-26T10:00:00";
-    sessions[2].start = "2024-03-27T10:00:00";
+    std::vector<analysis::ProgressSession> sessions(3);
+    for (auto& s : sessions) s.figures = session->figures;
+    sessions[1].figures.start = "2024-03-26T10:00:00";
+    sessions[2].figures.start = "2024-03-27T10:00:00";
     charts::ProgressChart chart(nullptr, "RPATEL", sessions);
     check_shown("progress chart", &chart);
   }

@@ -16,6 +16,7 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/dead_end_messages.hpp"
+#include "gui/shell/installation_choice.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -44,7 +45,8 @@ class StartUp {
           "message box", [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
           [this](QWidget* w) {
             seen.push_back({w->windowTitle(), qobject_cast<QMessageBox*>(w)->text()});
-            click_button(w, QStringLiteral("OK"));
+            // The box of a folder that is no installation offers ways on instead of OK.
+            if (!click_button(w, QStringLiteral("OK"))) click_button(w, QString::fromLatin1(kGoOnWithDefaults));
           });
     }
   }
