@@ -3,8 +3,8 @@
 #include <set>
 
 #include "actions/client_recordings.hpp"
-#include "clients/protocols.hpp"
 #include "artifacts/recording_artifacts.hpp"
+#include "clients/protocols.hpp"
 #include "common/text.hpp"
 #include "rawfile/recording_file.hpp"
 #include "report/report_text.hpp"
@@ -28,37 +28,43 @@ std::string period_words(const ProgressReportRequest& r, const std::vector<analy
   return (r.from.empty() ? first : r.from) + " to " + (r.to.empty() ? last : r.to);
 }
 
-// One row per session: when, how long, rewards, and the EEG's headline figures.
+// One row per session: when, how long, rewards, and the share left out for artifacts.
 Table sessions_table(const std::vector<analysis::SessionSummary>& sessions) {
+  Table t{{"#", "Date", "Recording", "Feedback (min)", "Rewards", "Rewards per min", "Excluded (%)"},
+          {},
+          {true, false, false, true, true, true, true}};
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    const auto& s = sessions[i];
+    t.rows.push_back({std::to_string(i + 1), start_text(s.figures.start),
+                      common::latin1_to_utf8(fs::path(s.figures.file).filename().string()),
+                      session::figure_text(s.figures.feedback_seconds / 60), std::to_string(s.figures.rewards),
+                      optional_text(s.figures.rewards_per_minute),
+                      s.brain ? session::figure_text(s.brain->excluded_percent) : "-"});
+  }
+  return t;
+}
+
+// One row per session, a column per stream: its band amplitude, or its time above threshold.
+Table streams_table(const std::vector<analysis::SessionSummary>& sessions, bool amplitude) {
   std::set<unsigned> streams;
   for (const auto& s : sessions)
     if (s.brain)
       for (const auto& f : s.brain->streams) streams.insert(f.stream);
-  Table t{{"#", "Date", "Recording", "Feedback (min)", "Rewards", "Rewards per min"}, {}, {}};
+  Table t{{"#", "Date"}, {}, {true, false}};
   for (const unsigned s : streams) {
-    t.header.push_back("Stream " + std::to_string(s) + " (\u00b5V)");
-    t.header.push_back("Stream " + std::to_string(s) + " above (%)");
+    t.header.push_back("Stream " + std::to_string(s));
+    t.numeric.push_back(true);
   }
-  t.header.push_back("Excluded (%)");
-  t.numeric.assign(t.header.size(), true);
-  t.numeric[1] = t.numeric[2] = false;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
     const auto& s = sessions[i];
-    std::vector<std::string> row = {std::to_string(i + 1),
-                                    start_text(s.figures.start),
-                                    common::latin1_to_utf8(fs::path(s.figures.file).filename().string()),
-                                    session::figure_text(s.figures.feedback_seconds / 60),
-                                    std::to_string(s.figures.rewards),
-                                    optional_text(s.figures.rewards_per_minute)};
+    std::vector<std::string> row = {std::to_string(i + 1), start_text(s.figures.start)};
     for (const unsigned stream : streams) {
       const analysis::StreamFigures* found = nullptr;
       if (s.brain)
         for (const auto& f : s.brain->streams)
           if (f.stream == stream) found = &f;
-      row.push_back(found ? optional_text(found->mean_amplitude) : "-");
-      row.push_back(found ? optional_text(found->percent_above) : "-");
+      row.push_back(found ? optional_text(amplitude ? found->mean_amplitude : found->percent_above) : "-");
     }
-    row.push_back(s.brain ? session::figure_text(s.brain->excluded_percent) : "-");
     t.rows.push_back(std::move(row));
   }
   return t;
@@ -117,6 +123,10 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
 
   d.blocks.push_back(Heading{"Sessions"});
   d.blocks.push_back(sessions_table(made.sessions));
+  d.blocks.push_back(Heading{"Band amplitude per session (\u00b5V)"});
+  d.blocks.push_back(streams_table(made.sessions, true));
+  d.blocks.push_back(Heading{"Time above threshold per session (%)"});
+  d.blocks.push_back(streams_table(made.sessions, false));
   if (!made.left_out.empty()) {
     d.blocks.push_back(Heading{"Recordings left out"});
     for (const common::Outcome& why : made.left_out)

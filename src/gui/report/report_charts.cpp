@@ -36,20 +36,22 @@ void fonts_in_pixels(QCustomPlot& plot) {
       axis->setSelectedLabelFont(in_pixels(axis->selectedLabelFont()));
       axis->setSelectedTickLabelFont(in_pixels(axis->selectedTickLabelFont()));
     }
-  if (plot.legend) {
-    plot.legend->setFont(in_pixels(plot.legend->font()));
-    plot.legend->setSelectedFont(in_pixels(plot.legend->selectedFont()));
-    for (int i = 0; i < plot.legend->itemCount(); ++i) {
-      QCPAbstractLegendItem* item = plot.legend->item(i);
-      item->setFont(in_pixels(item->font()));
-      item->setSelectedFont(in_pixels(item->selectedFont()));
-    }
-  }
-  for (QCPLayoutElement* e : plot.plotLayout()->elements(true))
-    if (auto* text = qobject_cast<QCPTextElement*>(e)) {
+  // Every legend (the plot's and those inside the panels) and every text element, wherever
+  // it lies in the layout.
+  for (QCPLayoutElement* e : plot.plotLayout()->elements(true)) {
+    if (auto* legend = qobject_cast<QCPLegend*>(e)) {
+      legend->setFont(in_pixels(legend->font()));
+      legend->setSelectedFont(in_pixels(legend->selectedFont()));
+      for (int i = 0; i < legend->itemCount(); ++i) {
+        QCPAbstractLegendItem* item = legend->item(i);
+        item->setFont(in_pixels(item->font()));
+        item->setSelectedFont(in_pixels(item->selectedFont()));
+      }
+    } else if (auto* text = qobject_cast<QCPTextElement*>(e)) {
       text->setFont(in_pixels(text->font()));
       text->setSelectedFont(in_pixels(text->selectedFont()));
     }
+  }
   for (int i = 0; i < plot.itemCount(); ++i)
     if (auto* text = qobject_cast<QCPItemText*>(plot.item(i))) {
       text->setFont(in_pixels(text->font()));
@@ -141,6 +143,12 @@ void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const R
     case ChartKind::session: {
       if (!charts.session) return;
       charts::SessionChart window(nullptr, *charts.session, charts.brain);
+      // The report's heading and figures say what the title says; without it the chart
+      // keeps its page width for the plot and the legend.
+      QCPLayoutGrid* grid = window.plot()->plotLayout();
+      for (int i = grid->elementCount() - 1; i >= 0; --i)
+        if (qobject_cast<QCPTextElement*>(grid->elementAt(i))) grid->removeAt(i);
+      grid->simplify();
       paint_plot(painter, *window.plot(), target);
       return;
     }

@@ -247,7 +247,7 @@ void show_progress_report(QWidget* parent, const fs::path& install_dir, const st
     return doc::progress_document(*plain, request);
   };
   auto charts = [&](bool anonymize) {
-    return ReportCharts{nullptr,           std::nullopt,       nullptr,
+    return ReportCharts{nullptr,          std::nullopt,      nullptr,
                         &plain->progress, &plain->protocols, anonymize ? std::string() : client};
   };
   report_dialog(parent, title, false, doc::progress_report_path(*folder, client, today()), build, charts, services);

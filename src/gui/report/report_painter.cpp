@@ -92,12 +92,16 @@ class Layout {
   // The height a block will take, for keeping a heading with it.
   double first_part_height(const doc::Block* next) const {
     if (!next) return 0;
-    if (std::holds_alternative<doc::Chart>(*next)) return chart_height() + 30;
+    if (const auto* c = std::get_if<doc::Chart>(next)) return chart_height(c->kind) + 30;
     if (std::holds_alternative<doc::Table>(*next)) return 50;
     return 30;
   }
 
-  double chart_height() const { return width_ * 0.6; }
+  // Charts of stacked panels (the brain view: a panel per stream and one for the ratios)
+  // need the height of their panels.
+  double chart_height(doc::ChartKind kind = doc::ChartKind::session) const {
+    return width_ * (kind == doc::ChartKind::progress_brain ? 0.95 : 0.6);
+  }
 
   void heading(const doc::Heading& h, bool title, const doc::Block* next) {
     const QFont f = font_of(title ? 18 : 13, true);
@@ -265,7 +269,7 @@ class Layout {
     const QFont caption = font_of(8, false, true);
     const QRectF box(kMargin, 0, width_, 1e6);
     const double caption_h = QFontMetricsF(caption).boundingRect(box, Qt::TextWordWrap, text_of(c.caption)).height();
-    const double h = chart_height();
+    const double h = chart_height(c.kind);
     need(h + caption_h + 4);
     if (drawing()) {
       draw_chart(*painter_, c, charts_, QRectF(kMargin, y_, width_, h));
