@@ -9,10 +9,10 @@
 // markers at most one per pixel column, so no redraw follows the number of records.
 //
 // The recordings are made once in the build tree (bench-fixtures/): the hour (46 MB) is
-// kept for later runs, the day (about 730 MB) is deleted when the program ends.
+// kept for later runs, the day (about 730 MB) is deleted when the program ends (unless
+// PRAVEX_BENCH_KEEP_FIXTURES is set).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -74,17 +75,28 @@ const fs::path& recording(int hours) {
     bench::add_eeg_channels(b, kChannels, samples, [](std::size_t k) { return 8.0 + static_cast<double>(k % 6); });
     b.records_per_block(64);
     b.reserve_records(kRecords);
-    std::size_t written = 0;
-    for (std::uint32_t minute = 0; minute < seconds / 60; minute += 4) {
-      const std::uint32_t at = minute * 60 * 256;
-      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), at + 256, 0);
-      b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), at + 80 * 256, "eyes closed");
-      b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), at + 200 * 256, 0);
-      written += 3;
-    }
-    const std::size_t rest = kRecords - written;
+    // In time order, as a live recording writes them.
+    struct Period {
+      std::uint32_t at;
+      int what;  // 0 start, 1 mark, 2 pause
+    };
+    std::vector<Period> periods;
+    for (std::uint32_t minute = 0; minute < seconds / 60; minute += 4)
+      for (const auto& [offset, what] : {std::pair{1u, 0}, {80u, 1}, {200u, 2}})
+        periods.push_back({(minute * 60 + offset) * 256, what});
+    std::size_t next = 0;
+    const auto periods_until = [&](std::uint32_t t) {
+      for (; next < periods.size() && periods[next].at <= t; ++next) {
+        const Period& e = periods[next];
+        if (e.what == 0) b.number_record(make_code(ActionGroup::event, ActionKind::feedback_start, 0), e.at, 0);
+        if (e.what == 1) b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), e.at, "eyes closed");
+        if (e.what == 2) b.number_record(make_code(ActionGroup::event, ActionKind::feedback_pause, 0), e.at, 0);
+      }
+    };
+    const std::size_t rest = kRecords - periods.size();
     for (std::size_t i = 0; i < rest; ++i) {
       const auto t = static_cast<std::uint32_t>(static_cast<double>(i) / rest * static_cast<double>(seconds - 1) * 256);
+      periods_until(t);
       if (i % 50 == 0) {
         b.double_record(make_code(ActionGroup::threshold, ActionKind::set, 0), t, 5 + (i / 50) % 7);
       } else if (i % 20 == 0) {
@@ -93,12 +105,15 @@ const fs::path& recording(int hours) {
         b.number_record(make_code(ActionGroup::event, ActionKind::reward, 0), t, 0);
       }
     }
+    periods_until(std::numeric_limits<std::uint32_t>::max());
     b.write(p);
   }
   return made.emplace(hours, p).first->second;
 }
 
+// PRAVEX_BENCH_KEEP_FIXTURES set: every recording is kept for the next run.
 void remove_passing_fixtures() {
+  if (!qEnvironmentVariableIsEmpty("PRAVEX_BENCH_KEEP_FIXTURES")) return;
   for (const int hours : {24}) {
     std::error_code ec;
     if (hours != kKeptHours) fs::remove(fixture_path(hours), ec);
@@ -190,25 +205,46 @@ void BM_ReviewFullOpen(benchmark::State& state) {
 BENCHMARK(BM_ReviewFullOpen)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A fresh process that opens the review whole and draws it, as the tool does: its peak
-// resident memory as the kernel counts it (wait4's ru_maxrss: the recording's pages it
-// touched, the pyramids, the listing, the libraries), median of 5 runs; beside it the
-// same process that opens nothing (the libraries and the application alone).
+// resident memory as the kernel counts it (the recording's pages it touched, the
+// pyramids, the listing, the libraries), median of 5 runs; beside it the same process
+// that opens nothing (the libraries and the application alone).  The child reports its
+// own high-water mark (VmHWM): wait4's ru_maxrss would also hold this process's size at
+// the fork, which the kernel carries over the exec.
 double child_peak_bytes(const std::string& recording_arg) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string flag = "--review-child=" + recording_arg;
+  int out[2];
+  if (::pipe(out) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
     const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
     ::dup2(null, 2);
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()), nullptr};
     ::execv(self.c_str(), argv);
     ::_exit(127);
   }
+  ::close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
   int status = 0;
-  rusage usage{};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on Linux
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::strtod(said.c_str(), nullptr) * 1024.0;  // kilobytes
+}
+
+// VmHWM of this process, in kilobytes.
+long peak_kib() {
+  long kib = -1;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+  }
+  return kib;
 }
 
 double median_peak(const std::string& recording_arg) {
@@ -247,7 +283,10 @@ int review_child(const char* path) {
   char name[] = "bench_gui_review";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  if (*path == '\0') return 0;
+  if (*path == '\0') {
+    std::printf("%ld\n", peak_kib());
+    return 0;
+  }
   auto opened = review::open_review(path);
   if (!opened) return 1;
   gui::ReviewWindow window(nullptr, std::move(*opened.value));
@@ -258,6 +297,7 @@ int review_child(const char* path) {
   window.finish_reading();
   draw(window.traces());
   draw(window.listing()->text());
+  std::printf("%ld\n", peak_kib());
   return 0;
 }
 

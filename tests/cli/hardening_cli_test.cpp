@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 using test::run_cli;
 using test::run_command;
 
-std::string cli() { return PRAVEX_CLI; }
-
 TEST(HardeningCli, SpecialFilesAreRefusedWithTheirKind) {
   test::TempDir dir;
   const auto fifo = dir / "X.RAW";
@@ -35,7 +33,7 @@ TEST(HardeningCli, SpecialFilesAreRefusedWithTheirKind) {
   for (const char* command : {"info", "actions", "records", "dump", "ini"}) {
     SCOPED_TRACE(command);
     // `timeout` turns a reader that blocks on the FIFO into a failure instead of a hang.
-    const auto r = run_command("timeout 20 " + cli() + " " + command + " '" + fifo.string() + "'");
+    const auto r = run_command("timeout 20 " + test::cli_path() + " " + command + " '" + fifo.string() + "'");
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_NE(r.err.find("is a FIFO, not a regular file"), std::string::npos) << r.err;
   }
@@ -49,7 +47,7 @@ TEST(HardeningCli, FailedOutputWriteExitsWithOne) {
   for (std::uint32_t t = 0; t < 4000; ++t) b.key_record(0xF010, 256 * t, 0x71, 0);
   test::write_bytes(dir / "A.RAW", b.build().bytes);
   // Braces, so that run_command's own redirection does not replace this one.
-  const auto r = run_command("{ " + cli() + " actions '" + (dir / "A.RAW").string() + "' > /dev/full; }");
+  const auto r = run_command("{ " + test::cli_path() + " actions '" + (dir / "A.RAW").string() + "' > /dev/full; }");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
 }
@@ -66,7 +64,8 @@ TEST(HardeningCli, ControlCharactersAreEscapedOnATerminalOnly) {
   const auto piped = run_cli({"list", (dir / "client").string()});
   ASSERT_EQ(piped.exit_code, 0) << piped.err;
   EXPECT_NE(piped.out.find("x\n\x1b[2Jy"), std::string::npos);
-  const auto tty = run_command("script -qec \"" + cli() + " list '" + (dir / "client").string() + "'\" /dev/null");
+  const auto tty =
+      run_command("script -qec \"" + test::cli_path() + " list '" + (dir / "client").string() + "'\" /dev/null");
   ASSERT_EQ(tty.exit_code, 0) << tty.err;
   EXPECT_NE(tty.out.find("x\\x0a\\x1b[2Jy"), std::string::npos) << tty.out;
   EXPECT_EQ(tty.out.find('\x1b'), std::string::npos);
@@ -175,7 +174,7 @@ TEST(HardeningCli, TwoClientListsAtOnceAgreeOnEveryGuid) {
     test::write_bytes(env.DATAPATH / code / "CLIENT",
                       "[client]\r\nclientid=" + code + "\r\nfullname=N" + code + "\r\n");
   }
-  const std::string one = cli() + " clients --install-dir '" + dir.path().string() + "' > /dev/null";
+  const std::string one = test::cli_path() + " clients --install-dir '" + dir.path().string() + "' > /dev/null";
   const auto r = run_command("(" + one + " & " + one + " & " + one + " & wait)");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto index = clients::detail::loadCdict(nullptr, env);

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using test::run_cli;
 using test::run_command;
 
-std::string cli() { return PRAVEX_CLI; }
-
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Room for a batch export's workers and small recordings, not for a listing of millions of events.
 constexpr std::size_t kExportLimit = 400 * kMiB;
@@ -111,7 +109,7 @@ TEST(ReliabilityCli, EmptyPathsAndCodesAreUsageErrors) {
   // Run in an empty folder: an empty path must not stand for it.
   const test::TempDir cwd;
   for (const auto& args : cases) {
-    std::string line = "cd '" + cwd.path().string() + "' && '" + cli() + "'";
+    std::string line = "cd '" + cwd.path().string() + "' && '" + test::cli_path() + "'";
     std::string shown;
     for (const auto& a : args) {
       line += " '" + a + "'";
@@ -387,7 +385,7 @@ TEST(ReliabilityCli, ExportEscapesFileNamesOnATerminal) {
   test::write_bytes(env.RAWPATH / "AB" / "SMR" / odd, "junk");
   test::write_bytes(env.RAWPATH / "AB" / "SMR" / "GOOD.RAW", small_recording());
   const std::string command =
-      cli() + " export --install-dir '" + install.string() + "' --out '" + (dir / "out").string() + "'";
+      test::cli_path() + " export --install-dir '" + install.string() + "' --out '" + (dir / "out").string() + "'";
   const auto tty = run_command("script -qec \"" + command + "\" /dev/null");
   EXPECT_EQ(tty.out.find('\x1b'), std::string::npos) << tty.out;
   EXPECT_NE(tty.out.find("x\\x1b[2Jy\\x0a.RAW"), std::string::npos) << tty.out;

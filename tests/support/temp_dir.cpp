@@ -72,8 +72,10 @@ CommandResult run_command(const std::string& command_line) {
   return result;
 }
 
+std::string cli_path() { return PRAVEX_CLI; }
+
 CommandResult run_cli(const std::vector<std::string>& args) {
-  std::string line = shell_quote(PRAVEX_CLI);
+  std::string line = shell_quote(cli_path());
   for (const auto& a : args) line += " " + shell_quote(a);
   return run_command(line);
 }

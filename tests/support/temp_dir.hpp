@@ -37,6 +37,8 @@ CommandResult run_command(const std::string& command_line);
 // One argument quoted for the shell.
 std::string shell_quote(const std::string& arg);
 // pravex-cli with the given arguments (each quoted for the shell).
+// The pravex-cli under test.
+std::string cli_path();
 CommandResult run_cli(std::initializer_list<std::string> args);
 CommandResult run_cli(const std::vector<std::string>& args);
 

@@ -20,7 +20,6 @@ constexpr std::uint32_t kTicksPerMinute = 60 * 256;
 constexpr std::size_t kLabelWidth = 18;
 constexpr std::size_t kValueWidth = 16;
 constexpr std::size_t kFlushAt = 1 << 16;
-constexpr std::string_view kReward = "reward";
 
 void append_padded(std::string& out, std::string_view text, std::size_t width) {
   out.append(text);
@@ -40,7 +39,7 @@ class ListingWriter {
 
   void add(const ActionRef& item) {
     const ActionText text = decode_item(item);
-    if (text.label == kReward) {
+    if (is_reward(text)) {
       if (!show_rewards_) return;
       if (++rewards_ > 1) return;
     } else if (show_rewards_ && rewards_ > 1) {

@@ -12,12 +12,6 @@
 
 namespace pravex::actions {
 
-namespace {
-
-constexpr std::string_view kReward = "reward";
-
-}  // namespace
-
 std::string seconds_text(std::uint32_t time) {
   char digits[16];
   std::string out(digits, std::to_chars(digits, digits + sizeof digits, time / 256).ptr);
@@ -98,7 +92,7 @@ namespace {
 ActionVisit row_visit(int rewards, const std::function<void(const ActionRow&)>& visit, ActionRow& row) {
   return [&row, &visit, rewards](const ActionRef& item) {
     const ActionText text = decode_item(item);
-    if (text.label == kReward && rewards == 0) return;
+    if (is_reward(text) && rewards == 0) return;
     row.time = item.time;
     row.label = text.label;
     row.value = text.value;

@@ -139,7 +139,9 @@ ActionText a_misc(const ActionRef&, std::string_view, std::string_view, bool) { 
 ActionText a_unk(const ActionRef&, std::string_view, std::string_view, bool) {
   return {"unknown action code ", {}, {}};
 }
-ActionText a_reward(const ActionRef&, std::string_view, std::string_view, bool) { return {"reward", {}, {}}; }
+ActionText a_reward(const ActionRef&, std::string_view, std::string_view, bool) {
+  return {std::string(kRewardLabel), {}, {}};
+}
 ActionText a_feedback(const ActionRef&, std::string_view, std::string_view, bool) { return {"Run", {}, {}}; }
 ActionText a_pause(const ActionRef&, std::string_view, std::string_view, bool) { return {"Pause", {}, {}}; }
 ActionText a_user(const ActionRef&, std::string_view, std::string_view, bool) { return {"Mark", {}, {}}; }

@@ -53,6 +53,11 @@ struct ActionText {
   std::string_view purpose;
 };
 
+// The label of a reward item: the listing folds rewards into counts or leaves them out by
+// this label alone.
+inline constexpr std::string_view kRewardLabel = "reward";
+inline bool is_reward(const ActionText& text) { return text.label == kRewardLabel; }
+
 std::string convert(std::string_view format, std::string_view payload);
 // The number a "dbl" payload holds (its first 8 bytes, little-endian; missing bytes are 0),
 // the value convert("dbl", payload) prints.

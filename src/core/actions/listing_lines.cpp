@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "actions/decoder.hpp"
+
 namespace pravex::actions {
 
 namespace {
@@ -76,7 +78,7 @@ LineKind classify_line(std::string_view line) {
   if (starts_with(label, "Mark")) return LineKind::mark;
   if (starts_with(label, "Run ") || label == "Run") return LineKind::run;
   if (starts_with(label, "Pause")) return LineKind::pause;
-  if (starts_with(label, "reward")) return LineKind::reward;
+  if (starts_with(label, kRewardLabel)) return LineKind::reward;
   for (const std::string_view prefix : kSettingLabels)
     if (starts_with(label, prefix)) return LineKind::settings;
   return LineKind::other;

@@ -22,7 +22,7 @@ Stored bad_text(std::string message) { return Stored{std::nullopt, PrefsError{st
 
 constexpr const char* kInvalid = "invalid value";
 
-std::string bytes_of(const StreamValue& v) { return v.as_bytes().value_or(text_form(v)); }
+std::string bytes_or_text(const StreamValue& v) { return v.as_bytes().value_or(text_form(v)); }
 
 // Optional blanks and sign, decimal digits, optional blanks.
 std::optional<std::int64_t> parse_int_text(std::string_view s) {
@@ -154,7 +154,7 @@ const std::vector<StreamValue>* sequence_of(const StreamValue* v) { return v ? v
 std::vector<std::string> names_of(const StreamValue& seq) {
   std::vector<std::string> out;
   if (const auto* items = seq.as_sequence())
-    for (const auto& item : *items) out.push_back(bytes_of(item));
+    for (const auto& item : *items) out.push_back(bytes_or_text(item));
   return out;
 }
 
@@ -175,12 +175,12 @@ const StreamValue* entry_item(const StreamValue* entry, std::size_t i) {
 
 std::string UserPrefs::type_of(std::string_view name) const {
   const StreamValue* t = entry_item(allowed_entry(name), 0);
-  return t ? bytes_of(*t) : std::string();
+  return t ? bytes_or_text(*t) : std::string();
 }
 
 std::string UserPrefs::comment_of(std::string_view name) const {
   const StreamValue* c = entry_item(allowed_entry(name), 2);
-  return c ? bytes_of(*c) : std::string();
+  return c ? bytes_or_text(*c) : std::string();
 }
 
 bool UserPrefs::locked(std::string_view name) const {
@@ -192,7 +192,7 @@ bool UserPrefs::locked(std::string_view name) const {
 
 PrefsOutcome<StreamValue> UserPrefs::valueToBoolean(std::string_view, const StreamValue& value) const {
   if (value.is_string()) {
-    const std::string text = common::lower_ascii(bytes_of(value));
+    const std::string text = common::lower_ascii(bytes_or_text(value));
     if (text == "yes" || text == "true") return ok(StreamValue(1));
     if (text == "no" || text == "false") return ok(StreamValue(0));
     auto n = parse_int_text(text);
@@ -210,7 +210,7 @@ PrefsOutcome<StreamValue> UserPrefs::valueToEnum(std::string_view name, const St
     if (key_equal(item, value)) return ok(item);
   std::optional<std::int64_t> index;
   if (value.is_string()) {
-    index = parse_int_text(bytes_of(value));
+    index = parse_int_text(bytes_or_text(value));
   } else if (value.is_float()) {
     const double d = std::get<double>(value.v);
     if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9e18) index = static_cast<std::int64_t>(d);
@@ -235,7 +235,7 @@ namespace {
 // store its text form.
 
 std::optional<std::int64_t> whole_number(const StreamValue& v) {
-  if (v.is_string()) return parse_int_text(bytes_of(v));
+  if (v.is_string()) return parse_int_text(bytes_or_text(v));
   if (v.is_float()) {
     const double d = std::get<double>(v.v);
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
@@ -246,7 +246,7 @@ std::optional<std::int64_t> whole_number(const StreamValue& v) {
 
 Converted read_password(const UserPrefs&, std::string_view, const StreamValue& v) {
   if (!v.is_string()) return bad(kInvalid);
-  auto decoded = base64_decode(bytes_of(v));
+  auto decoded = base64_decode(bytes_or_text(v));
   if (!decoded) return bad(kInvalid);
   return ok(bytes_value(*decoded));
 }
@@ -257,7 +257,7 @@ Stored store_password(const UserPrefs&, std::string_view, const StreamValue& v) 
 // Line ends are kept as '|' so that a text stays on one storage line.
 Converted read_text(const UserPrefs&, std::string_view, const StreamValue& v) {
   if (!v.is_string()) return bad(kInvalid);
-  std::string s = bytes_of(v);
+  std::string s = bytes_or_text(v);
   std::replace(s.begin(), s.end(), '|', '\n');
   return ok(bytes_value(s));
 }
@@ -278,16 +278,16 @@ Stored store_integer(const UserPrefs&, std::string_view, const StreamValue& v) {
 }
 
 Converted read_hex(const UserPrefs&, std::string_view, const StreamValue& v) {
-  if (!v.is_string() || !is_hex_text(bytes_of(v))) return bad("Invalid hex value");
+  if (!v.is_string() || !is_hex_text(bytes_or_text(v))) return bad("Invalid hex value");
   return ok(v);
 }
 Stored store_hex(const UserPrefs&, std::string_view, const StreamValue& v) {
-  if (!v.is_string() || !is_hex_text(bytes_of(v))) return bad_text("Invalid hex value");
-  return ok_text(bytes_of(v));
+  if (!v.is_string() || !is_hex_text(bytes_or_text(v))) return bad_text("Invalid hex value");
+  return ok_text(bytes_or_text(v));
 }
 
 std::optional<double> real_number(const StreamValue& v) {
-  return v.is_string() ? parse_float_text(bytes_of(v)) : v.as_number();
+  return v.is_string() ? parse_float_text(bytes_or_text(v)) : v.as_number();
 }
 Converted read_float(const UserPrefs&, std::string_view, const StreamValue& v) {
   auto d = real_number(v);
@@ -319,13 +319,13 @@ Stored store_enum(const UserPrefs& set, std::string_view name, const StreamValue
 
 Converted read_font(const UserPrefs&, std::string_view, const StreamValue& v) {
   if (!v.is_string()) return v.is_sequence() ? ok(v) : bad(kInvalid);
-  auto literal = read_literal(bytes_of(v));
+  auto literal = read_literal(bytes_or_text(v));
   return literal ? ok(*literal) : bad(kInvalid);
 }
 Stored store_font(const UserPrefs&, std::string_view, const StreamValue& v) {
   if (!v.is_string()) return ok_text(literal_form(v));
-  if (!read_literal(bytes_of(v))) return bad_text(kInvalid);
-  return ok_text(bytes_of(v));
+  if (!read_literal(bytes_or_text(v))) return bad_text(kInvalid);
+  return ok_text(bytes_or_text(v));
 }
 
 struct TypeConverters {
@@ -362,7 +362,7 @@ Converted read_convert(const UserPrefs& set, std::string_view type, std::string_
 common::NewFileMode new_file_mode(const StreamDict* allowed) {
   if (allowed)
     for (const auto& [name, entry] : *allowed)
-      if (const StreamValue* type = entry_item(&entry, 0); type && bytes_of(*type) == "password")
+      if (const StreamValue* type = entry_item(&entry, 0); type && bytes_or_text(*type) == "password")
         return common::NewFileMode::owner_only;
   return common::NewFileMode::folder_default;
 }
@@ -422,7 +422,7 @@ PrefsOutcome<UserPrefs> UserPrefs::open(std::shared_ptr<const PrefStorage> stora
   set.storeOnChange = false;
   for (const auto& [name, entry] : *set.allowed_) {
     const StreamValue* dflt = entry_item(&entry, 1);
-    set.values_.set(bytes_of(name), dflt ? *dflt : StreamValue());
+    set.values_.set(bytes_or_text(name), dflt ? *dflt : StreamValue());
   }
   PrefsOutcome<int> taken = set.readValuesFromStorage();
   if (!taken) return {std::nullopt, taken.error};
@@ -475,7 +475,7 @@ PrefsOutcome<std::string> UserPrefs::stored_text(std::string_view name, const St
   Stored text = convert_for_storage(name, value);
   // A locked value is read as plain text without checks, so it may hold a text its
   // type would refuse; it goes back as it came rather than making the set unwritable.
-  if (!text && locked(name) && value.is_string()) text = ok_text(bytes_of(value));
+  if (!text && locked(name) && value.is_string()) text = ok_text(bytes_or_text(value));
   return text;
 }
 

@@ -129,6 +129,10 @@ common::Outcome walk_control_chain(ByteView file, std::uint32_t base, Visit&& vi
         // The block claimed more than the file holds; a record of size 0 ended it first.
         if (warnings && block + cbsize > file.size())
           warnings->push_back(detail::control_block_too_long(file.size(), block, header->CBSIZE));
+        // A block kept zeroed up to its CBSIZE is a chain's normal end; records or further
+        // blocks beyond the size 0 are not, and are lost to every reader.
+        else if (warnings && (header->NEXTCB != 0 || detail::any_nonzero(file, pos, block + cbsize)))
+          warnings->push_back(detail::control_chain_ended_early(pos, header->CBSIZE, header->NEXTCB));
         return {};
       }
       const std::size_t length = size > CONTROL_RECORD_HEAD_SIZE ? size : CONTROL_RECORD_HEAD_SIZE;

@@ -90,6 +90,14 @@ common::Outcome control_block_too_long(std::size_t file_size, std::size_t block,
                                     ")");
 }
 
+common::Outcome control_chain_ended_early(std::size_t record, std::uint32_t cbsize, std::uint32_t next) {
+  return common::failed_at_byte(
+      common::ReadStatus::malformed, record,
+      "control record at byte " + std::to_string(record) +
+          " has size 0, which ends the chain, but its block holds more (CBSIZE " + std::to_string(cbsize) + ")" +
+          (next != 0 ? " and the chain goes on at byte " + std::to_string(next) : "") + ": what follows is not read");
+}
+
 common::Outcome control_record_too_long(std::size_t record, std::uint16_t size, std::size_t block,
                                         std::uint32_t cbsize) {
   return common::failed_at_byte(common::ReadStatus::malformed, record,

@@ -39,6 +39,15 @@ common::Outcome control_block_too_long(std::size_t file_size, std::size_t block,
 // records it covers are not read"
 common::Outcome control_record_too_long(std::size_t record, std::uint16_t size, std::size_t block,
                                         std::uint32_t cbsize);
+// "control record at byte R has size 0, which ends the chain, but its block holds more
+// (up to CBSIZE C) [and the chain goes on at byte N]: what follows is not read"
+common::Outcome control_chain_ended_early(std::size_t record, std::uint32_t cbsize, std::uint32_t next);
+// Whether any byte of [from, to) that the file holds is not zero.
+inline bool any_nonzero(common::ByteView file, std::uint64_t from, std::uint64_t to) {
+  for (std::uint64_t i = from; i < to && i < file.size(); ++i)
+    if (file[i] != std::byte{0}) return true;
+  return false;
+}
 // "data block at byte X of channel K has BLOCKLENGTH L, past the end of the file (N bytes): its
 // samples are read up to the end of the file"
 common::Outcome data_block_too_long(std::size_t file_size, std::size_t channel, std::size_t block,

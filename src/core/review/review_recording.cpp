@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <optional>
 
 #include "actions/action_listing.hpp"
@@ -49,6 +50,21 @@ double sample_of_hundredths(const Timeline& line, std::int64_t hundredths) {
   return static_cast<double>(hundredths) * samples_per_second(line) / 100.0;
 }
 
+namespace {
+
+// Where the blocks of every channel lie, the chains walked side by side on the processors
+// there are; no sample is read.
+std::vector<rawfile::ChannelBlocks> channel_blocks(common::ByteView bytes) {
+  const auto params = rawfile::rawparams(bytes);
+  std::vector<rawfile::ChannelBlocks> where(params ? params->channel_count : 0);
+  signal::run_parallel(where.size(), 0, [&](std::size_t ch, unsigned) {
+    where[ch] = rawfile::rawsampleblocks(bytes, static_cast<int>(ch));
+  });
+  return where;
+}
+
+}  // namespace
+
 common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards) {
   common::Checked<ReviewRecording> result;
   auto opened = rawfile::open_recording(path);
@@ -59,13 +75,18 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
   auto file = std::make_shared<ReviewBytes>();
   file->file = std::move(*opened.value);
   common::ByteView bytes = file->bytes();
+  // The chains are walked for where their blocks lie while the events are read: both
+  // walks go through the same pages of the file, and neither waits for the other.
+  auto walking = std::async(std::launch::async, [bytes] { return channel_blocks(bytes); });
   auto info = rawfile::rawinfofd(bytes, 0, path.string());
   // A recording cut inside its last control block is shown up to the block before it.
   std::optional<rawfile::WholeBlocks> kept;
   if (!info && (kept = rawfile::whole_blocks(bytes))) {
+    walking.wait();  // before the bytes it walks go
     file->mended = std::move(kept->bytes);
     file->file = {};
     bytes = file->bytes();
+    walking = std::async(std::launch::async, [bytes] { return channel_blocks(bytes); });
     info = rawfile::rawinfofd(bytes, 0, path.string());
     if (info) info->warnings.insert(info->warnings.begin(), kept->warning);
   }
@@ -109,14 +130,8 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     result.outcome = common::in_file(std::move(count), path);
     return result;
   }
-  // Each chain is walked for where its blocks lie, the chains side by side on the
-  // processors there are; no sample is read yet.
-  const auto params = rawfile::rawparams(bytes);
-  const std::size_t count = params ? params->channel_count : 0;
-  std::vector<rawfile::ChannelBlocks> where(count);
-  signal::run_parallel(
-      count, 0, [&](std::size_t ch, unsigned) { where[ch] = rawfile::rawsampleblocks(bytes, static_cast<int>(ch)); });
-  for (std::size_t ch = 0; ch < count; ++ch) {
+  std::vector<rawfile::ChannelBlocks> where = walking.get();
+  for (std::size_t ch = 0; ch < where.size(); ++ch) {
     if (!where[ch].ok()) {
       result.outcome =
           common::in_file(common::failed(common::ReadStatus::malformed,

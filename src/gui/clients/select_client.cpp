@@ -45,8 +45,8 @@ void report_write_failures(QWidget* root, const clients::ScanReport& report) {
 
 }  // namespace
 
-ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title, bool protocol) {
-  ListDialogSpec setup;
+ListDialogSetup client_list_setup(QWidget* root, const config::Edict& env, const QString& title, bool protocol) {
+  ListDialogSetup setup;
   setup.title = title;
   setup.buttons = {{QStringLiteral("OK"), QString()}, {QStringLiteral("Cancel"), QString()}};
   setup.default_button = 0;
@@ -75,7 +75,7 @@ std::optional<config::ConfigDict> SelectClient(QWidget* root, bool protocol, con
   report_write_failures(root, report);
   const std::filesystem::path base = clients::list_base_folder(env, extras.pattern);
 
-  ListDialog dialog(root, client_list_spec(root, env, extras.title, protocol), to_qt(lines));
+  ListDialog dialog(root, client_list_setup(root, env, extras.title, protocol), to_qt(lines));
   if (extras.previous) {
     // The previous client's line, or no line at all when the list has none like it.
     const std::string wanted = clients::PreselectLine(env, *extras.previous, extras.previous_class, protocol);
@@ -106,7 +106,7 @@ std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool /*prot
   lines.reserve(archives.size());
   for (const clients::ArchiveLine& a : archives) lines.push_back(a.line);
 
-  ListDialog dialog(root, client_list_spec(root, env, suite_text(kSelectClientTitle), false), to_qt(lines));
+  ListDialog dialog(root, client_list_setup(root, env, suite_text(kSelectClientTitle), false), to_qt(lines));
   dialog.activate();
 
   const auto row = chosen_row(dialog, lines.size());

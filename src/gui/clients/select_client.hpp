@@ -42,6 +42,6 @@ std::optional<config::ConfigDict> SelectArchiveClient(QWidget* root, bool protoc
 // How both client lists are shown: buttons "OK" and "Cancel", a double click as "OK", the
 // first line selected, typing jumping by client code (the second word with `protocol`),
 // 80 characters of the environment's fixed font, held at "=<maxw>x<maxh-90>+0+25".
-ListDialogSpec client_list_spec(QWidget* root, const config::Edict& env, const QString& title, bool protocol);
+ListDialogSetup client_list_setup(QWidget* root, const config::Edict& env, const QString& title, bool protocol);
 
 }  // namespace pravex::gui

@@ -106,7 +106,7 @@ QString button_style(const QString& background) {
 
 }  // namespace
 
-ListDialog::ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStringList& lines)
+ListDialog::ListDialog(QWidget* parent, const ListDialogSetup& setup, const QStringList& lines)
     : QDialog(parent), default_button_(setup.default_button), geometry_(setup.geometry) {
   setWindowTitle(setup.title);
   setModal(true);

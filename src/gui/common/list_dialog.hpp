@@ -51,7 +51,7 @@ struct ListDialogButton {
   QString background;  // colour name or #rrggbb; empty keeps the style's colour
 };
 
-struct ListDialogSpec {
+struct ListDialogSetup {
   QString title;
   std::vector<ListDialogButton> buttons;  // left to right
   std::optional<int> default_button;      // index of the button Return chooses; none: Return does nothing
@@ -74,7 +74,7 @@ class ListDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ListDialog(QWidget* parent, const ListDialogSpec& setup, const QStringList& lines);
+  ListDialog(QWidget* parent, const ListDialogSetup& setup, const QStringList& lines);
 
   // Selects `row` and scrolls it into view; a row outside the list selects nothing.
   void preselect(int row);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "artifacts/recording_artifacts.hpp"
@@ -324,14 +325,29 @@ bool ArtifactLayer::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void ArtifactLayer::take_suggestions(std::vector<ArtifactSpan> suggestions) {
+  std::erase_if(suggestions, [&](const ArtifactSpan& s) {
+    return std::any_of(stored_.begin(), stored_.end(), [&](const ArtifactSpan& o) {
+      return o.cause == artifacts::Cause::logged && o.from < s.to && s.from < o.to;
+    });
+  });
+  suggestions_ = std::move(suggestions);
+  repaint_all();
+}
+
+void ArtifactLayer::find_suggestions(std::function<std::vector<ArtifactSpan>()> find) {
+  pending_ = std::async(std::launch::async, std::move(find));
+  connect(&poll_, &QTimer::timeout, this, [this] {
+    if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    poll_.stop();
+    take_suggestions(pending_.get());
+  });
+  poll_.start(50);
+}
+
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices services) {
   const review::ReviewRecording& r = window->recording();
   std::vector<ArtifactSpan> stored;
-  std::vector<ArtifactSpan> suggestions;
-  const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
-  // The recording's bytes are open already: its marks need no second read of the file.
-  auto session = r.file ? session::read_session(r.file->bytes(), r.path.string()) : session::read_session(r.path);
-  if (session) suggestions = artifacts::mark_suggestions(session->marks, seconds);
   if (services.read) {
     auto now = services.read();
     if (now) {
@@ -341,12 +357,15 @@ ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices serv
       services.store = nullptr;  // a damaged file is left as it is
     }
   }
-  std::erase_if(suggestions, [&](const ArtifactSpan& s) {
-    return std::any_of(stored.begin(), stored.end(), [&](const ArtifactSpan& o) {
-      return o.cause == artifacts::Cause::logged && o.from < s.to && s.from < o.to;
-    });
+  auto* layer = new ArtifactLayer(window, std::move(stored), {}, std::move(services));
+  const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
+  // The recording's bytes are open already (and shared, so they outlive the window if
+  // need be): its marks need no second read of the file.
+  layer->find_suggestions([file = r.file, path = r.path, seconds] {
+    auto session = file ? session::read_session(file->bytes(), path.string()) : session::read_session(path);
+    return session ? artifacts::mark_suggestions(session->marks, seconds) : std::vector<ArtifactSpan>{};
   });
-  return new ArtifactLayer(window, std::move(stored), std::move(suggestions), std::move(services));
+  return layer;
 }
 
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window) {

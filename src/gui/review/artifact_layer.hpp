@@ -17,8 +17,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,11 @@ class ArtifactLayer : public QObject {
   const std::vector<artifacts::ArtifactSpan>& suggestions() const { return suggestions_; }
   QString counter() const;
   bool marking() const { return marking_.open.has_value(); }
+  // Suggestions found after the layer was made; those a stored span has judged are left out.
+  void take_suggestions(std::vector<artifacts::ArtifactSpan> suggestions);
+  // Runs `find` on another thread and takes its suggestions once they are there.
+  void find_suggestions(std::function<std::vector<artifacts::ArtifactSpan>()> find);
+  bool finding_suggestions() const { return pending_.valid(); }
 
  signals:
   void changed();
@@ -78,14 +85,17 @@ class ArtifactLayer : public QObject {
   std::optional<std::size_t> drag_channel_;
   QWidget* trace_overlay_;
   QWidget* overview_overlay_;
+  std::future<std::vector<artifacts::ArtifactSpan>> pending_;  // waited for when the layer goes
+  QTimer poll_;
 
   friend class ArtifactTraceOverlay;
   friend class ArtifactOverviewOverlay;
 };
 
 // A layer for the window's recording: its .review file's spans and the suggestions of its
-// logged marks; a damaged file is told through `show_error` and left as it is (nothing is
-// stored then).  The layer belongs to the window.
+// logged marks (read on another thread: the window's first page does not wait for the
+// marks of a million events); a damaged file is told through `show_error` and left as it
+// is (nothing is stored then).  The layer belongs to the window.
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices services);
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window);
 

@@ -17,10 +17,26 @@ namespace pravex::gui {
 inline constexpr const char* kEdfButtonText = "EDF+\u2026";
 inline constexpr const char* kEdfDialogTitle = "Save as EDF+";
 
-// True when a file was written.  Without `target` a file dialog asks for it (cancelled:
-// false, nothing written), starting in `folder` (the installation's export folder) when
-// that is a folder, else beside the recording.
+inline constexpr const char* kEdfAnonymizeText =
+    "&Anonymize: patient \"X X X X\", the client's code and name "
+    "nowhere in the file";
+inline constexpr const char* kEdfRewardsText = "&Rewards as annotations";
+inline constexpr const char* kShowFolderText = "Show folder";
+
+// The dialog's choices (the command line's --anonymize and --no-rewards); with a `target`
+// given they are taken as they stand.
+struct EdfChoices {
+  bool anonymize = false;
+  bool rewards = true;
+};
+
+// True when a file was written, which a box then says with the file's path and a "Show
+// folder" button (the folder opened in the desktop's file manager).  Without `target` a
+// file dialog asks for it and for the choices (cancelled: false, nothing written),
+// starting in `folder` (the installation's export folder) when that is a folder, else
+// beside the recording.
 bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, std::optional<double> from,
-                       std::optional<double> to, const QString& target = {}, const std::filesystem::path& folder = {});
+                       std::optional<double> to, const QString& target = {}, const std::filesystem::path& folder = {},
+                       EdfChoices choices = {});
 
 }  // namespace pravex::gui

@@ -36,6 +36,7 @@ constexpr unsigned kFeedbackPause = +rawfile::ActionKind::feedback_pause;
 constexpr double kFarOff = 1.0e5;
 
 const QColor kWheat(0xf5, 0xde, 0xb3);
+const QColor kLimitColour(0xcd, 0x66, 0x00);  // DarkOrange3: apart from the blue traces and the red cross-hair
 const QColor kGray40(0x66, 0x66, 0x66);
 const QColor kKhaki(0xf0, 0xe6, 0x8c);
 const QColor kKhaki3(0xcd, 0xc6, 0x73);
@@ -317,6 +318,18 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
     numbers_.push_back(number);
   }
 
+  // The limits over the traces (the wheat bars lie beneath them and vanish under dense ones).
+  for (auto& line : limit_lines_) {
+    line = new QCPItemLine(plot_);
+    line->setLayer(plot_->layer(QStringLiteral("main")));
+    line->setPen(QPen(kLimitColour, 2));
+    line->setClipToAxisRect(true);
+  }
+  limit_lines_[0]->start->setCoords(0, 0);
+  limit_lines_[0]->end->setCoords(0, total);
+  limit_lines_[1]->start->setCoords(l, 0);
+  limit_lines_[1]->end->setCoords(l, total);
+
   crosshair_ = new QCPItemLine(plot_);
   crosshair_->setLayer(cursor_layer_);
   crosshair_->setPen(QPen(Qt::red, 1));
@@ -398,6 +411,11 @@ void RangeWindow::set_limit(int button, double x) {
     bar->topLeft->setCoords(selection_.left, top);
     bar->bottomRight->setCoords(selection_.right, bottom);
   }
+  const double total = bands_.total_height;
+  limit_lines_[0]->start->setCoords(selection_.left, 0);
+  limit_lines_[0]->end->setCoords(selection_.left, total);
+  limit_lines_[1]->start->setCoords(selection_.right, 0);
+  limit_lines_[1]->end->setCoords(selection_.right, total);
   plot_->replot();
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -74,6 +75,10 @@ class RangeWindow : public QWidget {
   QLabel* help() const { return help_; }
   QCPItemLine* crosshair() const { return crosshair_; }
   const std::vector<QCPItemRect*>& selection_bars() const { return bars_; }
+  // The beginning and the end of the stretch as lines over the traces, so that the choice
+  // shows however dense they are.
+  QCPItemLine* begin_line() const { return limit_lines_[0]; }
+  QCPItemLine* end_line() const { return limit_lines_[1]; }
   const std::vector<QCPGraph*>& traces() const { return graphs_; }
   std::vector<QCPItemText*> text_marks() const;
   const std::vector<QCPItemText*>& period_numbers() const { return numbers_; }
@@ -130,6 +135,7 @@ class RangeWindow : public QWidget {
   QCPLayer* cursor_layer_ = nullptr;
   QCPItemLine* crosshair_ = nullptr;
   std::vector<QCPItemRect*> bars_;
+  std::array<QCPItemLine*, 2> limit_lines_{};
   std::vector<QCPGraph*> graphs_;
   std::vector<review::TraceColumns> columns_;
   std::vector<int> centres_;

@@ -34,7 +34,7 @@ QString left_out_line(const common::Outcome& left_out) {
 SelDlg::SelDlg(QWidget* root, const QString& title, const std::vector<std::string>& clist, const config::Edict* edict,
                int freeze, int entire, const std::vector<common::Outcome>& left_out)
     : clist_(clist), geometry_(selection_geometry_text(root, kSelDlgTop)) {
-  ListDialogSpec setup;
+  ListDialogSetup setup;
   setup.title = title;
   setup.buttons = seldlg_buttons(entire != 0);
   setup.default_button = 0;  // Return chooses the selected line, as a double click does

@@ -25,10 +25,7 @@ void make_zip(const fs::path& path, const std::map<std::string, std::string>& me
   ASSERT_EQ(zip_close(zip), 0);
 }
 
-std::string pad(std::string code) {
-  code.resize(std::max<std::size_t>(code.size(), 32), ' ');
-  return code;
-}
+using testing::pad;
 
 TEST(Archives, ListsReadableArchivesSorted) {
   test::TempDir dir;

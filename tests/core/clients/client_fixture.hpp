@@ -1,6 +1,7 @@
 #pragma once
 // Small client installations for the tests.
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -10,6 +11,15 @@
 #include "support/temp_dir.hpp"
 
 namespace pravex::clients::testing {
+
+// A GUID as the suite writes them (26 characters of its alphabet).
+inline const std::string kGuid = "28S5CW4SPH6WX0938MKQKAWDVU";
+
+// A client code as the index stores it: padded with blanks to 32 characters.
+inline std::string pad(std::string code) {
+  code.resize(std::max<std::size_t>(code.size(), 32), ' ');
+  return code;
+}
 
 inline std::string record_text(std::string_view code, std::string_view name, std::string_view guid = {}) {
   std::string text = "[client]\r\nclientid=" + std::string(code) + "\r\n";

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::edict_for;
 
-const std::string kGuid = "28S5CW4SPH6WX0938MKQKAWDVU";
+using testing::kGuid;
 
 #if !defined(_WIN32)
 mode_t mode_of(const fs::path& p) {

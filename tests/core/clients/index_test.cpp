@@ -12,12 +12,8 @@ namespace fs = std::filesystem;
 using testing::add_client;
 using testing::edict_for;
 
-const std::string kGuid = "28S5CW4SPH6WX0938MKQKAWDVU";
-
-std::string pad(std::string code) {
-  code.resize(std::max<std::size_t>(code.size(), 32), ' ');
-  return code;
-}
+using testing::kGuid;
+using testing::pad;
 
 TEST(ClientScan, LiveAndShamFolders) {
   test::TempDir dir;

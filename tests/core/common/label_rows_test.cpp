@@ -9,7 +9,7 @@ namespace pravex::common {
 namespace {
 
 // Labels of fixed widths; a count adds 10 units ("+n").
-struct Case {
+struct LabelCase {
   const char* what;
   std::vector<double> anchors;
   std::vector<double> widths;
@@ -24,13 +24,13 @@ std::string describe(const PlacedLabel& p) {
   return s;
 }
 
-std::vector<PlacedLabel> lay_out(const Case& c) {
+std::vector<PlacedLabel> lay_out(const LabelCase& c) {
   return place_labels(
       c.anchors, [&](std::size_t i, std::size_t more) { return c.widths[i] + (more ? 10.0 : 0.0); }, c.area);
 }
 
 TEST(PlaceLabels, RowsCountsAndEdges) {
-  const std::vector<Case> cases = {
+  const std::vector<LabelCase> cases = {
       {"apart: each at its anchor in the first row",
        {0, 100, 200},
        {50, 50, 50},
@@ -62,7 +62,7 @@ TEST(PlaceLabels, RowsCountsAndEdges) {
       {"no row asked for: one", {0, 10}, {50, 50}, {0, 300, 0, 4}, {"0@0/0+1"}},
       {"nothing", {}, {}, {0, 300, 3, 4}, {}},
   };
-  for (const Case& c : cases) {
+  for (const LabelCase& c : cases) {
     std::vector<std::string> got;
     for (const PlacedLabel& p : lay_out(c)) got.push_back(describe(p));
     EXPECT_EQ(got, c.expected) << c.what;
@@ -75,7 +75,7 @@ TEST(PlaceLabels, NoneOverlapsAndNoneIsLost) {
   unsigned seed = 12345;
   const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
   for (int round = 0; round < 200; ++round) {
-    Case c;
+    LabelCase c;
     const std::size_t n = next() % 40;
     for (std::size_t i = 0; i < n; ++i) {
       c.anchors.push_back(static_cast<double>(next() % 1000));

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "stream_values.hpp"
+
 namespace pravex::config {
 namespace {
 
-StreamValue B(std::string_view s) { return bytes_value(s); }
-StreamValue I(std::int64_t i) { return StreamValue(i); }
+using test_values::B;
+using test_values::I;
 
 TEST(Literal, TextAndLiteralForms) {
   struct Case {

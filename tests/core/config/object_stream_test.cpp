@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "stream_values.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::config {
@@ -33,8 +34,8 @@ StreamValue read_ok(std::string_view bytes) {
   return r ? *r.value : StreamValue();
 }
 
-StreamValue B(std::string_view s) { return bytes_value(s); }
-StreamValue T(std::string_view s) { return text_value(s); }
+using test_values::B;
+using test_values::T;
 
 std::string python_run(const std::string& script, const std::string& args) {
   TempDir dir;

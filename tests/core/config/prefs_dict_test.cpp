@@ -8,6 +8,7 @@
 
 #include "common/paths.hpp"
 #include "config/startup.hpp"
+#include "stream_values.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::config {
@@ -18,8 +19,8 @@ using test::TempDir;
 using test::write_bytes;
 namespace fs = std::filesystem;
 
-StreamValue B(std::string_view s) { return bytes_value(s); }
-StreamValue I(std::int64_t i) { return StreamValue(i); }
+using test_values::B;
+using test_values::I;
 
 StreamValue entry(std::string_view type, StreamValue dflt, std::string_view comment) {
   return make_tuple({B(type), std::move(dflt), B(comment)});

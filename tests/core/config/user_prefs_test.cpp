@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "config/literal.hpp"
+#include "stream_values.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::config {
@@ -14,8 +15,8 @@ using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
 
-StreamValue B(std::string_view s) { return bytes_value(s); }
-StreamValue I(std::int64_t i) { return StreamValue(i); }
+using test_values::B;
+using test_values::I;
 
 StreamValue entry(std::string_view type, StreamValue dflt, std::string_view comment, int locked = -1) {
   std::vector<StreamValue> parts{B(type), std::move(dflt), B(comment)};

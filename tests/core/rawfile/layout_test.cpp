@@ -14,8 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-ByteView view(const std::string& bytes) { return common::as_bytes(bytes); }
-
 TEST(Cstring, FollowsTheNulAndLengthRules) {
   struct Case {
     std::string text;
@@ -64,7 +62,7 @@ TEST(Layout, PartsLieWhereTheFormatPutsThem) {
     EXPECT_EQ(static_cast<std::uint8_t>(file.bytes[ext + 2]), 77) << format;
     EXPECT_EQ(static_cast<std::uint8_t>(file.bytes[ch0]), 7) << format;
     EXPECT_EQ(static_cast<std::uint8_t>(file.bytes[ch0 + 20]), 8) << format;
-    EXPECT_EQ(*common::read_u32(view(file.bytes), ch0 + 16), file.data_blocks[0][0]);
+    EXPECT_EQ(*common::read_u32(common::as_bytes(file.bytes), ch0 + 16), file.data_blocks[0][0]);
   }
 }
 
@@ -87,7 +85,7 @@ TEST(Layout, HeadersRoundTripThroughTheirEncoders) {
   std::string bytes;
   put_raw_header(bytes, h);
   ASSERT_EQ(bytes.size(), RAW_HEADER_SIZE);
-  const auto back = decode_raw_header(view(bytes));
+  const auto back = decode_raw_header(common::as_bytes(bytes));
   ASSERT_TRUE(back);
   EXPECT_EQ(cstring(back->CLIENTCODE, CLIENTCODE_WIDTH), "AB123");
   EXPECT_EQ(cstring(back->CLIENTNAME, CLIENTNAME_WIDTH), h.CLIENTNAME);
@@ -95,12 +93,12 @@ TEST(Layout, HeadersRoundTripThroughTheirEncoders) {
   EXPECT_EQ(back->SEQUENCECODE, h.SEQUENCECODE);
   EXPECT_EQ(back->CONTROLOFFSET, 1000u);
   EXPECT_EQ(back->BLOCKSIZE, 526u);
-  EXPECT_EQ(*common::read_u32(view(bytes), raw_offsets::CONTROLOFFSET), 1000u);
+  EXPECT_EQ(*common::read_u32(common::as_bytes(bytes), raw_offsets::CONTROLOFFSET), 1000u);
 
   ChannelHeader c{1, 2, 3, 4, 9999, 0.25, 4096};
   bytes.clear();
   put_channel_header(bytes, c);
-  const auto cb = decode_channel_header(view(bytes), 0);
+  const auto cb = decode_channel_header(common::as_bytes(bytes), 0);
   ASSERT_TRUE(cb);
   EXPECT_EQ(cb->NOLENGTH, 4);
   EXPECT_EQ(cb->SCALEFACTOR, 0.25);
@@ -115,14 +113,14 @@ TEST(Layout, HeadersRoundTripThroughTheirEncoders) {
   bytes.clear();
   put_extension_header(bytes, e, 64);
   ASSERT_EQ(bytes.size(), 64u);
-  const auto eb = decode_extension_header(view(bytes), 0, 64);
+  const auto eb = decode_extension_header(common::as_bytes(bytes), 0, 64);
   ASSERT_TRUE(eb);
   EXPECT_EQ(cstring(eb->FILLER, FILLER_WIDTH), "PB=422p x");
   EXPECT_EQ(eb->JDOB, 700000u);
   EXPECT_EQ(cstring(eb->XGUID, XGUID_WIDTH), "guid");
   EXPECT_EQ(eb->CHANOFFSET, 334u);
   // A 24-byte extension (format 106) carries no XGUID.
-  const auto short_ext = decode_extension_header(view(bytes), 0, 24);
+  const auto short_ext = decode_extension_header(common::as_bytes(bytes), 0, 24);
   ASSERT_TRUE(short_ext);
   EXPECT_EQ(short_ext->JDOB, 700000u);
   EXPECT_TRUE(short_ext->XGUID.empty());
@@ -130,40 +128,40 @@ TEST(Layout, HeadersRoundTripThroughTheirEncoders) {
 
 TEST(Layout, DecodersRefuseRecordsThatRunPastTheEnd) {
   const std::string bytes(40, '\x01');
-  EXPECT_TRUE(decode_data_block_header(view(bytes), 26));
-  EXPECT_FALSE(decode_data_block_header(view(bytes), 27));
-  EXPECT_TRUE(decode_control_block_header(view(bytes), 32));
-  EXPECT_FALSE(decode_control_block_header(view(bytes), 33));
-  EXPECT_FALSE(decode_control_block_header(view(bytes), SIZE_MAX - 2));
-  EXPECT_FALSE(decode_channel_header(view(bytes), 21));
-  EXPECT_FALSE(decode_raw_header(view(bytes)));
-  EXPECT_FALSE(decode_extension_header(view(bytes), 0, 64));
+  EXPECT_TRUE(decode_data_block_header(common::as_bytes(bytes), 26));
+  EXPECT_FALSE(decode_data_block_header(common::as_bytes(bytes), 27));
+  EXPECT_TRUE(decode_control_block_header(common::as_bytes(bytes), 32));
+  EXPECT_FALSE(decode_control_block_header(common::as_bytes(bytes), 33));
+  EXPECT_FALSE(decode_control_block_header(common::as_bytes(bytes), SIZE_MAX - 2));
+  EXPECT_FALSE(decode_channel_header(common::as_bytes(bytes), 21));
+  EXPECT_FALSE(decode_raw_header(common::as_bytes(bytes)));
+  EXPECT_FALSE(decode_extension_header(common::as_bytes(bytes), 0, 64));
 }
 
 TEST(Layout, ARecordingNeedsAFullHeaderAndAKnownFormat) {
   for (std::uint16_t format : {104, 106, 108, 110}) {
     auto file = RecordingBuilder(format).build();
-    EXPECT_TRUE(read_recording_header(view(file.bytes))) << format;
+    EXPECT_TRUE(read_recording_header(common::as_bytes(file.bytes))) << format;
     file.bytes.resize(269);
-    EXPECT_FALSE(read_recording_header(view(file.bytes))) << format;
+    EXPECT_FALSE(read_recording_header(common::as_bytes(file.bytes))) << format;
   }
   for (std::uint16_t format : {0, 100, 105, 107, 109, 111, 0xffff}) {
     auto file = RecordingBuilder(format).build();
-    EXPECT_FALSE(read_recording_header(view(file.bytes))) << format;
+    EXPECT_FALSE(read_recording_header(common::as_bytes(file.bytes))) << format;
   }
   // Readers go by VERSION alone: the magic does not matter to them.
   RecordingBuilder b(104);
   b.header().FILETYPE = "XXXX";
-  EXPECT_TRUE(read_recording_header(view(b.build().bytes)));
+  EXPECT_TRUE(read_recording_header(common::as_bytes(b.build().bytes)));
 }
 
 TEST(Layout, ShortFilesHaveNoExtensionForTheReaders) {
   auto file = RecordingBuilder(106).build();
   ASSERT_GE(file.bytes.size(), 630u);
-  EXPECT_TRUE(read_extension_header(view(file.bytes), 106));
+  EXPECT_TRUE(read_extension_header(common::as_bytes(file.bytes), 106));
   file.bytes.resize(629);
-  EXPECT_FALSE(read_extension_header(view(file.bytes), 106));
-  EXPECT_FALSE(read_extension_header(view(file.bytes), 104));
+  EXPECT_FALSE(read_extension_header(common::as_bytes(file.bytes), 106));
+  EXPECT_FALSE(read_extension_header(common::as_bytes(file.bytes), 104));
 }
 
 TEST(ActionCode, BitFieldsNameSitesAndEvents) {

@@ -12,17 +12,17 @@ namespace {
 
 using namespace std::string_literals;
 
-ByteView view(const BuiltRecording& file) { return common::as_bytes(file.bytes); }
+ByteView built_bytes(const BuiltRecording& file) { return common::as_bytes(file.bytes); }
 
 // The samples of a channel, read back along its chain.
 std::vector<std::int16_t> samples_of(const BuiltRecording& file, std::size_t channel) {
-  const auto header = read_recording_header(view(file));
-  const auto ch = read_channel_header(view(file), header->VERSION, channel);
+  const auto header = read_recording_header(built_bytes(file));
+  const auto ch = read_channel_header(built_bytes(file), header->VERSION, channel);
   std::vector<std::int16_t> out;
   for (std::uint32_t at = ch->FIRSTBLOCK; at != 0;) {
-    const auto block = decode_data_block_header(view(file), at);
+    const auto block = decode_data_block_header(built_bytes(file), at);
     for (std::size_t i = 0; i + 1 < block->BLOCKLENGTH - 14; i += 2)
-      out.push_back(*common::read_i16(view(file), at + 14 + i));
+      out.push_back(*common::read_i16(built_bytes(file), at + 14 + i));
     at = block->NEXTBLOCK;
   }
   return out;
@@ -36,7 +36,7 @@ TEST(RecordingBuilder, WritesHeaderFieldsAsSet) {
   b.extension().XGUID = "{guid}";
   b.extension().JDOB = 720000;
   const auto file = b.build();
-  const auto h = read_recording_header(view(file));
+  const auto h = read_recording_header(built_bytes(file));
   ASSERT_TRUE(h);
   EXPECT_EQ(h->VERSION, 108);
   EXPECT_EQ(cstring(h->FILETYPE, 4), "RAWD");
@@ -50,7 +50,7 @@ TEST(RecordingBuilder, WritesHeaderFieldsAsSet) {
   EXPECT_EQ(h->SEQUENCECODE[0], 77u);
   EXPECT_EQ(h->SEQUENCECODE[31], 5u);
   EXPECT_EQ(h->CONTROLOFFSET, 0u);
-  const auto ext = read_extension_header(view(file), 108);
+  const auto ext = read_extension_header(built_bytes(file), 108);
   ASSERT_TRUE(ext);
   EXPECT_EQ(ext->LCODE, 2);
   EXPECT_EQ(cstring(ext->XGUID, 32), "{guid}");
@@ -75,7 +75,7 @@ TEST(RecordingBuilder, ExtensionWidthFollowsTheFormat) {
   RecordingBuilder b(110);
   const auto file = b.build();
   EXPECT_EQ(file.bytes.size(), 334u + 16 * 20);
-  EXPECT_EQ(read_extension_header(view(file), 110)->CHANOFFSET, 334u);
+  EXPECT_EQ(read_extension_header(built_bytes(file), 110)->CHANOFFSET, 334u);
 }
 
 TEST(RecordingBuilder, ChannelChainsHoldTheSamplesInEveryOrder) {
@@ -98,13 +98,13 @@ TEST(RecordingBuilder, ChannelChainsHoldTheSamplesInEveryOrder) {
     for (std::size_t c = 0; c < channels.size(); ++c) EXPECT_EQ(samples_of(file, c), channels[c]);
     EXPECT_EQ(file.data_blocks[2].size(), 4u);
     EXPECT_EQ(file.control_blocks.size(), 4u);
-    const auto records = rawcb(view(file));
+    const auto records = rawcb(built_bytes(file));
     ASSERT_EQ(records.records.size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
       EXPECT_EQ(records.records[i].time, i);
       EXPECT_EQ(file.bytes.substr(file.records[i] + 4, 1), std::string(1, static_cast<char>(i)));
     }
-    EXPECT_EQ(read_recording_header(view(file))->BLOCKSIZE, 14u + 512u);
+    EXPECT_EQ(read_recording_header(built_bytes(file))->BLOCKSIZE, 14u + 512u);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(RecordingBuilder, PadsTextPayloadsToAnEvenLengthOfAtLeastEight) {
   RecordingBuilder b;
   b.text_record(0x4000, 0, "C3-A1").text_record(0xF130, 0, "ABCDEFGHI").text_record(0xF130, 0, "ABCDEFGH");
   b.record(0x0000, 0, "xy");
-  const auto records = rawcb(view(b.build())).records;
+  const auto records = rawcb(built_bytes(b.build())).records;
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].payload, "C3-A1\0\0\0"s);
   EXPECT_EQ(records[0].size, 16);
@@ -128,9 +128,9 @@ TEST(RecordingBuilder, SplitsRecordsIntoBlocksOnRequest) {
   for (std::uint32_t i = 0; i < 10; ++i) b.number_record(0x0000, i, i);
   const auto file = b.build();
   EXPECT_EQ(file.control_blocks.size(), 3u);
-  EXPECT_EQ(*common::read_u32(view(file), file.control_blocks[0]), 8u + 4 * 16);
-  EXPECT_EQ(*common::read_u32(view(file), file.control_blocks[2]), 8u + 2 * 16);
-  EXPECT_EQ(rawcb(view(file)).records.size(), 10u);
+  EXPECT_EQ(*common::read_u32(built_bytes(file), file.control_blocks[0]), 8u + 4 * 16);
+  EXPECT_EQ(*common::read_u32(built_bytes(file), file.control_blocks[2]), 8u + 2 * 16);
+  EXPECT_EQ(rawcb(built_bytes(file)).records.size(), 10u);
 }
 
 TEST(RecordingBuilder, WritesFiles) {

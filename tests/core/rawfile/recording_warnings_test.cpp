@@ -27,7 +27,7 @@ BuiltRecording sound() {
   return b.build();
 }
 
-struct Case {
+struct DamageCase {
   const char* name;
   std::function<void(BuiltRecording&)> damage;
   std::function<std::uint64_t(const BuiltRecording&)> at;
@@ -37,7 +37,7 @@ struct Case {
 
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
-std::vector<Case> cases() {
+std::vector<DamageCase> cases() {
   return {
       {"control block pointing back to itself",
        [](BuiltRecording& r) { r.poke_u32(r.control_blocks[0] + 4, r.control_blocks[0]); },
@@ -54,6 +54,17 @@ std::vector<Case> cases() {
                 n(r.control_blocks[0]) + " (CBSIZE 72): the records it covers are not read";
        },
        2 + 8},
+      // Size 0 ends the chain as the format says, so the readers find no events; the
+      // warning tells that there were more.
+      {"first record of size 0", [](BuiltRecording& r) { r.poke_u16(r.records[0], 0); },
+       [](const BuiltRecording& r) { return r.records[0]; },
+       [](const BuiltRecording& r) {
+         return "control record at byte " + n(r.records[0]) +
+                " has size 0, which ends the chain, but its block holds more (CBSIZE 72) and the chain goes on at "
+                "byte " +
+                n(r.control_blocks[1]) + ": what follows is not read";
+       },
+       0},
       {"BLOCKLENGTH 0xFFFFFFFF", [](BuiltRecording& r) { r.poke_u32(r.data_blocks[0][1], 0xFFFFFFFF); },
        [](const BuiltRecording& r) { return r.data_blocks[0][1]; },
        [](const BuiltRecording& r) {
@@ -81,7 +92,7 @@ TEST(RecordingWarnings, ASoundRecordingHasNone) {
 TEST(RecordingWarnings, EachDamageIsOneWarningWithItsPlaceInEveryReadersResult) {
   test::TempDir dir;
   const auto path = dir / "r.RAW";
-  for (const Case& c : cases()) {
+  for (const DamageCase& c : cases()) {
     SCOPED_TRACE(c.name);
     BuiltRecording r = sound();
     c.damage(r);

@@ -23,10 +23,6 @@ BuiltRecording three_blocks() {
   return b.build();
 }
 
-common::ByteView view(const std::string& bytes) {
-  return {reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()};
-}
-
 TEST(WholeBlocks, CutInsideTheLastBlockKeepsTheBlocksBeforeIt) {
   const BuiltRecording whole = three_blocks();
   const std::uint32_t last = whole.control_blocks.back();
@@ -34,8 +30,8 @@ TEST(WholeBlocks, CutInsideTheLastBlockKeepsTheBlocksBeforeIt) {
   for (std::size_t keep : {last + 3u, last + 12u, static_cast<std::uint32_t>(whole.bytes.size() - 1)}) {
     SCOPED_TRACE(keep);
     const std::string cut = whole.bytes.substr(0, keep);
-    ASSERT_FALSE(rawinfofd(view(cut))) << "the strict reader must still refuse it";
-    const auto kept = whole_blocks(view(cut));
+    ASSERT_FALSE(rawinfofd(common::as_bytes(cut))) << "the strict reader must still refuse it";
+    const auto kept = whole_blocks(common::as_bytes(cut));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->cut_block, last);
     EXPECT_EQ(kept->last_tick, 3840u);
@@ -54,7 +50,7 @@ TEST(WholeBlocks, CutInsideTheLastBlockKeepsTheBlocksBeforeIt) {
 TEST(WholeBlocks, SaysHowManyBytesOfTheBlockWereNeverWritten) {
   const BuiltRecording whole = three_blocks();
   const std::string cut = whole.bytes.substr(0, whole.bytes.size() - 5);
-  const auto kept = whole_blocks(view(cut));
+  const auto kept = whole_blocks(common::as_bytes(cut));
   ASSERT_TRUE(kept);
   EXPECT_NE(kept->warning.sentence.find("the 5 bytes of it that were never written"), std::string::npos)
       << kept->warning.sentence;
@@ -66,7 +62,7 @@ TEST(WholeBlocks, OnlyBlockCutLeavesTheSamplesWithoutEvents) {
   b.channel_samples(b.add_channel(), std::vector<std::int16_t>(512, 1));
   b.number_record(0xF100, 256, 0).number_record(0xF110, 512, 0);
   const BuiltRecording whole = b.build();
-  const auto kept = whole_blocks(view(whole.bytes.substr(0, whole.bytes.size() - 4)));
+  const auto kept = whole_blocks(common::as_bytes(whole.bytes.substr(0, whole.bytes.size() - 4)));
   ASSERT_TRUE(kept);
   const auto info = rawinfofd(kept->bytes);
   ASSERT_TRUE(info);
@@ -89,7 +85,7 @@ TEST(WholeBlocks, OtherRecordingsAreNotTouched) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(whole_blocks(view(bytes)));
+    EXPECT_FALSE(whole_blocks(common::as_bytes(bytes)));
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using test::answer;
 
-ListDialogSpec two_buttons(std::optional<int> default_button) {
-  ListDialogSpec setup;
+ListDialogSetup two_buttons(std::optional<int> default_button) {
+  ListDialogSetup setup;
   setup.title = "Pick";
   setup.buttons = {{"OK", ""}, {"Cancel", "lightblue"}};
   setup.default_button = default_button;
@@ -132,7 +132,7 @@ TEST(ListDialog, PreselectionSelectsAndShowsTheLine) {
 TEST(ListDialog, FrozenDialogSnapsBackAndUnfrozenMoves) {
   for (bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "frozen" : "free");
-    ListDialogSpec setup = two_buttons(0);
+    ListDialogSetup setup = two_buttons(0);
     setup.freeze = freeze;
     ListDialog dialog(nullptr, setup, kLines);
     QString placed, after_move;
@@ -152,7 +152,7 @@ TEST(ListDialog, FrozenDialogSnapsBackAndUnfrozenMoves) {
 }
 
 TEST(ListDialog, ButtonColoursAndListWidth) {
-  ListDialogSpec setup = two_buttons(0);
+  ListDialogSetup setup = two_buttons(0);
   setup.width_chars = 70;
   ListDialog dialog(nullptr, setup, kLines);
   EXPECT_EQ(dialog.button("Cancel")->palette().color(QPalette::Button), QColor("lightblue"));

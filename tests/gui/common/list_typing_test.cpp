@@ -36,7 +36,7 @@ TEST(ListTyping, ClientListJumpsByClientCodeNotByClass) {
       QStringLiteral("EXP  Kowalski                          Ewa Maria Kowalski"),
       QStringLiteral("SMR  smrfan                            S. Fan"),
   };
-  ListDialog d(&root, client_list_spec(&root, env, QStringLiteral("Select client"), true), lines);
+  ListDialog d(&root, client_list_setup(&root, env, QStringLiteral("Select client"), true), lines);
   d.show();
   EXPECT_EQ(selected_row(d), 0);  // selected, not only current
   struct Case {
@@ -53,7 +53,7 @@ TEST(ListTyping, ClientListJumpsByClientCodeNotByClass) {
 TEST(ListTyping, ArchiveListMatchesTheLineStart) {
   RootWindow root;
   const config::Edict env = config::default_edict("/nowhere");
-  ListDialog d(&root, client_list_spec(&root, env, QStringLiteral("Select client"), false),
+  ListDialog d(&root, client_list_setup(&root, env, QStringLiteral("Select client"), false),
                {QStringLiteral("ALPHA    A"), QStringLiteral("OLDCLIENT   Olga")});
   d.show();
   type(d.list(), QStringLiteral("ol"));
@@ -80,7 +80,7 @@ TEST(ListTyping, RecordingListJumpsByDateText) {
 TEST(ListTyping, ReturnOnAnUntouchedClientListTakesTheHighlightedLine) {
   RootWindow root;
   const config::Edict env = config::default_edict("/nowhere");
-  ListDialog d(&root, client_list_spec(&root, env, QStringLiteral("Select client"), true),
+  ListDialog d(&root, client_list_setup(&root, env, QStringLiteral("Select client"), true),
                {QStringLiteral("SMR  A  a"), QStringLiteral("SMR  B  b")});
   QTimer::singleShot(50, &d, [&d] { QTest::keyClick(d.list(), Qt::Key_Return); });
   QTimer::singleShot(3000, &d, [&d] { d.reject(); });  // never hang

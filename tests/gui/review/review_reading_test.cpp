@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QTest>
 
+#include "gui/review/artifact_layer.hpp"
 #include "gui/review/review_window.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/recording_builder.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -70,6 +73,41 @@ TEST(ReviewReading, ClosingWhileReadingStopsTheWork) {
     if (round == 0) window->close();  // closed, then destroyed
     EXPECT_TRUE(round != 0 || !window->reading());
     window.reset();  // destroyed while the workers may still run
+  }
+}
+
+// The marks' suggestions are read beside the first page, not before it; a span the
+// clinician stored over a mark's time has judged its suggestion.
+TEST(ReviewReading, MarkSuggestionsArriveAfterTheFirstPage) {
+  using rawfile::ActionGroup;
+  using rawfile::ActionKind;
+  using rawfile::make_code;
+  test::TempDir dir;
+  rawfile::RecordingBuilder b(110);
+  b.rate(256).date(733466);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(60 * 256, 3));
+  b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), 10 * 256, "movement artifact");
+  b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), 30 * 256, "blink artifact");
+  ASSERT_TRUE(b.write(dir.path() / "MARKS.RAW"));
+  for (const bool judged : {false, true}) {
+    SCOPED_TRACE(judged);
+    auto opened = review::open_review(dir.path() / "MARKS.RAW");
+    ASSERT_TRUE(opened) << opened.outcome.message();
+    ReviewWindow window(nullptr, std::move(*opened.value));
+    ArtifactServices services;
+    if (judged)
+      services.read = [] {
+        common::Checked<artifacts::Review> stored;
+        stored.value = artifacts::Review{std::nullopt,
+                                         {{artifacts::ticks_of(29.5), artifacts::ticks_of(30.5), std::nullopt,
+                                           artifacts::Cause::logged, artifacts::Source::manual, 0, "rejected"}}};
+        return stored;
+      };
+    ArtifactLayer* layer = attach_artifact_layer(&window, services);
+    QTRY_VERIFY(!layer->finding_suggestions());
+    ASSERT_EQ(layer->suggestions().size(), judged ? 1u : 2u);
+    EXPECT_EQ(layer->suggestions()[0].from, artifacts::ticks_of(9));
+    EXPECT_EQ(layer->suggestions()[0].note, "movement artifact");
   }
 }
 

@@ -2,18 +2,24 @@
 // through a file dialog into an EDF+ file, and the window stays open for OK or Cancel.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "../clients/modal_answer.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/ui_script.hpp"
 #include "gui/seselect/edf_save.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "range_fixture.hpp"
+#include "rawfile/action_code.hpp"
 
 namespace pravex::gui {
 namespace {
@@ -40,6 +46,30 @@ std::unique_ptr<test::ModalAnswer> answer_file_dialog(const QString& name) {
                                              });
 }
 
+// Answers the box that says where the file went: keeps its text and presses OK, or
+// "Show folder" with `show_folder`.
+std::unique_ptr<test::ModalAnswer> answer_written(QString* text, bool show_folder = false) {
+  return std::make_unique<test::ModalAnswer>(
+      [](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) != nullptr && w->windowTitle() == QString::fromUtf8(kEdfDialogTitle);
+      },
+      [text, show_folder](QWidget* w) {
+        if (text) *text = qobject_cast<QMessageBox*>(w)->text();
+        click_button(w, show_folder ? QString::fromLatin1(kShowFolderText) : QStringLiteral("OK"));
+      });
+}
+
+// Takes the folder the desktop is asked to show, instead of a file manager.
+class FolderCatcher : public QObject {
+  Q_OBJECT
+ public:
+  FolderCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~FolderCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QUrl shown;
+ public slots:
+  void open(const QUrl& url) { shown = url; }
+};
+
 class EdfButton : public ::testing::Test {
  protected:
   std::string header_of(const fs::path& file) { return pravex::test::read_bytes(file).substr(0, 256); }
@@ -57,8 +87,9 @@ TEST_F(EdfButton, SavesTheClickedRangeThenOkStillEnds) {
     test::click_at(w->plot(), Qt::LeftButton, test::at_sample(w, 2560));
     test::click_at(w->plot(), Qt::RightButton, test::at_sample(w, 12800));
     auto dialog = answer_file_dialog(QString::fromStdString(out.string()));
+    auto written = answer_written(nullptr);
     QTest::mouseClick(w->edf_button(), Qt::LeftButton);
-    answered = dialog->answered();
+    answered = dialog->answered() && written->answered();
     QTest::mouseClick(w->ok_button(), Qt::LeftButton);
   });
   const SelectFileResult result = SelectRawRange(&root, path, kRangeOnly, nullptr, 0);
@@ -113,7 +144,9 @@ TEST_F(EdfButton, WithoutClicksTheWholeRecordingAndCancelWritesNothing) {
       EXPECT_TRUE(cancelled->answered());
     }
     auto dialog = answer_file_dialog(QString::fromStdString(whole.string()));
+    auto written = answer_written(nullptr);
     QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+    EXPECT_TRUE(written->answered());
     QTest::mouseClick(w->cancel_button(), Qt::LeftButton);
   });
   SelectRawRange(&root, path, kRangeOnly, nullptr, 0);
@@ -141,5 +174,47 @@ TEST_F(EdfButton, AFailedWriteIsToldInAMessageBox) {
   EXPECT_FALSE(fs::exists(bad));
 }
 
+TEST_F(EdfButton, ChoicesInTheDialogAndTheBoxSaysWhereItWent) {
+  test::RangeRecordingPlan plan;
+  plan.events = {{rawfile::ActionKind::reward, 4, ""}, {rawfile::ActionKind::reward, 8, ""}};
+  const fs::path path = test::put_range_recording(dir / "R.RAW", plan);
+  const fs::path out = dir / "plain.edf";
+  QString written_text;
+  FolderCatcher folder;
+  auto range = test::answer_range([&](RangeWindow* w) {
+    test::ModalAnswer dialog([](QWidget* d) { return qobject_cast<QFileDialog*>(d) != nullptr; },
+                             [&](QWidget* d) {
+                               auto* anonymize = d->findChild<QCheckBox*>(QStringLiteral("anonymize"));
+                               auto* rewards = d->findChild<QCheckBox*>(QStringLiteral("rewards"));
+                               ASSERT_NE(anonymize, nullptr);
+                               ASSERT_NE(rewards, nullptr);
+                               EXPECT_FALSE(anonymize->isChecked());
+                               EXPECT_TRUE(rewards->isChecked());
+                               QTest::keyClick(anonymize, Qt::Key_Space);
+                               QTest::keyClick(rewards, Qt::Key_Space);
+                               auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                               edit->selectAll();
+                               QTest::keyClicks(edit, QString::fromStdString(out.string()));
+                               qobject_cast<QFileDialog*>(d)->selectFile(edit->text());
+                               QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+                             });
+    auto written = answer_written(&written_text, /*show_folder=*/true);
+    QTest::mouseClick(w->edf_button(), Qt::LeftButton);
+    EXPECT_TRUE(written->answered());
+    QTest::mouseClick(w->cancel_button(), Qt::LeftButton);
+  });
+  SelectRawRange(&root, path, kRangeOnly, nullptr, 0);
+  EXPECT_TRUE(range->answered());
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_TRUE(written_text.contains(QDir::toNativeSeparators(QString::fromStdString(out.string()))))
+      << written_text.toStdString();
+  EXPECT_EQ(folder.shown, QUrl::fromLocalFile(QString::fromStdString(dir.path().string())));
+  const std::string bytes = pravex::test::read_bytes(out);
+  EXPECT_EQ(bytes.substr(8, 7), "X X X X");
+  EXPECT_EQ(bytes.find("Reward"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pravex::gui
+
+#include "edf_button_test.moc"
