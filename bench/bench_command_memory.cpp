@@ -1,7 +1,8 @@
 // The peak memory of `pravex-cli info`, `summary`, `dump` and `list` on one valid recording
 // of 4,000,000 control records (64 MB, marks in 2,000 control blocks), each command in a
 // fresh child process: its peak resident memory as the kernel counts it (wait4's
-// ru_maxrss), standard output to /dev/null.  Target: peak_MB <= 300 for every command (the
+// ru_maxrss, counted from the size of the small process that forks it), standard output to
+// /dev/null.  Target: peak_MB <= 300 for every command (the
 // events are written as they are walked, the list and the summary keep none of them; the
 // session keeps its marks).  Beside them `edf` on a 5 MB recording whose header claims
 // 65,535 channels (one real channel): the channel headers are budgeted by what the file
@@ -33,15 +34,27 @@ struct Fixture {
   fs::path client = dir / "CLIENT";
   fs::path recording = client / "SMR" / "24012201.RAW";
 
+  // The recordings are made in a child of their own: the kernel's peak of a child started
+  // later begins at the size of the process that forks it, which must stay small.
   Fixture() {
     fs::create_directories(recording.parent_path());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      make_recording();
+      make_claiming();
+      ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      std::fprintf(stderr, "cannot make the recordings in %s\n", dir.c_str());
+  }
+  void make_recording() const {
     pravex::rawfile::RecordingBuilder b(110);
     b.date(733466).time_of_day(42934).rate(256);
     b.channel_samples(b.add_channel(), std::vector<std::int16_t>(512, 1));
     b.records_per_block(2000).reserve_records(kRecords);
     for (std::size_t i = 0; i < kRecords; ++i) b.number_record(0xF120, static_cast<std::uint32_t>(i), 0);
     if (!b.write(recording)) std::fprintf(stderr, "cannot write %s\n", recording.c_str());
-    make_claiming();
   }
   // One channel of 2,500,000 samples (5 MB) under a header that claims 65,535.
   fs::path claiming = dir / "claiming.RAW";
@@ -94,6 +107,8 @@ void run(benchmark::State& state, const std::vector<std::string>& args) {
   state.counters["per_record_B"] = peak / static_cast<double>(kRecords);
 }
 
+// The floor: the same child printing its help and reading nothing.
+void BM_Help(benchmark::State& state) { run(state, {"--help"}); }
 void BM_Info(benchmark::State& state) { run(state, {"info", fixture().recording.string()}); }
 void BM_Summary(benchmark::State& state) { run(state, {"summary", fixture().recording.string()}); }
 void BM_Dump(benchmark::State& state) { run(state, {"dump", fixture().recording.string()}); }
@@ -108,6 +123,7 @@ void BM_EdfClaimingManyChannels(benchmark::State& state) {
   state.counters["peak_MB"] = peak / 1e6;
 }
 
+BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Info)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Dump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

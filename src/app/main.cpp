@@ -7,7 +7,8 @@
 // window and logged to "ERRORLOG.txt" in the installation folder for the whole run.
 // pravex --select-range [FILE]: the range selection alone (see select_range_command.hpp).
 // pravex --chart FILE / --progress CODE [--save OUT]: the charts alone (see chart_commands.hpp).
-// pravex --review [FILE] [--at S] [--width S] [--gain UV] [--save OUT]: the session review (review_entry.hpp).
+// pravex --review [FILE] [--at S] [--width S] [--gain UV] [--filter F] [--save OUT]: the session review
+// (review_entry.hpp).
 // pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
 // pravex --report FILE | --report --client CODE: session and progress reports (report_commands.hpp).
 #include <QApplication>
@@ -19,8 +20,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "config/edict.hpp"
+#include "config/startup.hpp"
+#include "config/tool_options.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/remembered_choices.hpp"
@@ -35,6 +39,7 @@
 #include "gui/shell/startup.hpp"
 #include "gui/shell/unexpected_failure.hpp"
 #include "gui/shell/view_command.hpp"
+#include "review/display_filters.hpp"
 
 namespace {
 
@@ -46,7 +51,8 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] [--diagnostics] --select-range [FILE]\n"
       "       pravex --chart FILE [--save OUT]\n"
       "       pravex [--install-dir DIR] --progress CODE [--protocol CLASS] [--brain] [--save OUT]\n"
-      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV] [--save OUT]\n"
+      "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV]\n"
+      "                                           [--filter hp=HZ,lp=HZ,notch=HZ] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
       "       pravex [--install-dir DIR] --report FILE [--out OUT.pdf] [--note TEXT] [--anonymize]\n"
       "       pravex [--install-dir DIR] --report --client CODE [--from DATE] [--to DATE] [--out OUT.pdf] "
@@ -65,8 +71,9 @@ void usage(std::FILE* out) {
       "                         PATH<TAB>START<TAB>END<TAB>MODIFIED on OK (exit 0), exit 1 otherwise\n"
       "  --review [FILE]        the recording's EEG beside its action listing; --at/--width place the\n"
       "                         page (seconds), --gain the microvolts per band of every channel (else\n"
-      "                         one fitted to the page for all), --save OUT.png|.svg|.pdf draws it to a\n"
-      "                         file without a window\n"
+      "                         one fitted to the page for all), --filter the display filters\n"
+      "                         (hp=1,lp=40,notch=50; channel=K for one channel; off), --save\n"
+      "                         OUT.png|.svg|.pdf draws it to a file without a window\n"
       "  --view FILE            the action listing of the recording FILE in the viewer (rewards as the\n"
       "                         options say); exit 1 with the cause when it cannot be read\n"
       "  --chart FILE           the session chart of a recording (rewards, thresholds, feedback, marks)\n"
@@ -209,6 +216,17 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       if (arg == "--to") report_args.to = value;
       if (arg == "--out") report_args.out = std::filesystem::path(value);
       if (arg == "--note") report_args.note = value;
+    } else if (arg == "--filter") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pravex: --filter needs filters such as hp=1,lp=40,notch=50\n");
+        return 2;
+      }
+      auto parsed = pravex::review::parse_filters(argv[++i]);
+      if (const auto* why = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "pravex: --filter %s: %s\n", argv[i], why->c_str());
+        return 2;
+      }
+      review_request.filters = std::get<pravex::review::DisplayFilters>(parsed);
     } else if (arg == "--view") {
       if (i + 1 >= argc) {
         usage(stderr);
@@ -279,7 +297,12 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     pravex::gui::RootWindow root;
     root.setWindowTitle(QStringLiteral("Pravex"));
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
-    if (review) return pravex::gui::run_review(root, install, review_request, std::cerr);
+    if (review) {
+      // The review's listing takes the installation's reward option, as the viewer's does.
+      const int rewards = pravex::config::listing_rewards(pravex::config::settings_or_defaults(install));
+      return pravex::gui::run_review(root, install, review_request, std::cerr,
+                                     pravex::gui::default_review_services(rewards));
+    }
     if (view_file) return pravex::gui::run_view(root, install, *view_file, std::cerr);
     return pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services()) ? 0 : 1;
   };

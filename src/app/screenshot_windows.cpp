@@ -11,6 +11,8 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/shell/select_destination.hpp"
 #include "review/review_recording.hpp"
@@ -44,6 +46,34 @@ bool review_window(const std::filesystem::path& recording) {
   window.show();
   wait_until([] { return false; }, 300);
   save(&window, "review");
+  return true;
+}
+
+// The long session at its "eyes closed" mark with 1-40 Hz and the notch on, and the band
+// strip under the traces: the alpha rise and the trained band against its threshold.
+bool filtered_review_window(const std::filesystem::path& recording) {
+  auto loaded = review::load_review(recording);
+  if (!loaded) {
+    std::fprintf(stderr, "screenshots: %s\n", loaded.outcome.message().c_str());
+    return false;
+  }
+  double at = 0;
+  for (const review::Marker& m : loaded->layout.markers)
+    if (const std::string* text = review::mark_text(*loaded, m.event); text && *text == "eyes closed") {
+      at = static_cast<double>(m.time);
+      break;
+    }
+  const double rate = review::samples_per_second(loaded->timeline);
+  ReviewWindow window(nullptr, std::move(*loaded.value), review::Page{at - 3 * rate, 10 * rate});
+  FilterServices kept_nowhere;  // the user's own setting is neither read nor changed
+  auto* filters = new DisplayFilterLayer(&window, kept_nowhere);
+  BandStrip* strip = attach_band_strip(&window);
+  filters->set_filters(std::get<review::DisplayFilters>(review::parse_filters("hp=1,lp=40,notch=50")));
+  window.move(0, 0);
+  window.show();
+  wait_until([&] { return filters->ready() && strip->bands() != nullptr; }, 10000);
+  wait_until([] { return false; }, 300);
+  save(&window, "review-filtered");
   return true;
 }
 
@@ -113,7 +143,7 @@ bool choosers(const std::filesystem::path& install, QWidget* root) {
 
 bool newer_windows(const std::filesystem::path& install, QWidget* root) {
   const auto recording = install / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW";
-  return review_window(recording) && chart_windows(install, recording) && diagnostics_window() &&
+  return review_window(recording) && filtered_review_window(recording) && chart_windows(install, recording) && diagnostics_window() &&
          choosers(install, root);
 }
 

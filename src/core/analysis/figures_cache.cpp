@@ -21,13 +21,13 @@ constexpr const char* kVersion = "1";
 constexpr const char* kNone = "-";
 
 // The shortest text that reads back as the same double.
-std::string number(double v) {
+std::string cache_number(double v) {
   char text[40];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
   return ec == std::errc() ? std::string(text, end) : std::string(kNone);
 }
 
-std::string number(const std::optional<double>& v) { return v ? number(*v) : std::string(kNone); }
+std::string cache_number(const std::optional<double>& v) { return v ? cache_number(*v) : std::string(kNone); }
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -77,28 +77,30 @@ void write_session(config::ConfigDict& ini, const std::string& section, const Ca
   put("name", s.name);
   put("stamp", entry.stamp);
   put("start", f.start ? *f.start : kNone);
-  put("figures", number(f.seconds) + " " + std::to_string(f.feedback_periods) + " " + number(f.feedback_seconds) + " " +
-                     std::to_string(f.rewards) + " " + number(f.rewards_per_minute) + " " + std::to_string(f.marks));
+  put("figures", cache_number(f.seconds) + " " + std::to_string(f.feedback_periods) + " " +
+                     cache_number(f.feedback_seconds) + " " + std::to_string(f.rewards) + " " +
+                     cache_number(f.rewards_per_minute) + " " + std::to_string(f.marks));
   std::string thresholds;
   for (const session::ThresholdFigures& t : f.thresholds)
-    thresholds += (thresholds.empty() ? "" : " ") + std::to_string(t.stream) + " " + number(t.first) + " " +
-                  number(t.last) + " " + number(t.min) + " " + number(t.max);
+    thresholds += (thresholds.empty() ? "" : " ") + std::to_string(t.stream) + " " + cache_number(t.first) + " " +
+                  cache_number(t.last) + " " + cache_number(t.min) + " " + cache_number(t.max);
   put("thresholds", thresholds);
   put("brain_error", s.brain_error);
   put("streams", std::to_string(s.streams.size()));
   for (std::size_t i = 0; i < s.streams.size(); ++i) {
     const StreamProgress& p = s.streams[i];
     const std::string key = "stream" + std::to_string(i);
-    put(key, std::to_string(p.stream) + " " + number(p.low) + " " + number(p.high) + " " + number(p.mean_amplitude) +
-                 " " + number(p.percent_above) + " " + number(p.threshold_last) + " " + number(p.pre) + " " +
-                 number(p.post));
+    put(key, std::to_string(p.stream) + " " + cache_number(p.low) + " " + cache_number(p.high) + " " +
+                 cache_number(p.mean_amplitude) + " " + cache_number(p.percent_above) + " " +
+                 cache_number(p.threshold_last) + " " + cache_number(p.pre) + " " + cache_number(p.post));
     put(key + "_site", p.site);
   }
   put("channels", std::to_string(s.channels.size()));
   for (std::size_t i = 0; i < s.channels.size(); ++i) {
     const ChannelProgress& c = s.channels[i];
     const std::string key = "channel" + std::to_string(i);
-    put(key, std::to_string(c.channel) + " " + number(c.theta_beta) + " " + number(c.pre) + " " + number(c.post));
+    put(key, std::to_string(c.channel) + " " + cache_number(c.theta_beta) + " " + cache_number(c.pre) + " " +
+                 cache_number(c.post));
     put(key + "_site", c.site);
   }
 }

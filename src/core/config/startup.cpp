@@ -63,6 +63,12 @@ bool defines_folder(const PrefsError& error) {
 
 }  // namespace
 
+Edict settings_or_defaults(const std::filesystem::path& install_dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(install_dir, ec) ? ReadSomeEnvSettings(install_dir).edict
+                                                        : default_edict(install_dir);
+}
+
 EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy saywhy) {
   EnvSettings result;
   result.edict = default_edict(install_dir);

@@ -72,6 +72,11 @@ std::string settings_problems_text(const std::vector<PrefsError>& problems);
 // through `saywhy`.
 EnvSettings ReadSomeEnvSettings(const std::filesystem::path& install_dir, SayWhy saywhy = default_saywhy());
 
+// The settings of a window that needs only a few of them (a listing's reward option, a
+// chooser's first folder): ReadSomeEnvSettings's edict when `install_dir` is a folder,
+// else the defaults for it, quietly.
+Edict settings_or_defaults(const std::filesystem::path& install_dir);
+
 // Layout code -> title, from the "layouts" section of the sequence database.
 using LayoutTitles = OrderedDict<std::string>;
 

@@ -60,4 +60,6 @@ ConfigDict setpopts(const Edict& edict) {
   return popts;
 }
 
+int listing_rewards(const Edict& edict) { return option_index(load_tool_options(edict), kShowRewards); }
+
 }  // namespace pravex::config

@@ -40,6 +40,10 @@ std::filesystem::path options_file_path(const Edict& edict);
 // number or not an index of the menu's items counts as 0, the first item.
 int option_index(const ConfigDict& popts, std::string_view key);
 
+// The reward option every action listing of the installation takes ("Not show reward"
+// 0, "Show rewards" 1): the viewer's and the review's listings follow the same rule.
+int listing_rewards(const Edict& edict);
+
 // The options file as it stands (an unreadable or missing file gives an empty
 // dictionary), with each missing option added as "0".  Writes nothing.  `unread`, when
 // given, is told why an options file that exists could not be read (ok otherwise: read,

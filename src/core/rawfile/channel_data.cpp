@@ -24,26 +24,76 @@ struct ChannelSetup {
   ChannelReadStatus status = ChannelReadStatus::ok;
   std::uint32_t first_block = 0;
   bool rescale = false;
+  common::Outcome outcome;
 };
 
+std::string channel_name(int channel) { return "channel " + std::to_string(channel + 1); }
+
+ChannelSetup refused(ChannelReadStatus status, common::Outcome why) {
+  ChannelSetup setup;
+  setup.status = status;
+  setup.outcome = std::move(why);
+  return setup;
+}
+
 ChannelSetup setup_channel(ByteView file, int channel) {
+  using common::ReadStatus;
   // The FILLER text is read first: the rescale rule depends on it, and a file whose
   // extension cannot be read fails even for channels the rule would not touch.
   const auto filler = rawheaderfield(file, "FILLER");
-  if (file.size() < kHeaderSize) return {ChannelReadStatus::read_failed};
-  const auto version = *common::read_u16(file, 4);
-  if (!is_valid_format(version)) return {ChannelReadStatus::bad_version};
-  const auto count = *common::read_u16(file, 116);
-  if (channel < 0 || channel >= count) return {ChannelReadStatus::bad_channel};
+  if (file.size() < kHeaderSize)
+    return refused(ChannelReadStatus::read_failed,
+                   common::failed_at_byte(ReadStatus::truncated, file.size(),
+                                          "the file ends at byte " + std::to_string(file.size()) + ", inside the " +
+                                              std::to_string(kHeaderSize) + "-byte recording header"));
+  const auto version = *common::read_u16(file, raw_offsets::VERSION);
+  if (!is_valid_format(version))
+    return refused(ChannelReadStatus::bad_version,
+                   common::failed_at_byte(ReadStatus::unsupported, raw_offsets::VERSION,
+                                          "format code " + std::to_string(version) + " is not accepted"));
+  const auto count = *common::read_u16(file, raw_offsets::NUMBERCHANNELS);
+  if (channel < 0 || channel >= count)
+    return refused(
+        ChannelReadStatus::bad_channel,
+        common::failed_at_byte(ReadStatus::wrong_shape, raw_offsets::NUMBERCHANNELS,
+                               channel_name(channel) + " is beyond the channel count " + std::to_string(count)));
   const auto at = channel_header_offset(version, static_cast<std::size_t>(channel));
-  if (!common::fits(file, at, kChannelHeaderSize)) return {ChannelReadStatus::read_failed};
-  if (!filler || !std::holds_alternative<std::string>(*filler)) return {ChannelReadStatus::read_failed};
+  if (!common::fits(file, at, kChannelHeaderSize))
+    return refused(
+        ChannelReadStatus::read_failed,
+        common::failed_at_byte(ReadStatus::truncated, at,
+                               "the header of " + channel_name(channel) + " at byte " + std::to_string(at) +
+                                   " runs past the end of the file (" + std::to_string(file.size()) + " bytes)"));
+  if (!filler || !std::holds_alternative<std::string>(*filler))
+    return refused(ChannelReadStatus::read_failed,
+                   common::failed_at_byte(ReadStatus::malformed, kHeaderSize,
+                                          "the header's extension (FILLER) cannot be read, so the samples of " +
+                                              channel_name(channel) + " cannot be scaled"));
   const auto& text = std::get<std::string>(*filler);
   ChannelSetup setup;
   setup.rescale = text.starts_with("PB=422p ") && *common::read_u8(file, at) == 1;
-  setup.first_block = *common::read_u32(file, at + 16);
-  if (setup.first_block == 0) setup.status = ChannelReadStatus::no_data;
+  setup.first_block = *common::read_u32(file, at + channel_offsets::FIRSTBLOCK);
+  if (setup.first_block == 0)
+    return refused(ChannelReadStatus::no_data,
+                   common::failed_at_byte(ReadStatus::wrong_shape, at + channel_offsets::FIRSTBLOCK,
+                                          channel_name(channel) + " has no data block (FIRSTBLOCK is 0)"));
   return setup;
+}
+
+// A chain that leads past the end of the file: the block it names there.
+common::Outcome chain_beyond_end(ByteView file, int channel, std::uint32_t first, std::uint32_t last_read) {
+  const std::uint64_t field = last_read == 0 ? 0 : std::uint64_t{last_read} + 10;
+  const std::uint32_t named = last_read == 0 ? first : *common::read_u32(file, field);
+  return common::failed_at_byte(common::ReadStatus::truncated, last_read == 0 ? std::uint64_t{named} : field,
+                                "the data chain of " + channel_name(channel) + " names a block at byte " +
+                                    std::to_string(named) + ", past the end of the file (" +
+                                    std::to_string(file.size()) + " bytes)");
+}
+
+common::Outcome no_data_block(int channel, std::uint32_t first) {
+  return common::failed_at_byte(
+      common::ReadStatus::wrong_shape, first,
+      channel_name(channel) + " has no data block of 14 bytes or more at byte " + std::to_string(first));
 }
 
 // The whole samples a block holds within the file: its BLOCKLENGTH - 14 bytes, fewer when
@@ -159,34 +209,40 @@ std::optional<ChannelParams> rawparams(ByteView file, int /*showdevs*/) {
 
 RawChannelData rawread(ByteView file, int channel) {
   const auto setup = setup_channel(file, channel);
-  if (setup.status != ChannelReadStatus::ok) return {{}, setup.status};
+  if (setup.status != ChannelReadStatus::ok) return {{}, setup.status, setup.outcome};
   RawChannelData data;
+  std::uint32_t last = 0;
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+    last = offset;
     const auto n = block_sample_count(file, offset, length);
     std::string_view piece(reinterpret_cast<const char*>(file.data()) + offset + kBlockHeaderSize, 2 * n);
     data.pieces.push_back(setup.rescale ? detail::fixup(piece) : std::string(piece));
   });
-  if (end == detail::ChainEnd::beyond_end) return {{}, ChannelReadStatus::read_failed};
-  if (data.pieces.empty()) return {{}, ChannelReadStatus::no_data};
+  if (end == detail::ChainEnd::beyond_end)
+    return {{}, ChannelReadStatus::read_failed, chain_beyond_end(file, channel, setup.first_block, last)};
+  if (data.pieces.empty()) return {{}, ChannelReadStatus::no_data, no_data_block(channel, setup.first_block)};
   return data;
 }
 
 ChannelBlocks rawsampleblocks(ByteView file, int channel) {
   // The failures come in rawread's order, so both give the same pair for the same file.
   const auto setup = setup_channel(file, channel);
-  if (setup.status != ChannelReadStatus::ok) return {{}, 0, 0.0, 0, setup.status};
+  if (setup.status != ChannelReadStatus::ok) return {{}, 0, 0.0, 0, setup.status, setup.outcome};
 
   ChannelBlocks out;
   std::size_t blocks = 0;
+  std::uint32_t last = 0;
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
     ++blocks;
+    last = offset;
     const auto n = block_sample_count(file, offset, length);
     if (n == 0) return;
     out.blocks.push_back({std::uint64_t{offset} + kBlockHeaderSize, static_cast<std::uint32_t>(n)});
     out.total += n;
   });
-  if (end == detail::ChainEnd::beyond_end) return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed};
-  if (blocks == 0) return {{}, 0, 0.0, 0, ChannelReadStatus::no_data};
+  if (end == detail::ChainEnd::beyond_end)
+    return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed, chain_beyond_end(file, channel, setup.first_block, last)};
+  if (blocks == 0) return {{}, 0, 0.0, 0, ChannelReadStatus::no_data, no_data_block(channel, setup.first_block)};
 
   // The channel's own header, which setup_channel found in the file, holds its scale
   // factor; the headers of the other channels need not be there.
@@ -194,7 +250,15 @@ ChannelBlocks rawsampleblocks(ByteView file, int channel) {
   const auto scale_at =
       channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR;
   const auto read_scale = common::read_f64(file, scale_at);
-  if (!read_scale) return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed};
+  if (!read_scale)
+    return {{},
+            0,
+            0.0,
+            0,
+            ChannelReadStatus::read_failed,
+            common::failed_at_byte(common::ReadStatus::truncated, scale_at,
+                                   "the scale factor of " + channel_name(channel) + " at byte " +
+                                       std::to_string(scale_at) + " lies past the end of the file")};
   out.scale = *read_scale;
   out.shift = setup.rescale ? 3 : 0;
   return out;
@@ -202,7 +266,7 @@ ChannelBlocks rawsampleblocks(ByteView file, int channel) {
 
 ChannelSamples rawreadsamples(ByteView file, int channel) {
   const ChannelBlocks where = rawsampleblocks(file, channel);
-  if (!where.ok()) return {{}, 0.0, where.status};
+  if (!where.ok()) return {{}, 0.0, where.status, where.outcome};
   ChannelSamples out;
   out.scale = where.scale;
   out.samples.reserve(where.total);
@@ -233,7 +297,7 @@ std::uint64_t chain_sample_count(ByteView file, std::uint32_t first) {
 
 ChannelValues rawreadvalues(ByteView file, int channel) {
   const ChannelSamples read = rawreadsamples(file, channel);
-  if (!read.ok()) return {{}, read.status};
+  if (!read.ok()) return {{}, read.status, read.outcome};
   ChannelValues out;
   out.values.resize(read.samples.size());
   for (std::size_t i = 0; i < read.samples.size(); ++i) out.values[i] = read.value(i);
@@ -248,14 +312,18 @@ std::optional<ChannelParams> rawparams(const std::filesystem::path& path, int sh
 
 RawChannelData rawread(const std::filesystem::path& path, int channel) {
   const auto file = open_recording(path);
-  if (!file) return {{}, ChannelReadStatus::read_failed};
-  return rawread(file->bytes(), channel);
+  if (!file) return {{}, ChannelReadStatus::read_failed, file.outcome};
+  auto read = rawread(file->bytes(), channel);
+  if (!read.ok()) read.outcome = common::in_file(std::move(read.outcome), path);
+  return read;
 }
 
 ChannelValues rawreadvalues(const std::filesystem::path& path, int channel) {
   const auto file = open_recording(path);
-  if (!file) return {{}, ChannelReadStatus::read_failed};
-  return rawreadvalues(file->bytes(), channel);
+  if (!file) return {{}, ChannelReadStatus::read_failed, file.outcome};
+  auto read = rawreadvalues(file->bytes(), channel);
+  if (!read.ok()) read.outcome = common::in_file(std::move(read.outcome), path);
+  return read;
 }
 
 std::string channel_read_cause(ChannelReadStatus status) {

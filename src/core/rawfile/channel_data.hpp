@@ -20,6 +20,7 @@
 
 #include "common/bytes.hpp"
 #include "common/mapped_file.hpp"
+#include "common/outcome.hpp"
 
 namespace pravex::rawfile {
 
@@ -49,6 +50,7 @@ std::optional<ChannelParams> rawparams(common::ByteView file, int showdevs = 0);
 struct RawChannelData {
   std::vector<std::string> pieces;
   ChannelReadStatus status = ChannelReadStatus::ok;
+  common::Outcome outcome;  // why not, naming the channel and the byte of the field at fault
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 RawChannelData rawread(common::ByteView file, int channel);
@@ -60,6 +62,7 @@ struct ChannelSamples {
   std::vector<std::int16_t> samples;
   double scale = 0.0;
   ChannelReadStatus status = ChannelReadStatus::ok;
+  common::Outcome outcome;  // why not, naming the channel and the byte of the field at fault
   bool ok() const { return status == ChannelReadStatus::ok; }
   double value(std::size_t i) const { return static_cast<double>(samples[i]) * scale; }
 };
@@ -80,6 +83,7 @@ struct ChannelBlocks {
   double scale = 0.0;
   int shift = 0;
   ChannelReadStatus status = ChannelReadStatus::ok;
+  common::Outcome outcome;  // why not, naming the channel and the byte of the field at fault
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 ChannelBlocks rawsampleblocks(common::ByteView file, int channel);
@@ -92,6 +96,7 @@ std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first);
 struct ChannelValues {
   std::vector<double> values;
   ChannelReadStatus status = ChannelReadStatus::ok;
+  common::Outcome outcome;  // why not, naming the channel and the byte of the field at fault
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 ChannelValues rawreadvalues(common::ByteView file, int channel);

@@ -13,6 +13,7 @@
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/whole_blocks.hpp"
+#include "review/filtered_traces.hpp"
 #include "review/review_completion.hpp"
 #include "signal/parallel.hpp"
 
@@ -22,23 +23,17 @@ namespace {
 
 std::string up_to_nul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
-const char* channel_cause(rawfile::ChannelReadStatus status) {
-  switch (status) {
-    case rawfile::ChannelReadStatus::bad_channel:
-      return "is not in the recording";
-    case rawfile::ChannelReadStatus::bad_version:
-      return "has a format version this reader does not take";
-    case rawfile::ChannelReadStatus::read_failed:
-      return "has a header or data block that cannot be read";
-    case rawfile::ChannelReadStatus::no_data:
-      return "has no data block";
-    case rawfile::ChannelReadStatus::ok:
-      break;
-  }
-  return "cannot be read";
-}
-
 }  // namespace
+
+void channel_values(const ReviewChannel& channel, std::vector<double>& out) {
+  out.resize(channel.size());
+  const int shift = channel.samples.shift();
+  const double scale = channel.scale;
+  double* to = out.data();
+  channel.samples.for_each_run(0, channel.size(), [&](const std::byte* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) *to++ = static_cast<double>(load_sample(p + 2 * k) >> shift) * scale;
+  });
+}
 
 const std::string* mark_text(const ReviewRecording& r, std::size_t event) {
   const auto at = std::lower_bound(r.mark_texts.begin(), r.mark_texts.end(), event,
@@ -133,10 +128,7 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
   std::vector<rawfile::ChannelBlocks> where = walking.get();
   for (std::size_t ch = 0; ch < where.size(); ++ch) {
     if (!where[ch].ok()) {
-      result.outcome =
-          common::in_file(common::failed(common::ReadStatus::malformed,
-                                         "channel " + std::to_string(ch + 1) + " " + channel_cause(where[ch].status)),
-                          path);
+      result.outcome = common::in_file(where[ch].outcome, path);
       return result;
     }
     auto channel = std::make_unique<ReviewChannel>();
@@ -188,14 +180,14 @@ common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, 
   return r;
 }
 
-void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans) {
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans, const FilteredTraces* filtered) {
   spans.resize(r.channels.size(), 100.0);
   const auto a = static_cast<std::size_t>(std::max(0.0, std::floor(page.start)));
   const auto b = static_cast<std::size_t>(std::max(0.0, std::ceil(page.start + page.width)));
   std::vector<double> fits;
   for (std::size_t c = 0; c < r.channels.size(); ++c) {
     double lo = 0, hi = 0;
-    r.channels[c]->columns.min_max(a, b, lo, hi);
+    (filtered ? filtered->columns(r, c) : r.channels[c]->columns).min_max(a, b, lo, hi);
     constexpr double kFlat = -1;  // fit_span keeps this "current" value for a flat page
     const double own = fit_span(lo, hi, kFlat);
     if (own > 0) fits.push_back(own);

@@ -32,6 +32,8 @@
 
 namespace pravex::review {
 
+struct FilteredTraces;  // review/filtered_traces.hpp
+
 struct ReviewChannel {
   std::string label;      // the site of the channel, or "Ch n" (from 1) when it has none
   StoredSamples samples;  // as stored, in the recording's bytes; a value is sample * scale
@@ -96,6 +98,10 @@ void finish_review(ReviewRecording& r, unsigned threads = 0);
 ReviewListing read_review_listing(const ReviewRecording& r);
 void take_listing(ReviewRecording& r, ReviewListing listing);
 
+// A channel's values (microvolts) of samples [0, size) into `out`, read block by block:
+// what a computation over the whole channel takes (the display filters, the band strip).
+void channel_values(const ReviewChannel& channel, std::vector<double>& out);
+
 // The text of a marker's event, or null when it carries none.
 const std::string* mark_text(const ReviewRecording& r, std::size_t event);
 
@@ -106,7 +112,9 @@ double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
 // (fit_span of its lowest and highest value), and every channel takes the upper median of
 // those.  `spans` is resized to the channels; a page where every channel is flat keeps them.
 // A channel beyond its band then shows as off the scale rather than squeezing the others.
-void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans);
+// With `filtered`, the channels are fitted as the filters show them.
+void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans,
+               const FilteredTraces* filtered = nullptr);
 
 // The listing line (index into the listing's lines) with a time nearest `sample`, among
 // `shown` (indexes into the lines, in order); lines without a time are passed over.

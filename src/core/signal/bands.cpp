@@ -1,6 +1,7 @@
 #include "signal/bands.hpp"
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "common/text.hpp"
@@ -102,11 +103,25 @@ bool logs_a_value(const session::StreamThresholds* settings) {
 
 }  // namespace
 
-std::optional<std::size_t> stream_channel(const SignalRecording& r, unsigned stream) {
-  if (stream < r.channels.size() && r.channels[stream].has_samples()) return stream;
-  for (const SignalChannel& c : r.channels)
-    if (c.has_samples()) return c.index;
+std::optional<std::size_t> stream_channel(std::span<const bool> has_samples, unsigned stream) {
+  if (stream < has_samples.size() && has_samples[stream]) return stream;
+  for (std::size_t c = 0; c < has_samples.size(); ++c)
+    if (has_samples[c]) return c;
   return std::nullopt;
+}
+
+std::optional<std::size_t> stream_channel(const SignalRecording& r, unsigned stream) {
+  const std::size_t n = r.channels.size();
+  const auto has = std::make_unique<bool[]>(n);  // std::vector<bool> gives no span
+  for (std::size_t c = 0; c < n; ++c) has[c] = r.channels[c].has_samples();
+  return stream_channel(std::span<const bool>(has.get(), n), stream);
+}
+
+std::vector<unsigned> band_streams(const session::Session& s) {
+  std::set<unsigned> streams;
+  for (const auto* group : {&s.thresholds, &s.low_edges, &s.high_edges})
+    for (const session::StreamThresholds& t : *group) streams.insert(t.stream);
+  return {streams.begin(), streams.end()};
 }
 
 common::Checked<RecordingBands> band_amplitudes(const SignalRecording& r, const session::Session& s,
@@ -129,11 +144,8 @@ common::Checked<RecordingBands> band_amplitudes(const SignalRecording& r, const 
                                                                r.channels[channel].why_empty),
                                             r.file)};
   }
-  std::set<unsigned> streams;
-  for (const auto* group : {&s.thresholds, &s.low_edges, &s.high_edges})
-    for (const session::StreamThresholds& t : *group) streams.insert(t.stream);
   std::vector<StreamPlan> plans;
-  for (const unsigned stream : streams) {
+  for (const unsigned stream : band_streams(s)) {
     StreamPlan plan;
     plan.stream = stream;
     plan.low = session::of_stream(s.low_edges, stream);

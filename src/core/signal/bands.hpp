@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ struct BandsOptions {
 
 // The channel a stream's amplitudes come from, or nothing when no channel has samples.
 std::optional<std::size_t> stream_channel(const SignalRecording& r, unsigned stream);
+// The same rule over which channels have samples, for a caller that holds them in another
+// form and converts only the channels the streams read.
+std::optional<std::size_t> stream_channel(std::span<const bool> has_samples, unsigned stream);
+
+// The streams that log a threshold or a band edge, in number order: those band_amplitudes
+// considers.
+std::vector<unsigned> band_streams(const session::Session& s);
 
 // Fails when `stream_channel` names a channel the recording lacks or one without samples.
 common::Checked<RecordingBands> band_amplitudes(const SignalRecording& r, const session::Session& s,

@@ -8,6 +8,7 @@
 #include "gui/clients/select_client.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
+#include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
@@ -27,6 +28,20 @@ std::optional<std::string> value_of(const config::ConfigDict& dict, std::string_
 
 }  // namespace
 
+QString created_client_text(const config::ConfigDict& record, const std::filesystem::path& data_folder) {
+  const std::string code = record.value_or("client.clientid", "");
+  const std::string sex = record.value_or("client.biologicalsex", "");
+  const QString none = QStringLiteral("(none)");
+  const auto shown = [&none](const std::string& text) { return text.empty() ? none : suite_text(text); };
+  return QStringLiteral("Client %1 was created.\nFull name: %2\nDate of birth: %3\nBiological sex: %4\nFolder: %5")
+      .arg(suite_text(code), shown(record.value_or("client.fullname", "")),
+           shown(record.value_or("client.dateofbirth", "")),
+           sex == "M"    ? suite_text(kMale)
+           : sex.empty() ? none
+                         : suite_text(kFemale),
+           to_qstring(data_folder / code));
+}
+
 namespace detail {
 
 std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& code,
@@ -45,10 +60,12 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
   if (!date) return std::nullopt;
   fields.dateofbirth = suite_bytes(*date).bytes;
 
-  const bool female = biologicalsex.has_value() && *biologicalsex != "M";
-  // A new client has no setting yet: the question says so rather than claim one.
+  // A new client has no setting yet, nor has a record whose field is empty: the question
+  // says so rather than claim one.
+  const bool set = biologicalsex.has_value() && !biologicalsex->empty();
+  const bool female = set && *biologicalsex != "M";
   const QString question =
-      biologicalsex ? suite_text(kCurrentSetting) + suite_text(female ? kFemale : kMale) : suite_text(kNoSetting);
+      set ? suite_text(kCurrentSetting) + suite_text(female ? kFemale : kMale) : suite_text(kNoSetting);
   MessageDialog sex(root, suite_text(kSexTitle) + code, question,
                     {suite_text(kMale), suite_text(kFemale), QStringLiteral("Cancel")}, ButtonSide::bottom,
                     female ? 1 : 0);
@@ -103,6 +120,9 @@ std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::E
     show_message(root, MessageKind::error, suite_text(kWriteFailedTitle), QString::fromStdString(created.error));
     return std::nullopt;
   }
+  // The chain of prompts ends with what it made, so nobody wonders whether it took.
+  show_message(root, MessageKind::information, QString::fromLatin1(kClientCreatedTitle),
+               created_client_text(*created.record, local.DATAPATH));
   return std::move(created.record);
 }
 

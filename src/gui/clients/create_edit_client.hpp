@@ -3,6 +3,7 @@
 // the last dialog of a chain is answered; a cancel anywhere leaves everything as it was.
 
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,11 +30,18 @@ std::optional<clients::ClientFields> getfulldob(QWidget* root, const QString& co
 
 }  // namespace detail
 
+inline constexpr const char* kClientCreatedTitle = "Client created";
+
+// "Client abd was created." with its full name, date of birth, sex and folder: the box
+// that ends a creation.
+QString created_client_text(const config::ConfigDict& record, const std::filesystem::path& data_folder);
+
 // Asks for a new client code (checked while typed and on "OK"), then the personal fields,
 // creates the client's folder and record and deletes the client index so that the next
 // list shows the client.  `env` becomes the clients module's environment.  `previous`
 // supplies the starting date of birth and sex.  The record written, or nothing when
-// cancelled (or when the write failed, which is reported in a message box).
+// cancelled (or when the write failed, which is reported in a message box).  A creation
+// ends with a box saying what was created.
 std::optional<config::ConfigDict> CreateNewClient(QWidget* root, const config::Edict& env,
                                                   const QString& title = suite_text(kCreateClientTitle),
                                                   const std::optional<config::ConfigDict>& previous = {});

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kInstallationKey = "installation";
 constexpr const char* kRecentKey = "review/recent";
+constexpr const char* kFiltersKey = "review/filters";
 
 QSettings memory() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -63,6 +64,14 @@ void remember_recording(const fs::path& recording) {
   list.prepend(text);
   while (list.size() > kRecentRecordings) list.removeLast();
   settings.setValue(QString::fromLatin1(kRecentKey), list);
+  settings.sync();
+}
+
+QString remembered_filters() { return memory().value(QString::fromLatin1(kFiltersKey)).toString(); }
+
+void remember_filters(const QString& text) {
+  QSettings settings = memory();
+  settings.setValue(QString::fromLatin1(kFiltersKey), text);
   settings.sync();
 }
 

@@ -267,10 +267,13 @@ bool ArtifactLayer::eventFilter(QObject* watched, QEvent* event) {
             return true;
           }
         }
+        // N with nothing to reject under the cursor is left to the other keys of the traces
+        // (the display filters' notch).
+        const bool pass_on = key->key() == Qt::Key_N;
         const auto i = artifacts::span_at(stored_, *tick, chosen_channel());
-        if (!i) return true;
+        if (!i) return !pass_on;
         const ArtifactSpan s = stored_[*i];
-        if (suggestion_key && s.source != artifacts::Source::automatic) return true;
+        if (suggestion_key && s.source != artifacts::Source::automatic) return !pass_on;
         artifacts::ReviewChange change;
         if (key->key() == Qt::Key_Y) {
           change.add.push_back(artifacts::accepted(s));

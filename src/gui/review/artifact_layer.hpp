@@ -7,7 +7,7 @@
 //   Shift+M  the same for the chosen channel alone
 //   Ctrl+drag the dragged stretch becomes a span (of the channel under the press with Shift)
 //   Delete   drops the span under the cursor;  E edits its note
-//   Y / N    accepts / rejects the suggestion under the cursor
+//   Y / N    accepts / rejects the suggestion under the cursor (N elsewhere: the notch)
 // Every change goes at once to the recording's .review file through `store` (read, merged
 // and written under the installation's lock), so a second window's spans are never lost.
 //

@@ -12,9 +12,14 @@
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_menu.hpp"
 #include "gui/review/review_render.hpp"
 #include "gui/review/review_window.hpp"
+#include "review/filtered_traces.hpp"
+#include "review/review_bands.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::gui {
 
@@ -32,7 +37,8 @@ review::Page requested_page(const review::ReviewRecording& r, const ReviewReques
 // window stays when that recording cannot be shown).
 void run_window(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page,
                 const ReviewServices& services, std::optional<std::int64_t> at_hundredths = std::nullopt,
-                std::optional<double> gain = std::nullopt) {
+                std::optional<double> gain = std::nullopt,
+                std::optional<review::DisplayFilters> filters = std::nullopt) {
   for (;;) {
     remember_recording(recording.path);
     std::optional<review::ReviewRecording> next;
@@ -40,6 +46,11 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       const std::size_t channels = recording.channels.size();
       const std::filesystem::path shown = recording.path;
       ReviewWindow window(parent, std::move(recording), page);
+      // The filters' keys are seen after the artifact layer's: N judges a suggestion under
+      // the cursor first and toggles the notch elsewhere.
+      DisplayFilterLayer* display = attach_display_filters(&window);
+      if (filters) display->set_filters(*filters);
+      attach_band_strip(&window);
       attach_artifact_layer(&window);
       if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
       if (at_hundredths) window.choose_time(*at_hundredths);
@@ -66,6 +77,7 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
     recording = std::move(*next);
     page.reset();
     at_hundredths.reset();
+    filters.reset();  // the next window takes the setting the user left
   }
 }
 
@@ -133,7 +145,20 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   if (request.save) {
     review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
-    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain);
+    ReviewPageLayers layers;
+    std::optional<review::FilteredTraces> filtered;
+    if (request.filters && !request.filters->empty()) {
+      if (const auto why =
+              review::display_filter_problem(*request.filters, review::samples_per_second(loaded->timeline)))
+        return cannot(common::in_file(common::failed(common::ReadStatus::wrong_shape, "--filter: " + *why), *file));
+      filtered = review::filter_traces(*loaded, *request.filters, 0, {});
+      if (filtered) layers.filtered = &*filtered;
+    }
+    std::optional<signal::RecordingBands> bands;
+    if (const auto session = session::read_session(*file))
+      if (auto computed = review::review_bands(*loaded, *session)) bands = std::move(*computed);
+    if (bands) layers.bands = &*bands;
+    const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {
       err << "pravex: " << saved.message() << '\n';
       return 1;
@@ -141,7 +166,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     return 0;
   }
   run_window(&root, std::move(*loaded.value), placed ? std::optional<review::Page>(page) : std::nullopt, services,
-             std::nullopt, request.gain);
+             std::nullopt, request.gain, request.filters);
   return 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The ways into the review window: from the listing viewer ("Review EEG") and from the
-// command line, `pravex --review [FILE] [--at SECONDS] [--width SECONDS] [--save OUT]`.
+// command line, `pravex --review [FILE] [--at SECONDS] [--width SECONDS] [--filter F] [--save OUT]`.
 // Without FILE the user picks a client and then one of its recordings.  With --save the
 // page at --at (seconds from the start; 0 by default) and --width (10 s by default) is
-// drawn into OUT (.png, .svg or .pdf) and no window opens.  The result is 0 when the
+// drawn into OUT (.png, .svg or .pdf), with its band strip and the filters of --filter,
+// and no window opens.  The result is 0 when the
 // window was shown or the file written; 1 when cancelled or the recording cannot be read
 // or the file cannot be written (one line on `err` naming the file and why).
 
@@ -15,6 +16,7 @@
 
 #include "gui/common/root_window.hpp"
 #include "gui/review/review_services.hpp"
+#include "review/display_filters.hpp"
 
 namespace pravex::gui {
 
@@ -33,6 +35,9 @@ struct ReviewRequest {
   // Microvolts per band for every channel (--gain); else fitted.  (Initialised, so that
   // requests written without it stay complete.)
   std::optional<double> gain = std::nullopt;
+  // The display filters (--filter hp=1,lp=40,notch=50); else the user's stored ones in a
+  // window and none on a saved page.
+  std::optional<review::DisplayFilters> filters = std::nullopt;
 };
 
 // A number of seconds given on the command line (not negative, finite); nothing otherwise.

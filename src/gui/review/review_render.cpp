@@ -8,6 +8,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/review/band_strip.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/review/trace_painter.hpp"
 #include "rawfile/recording_list.hpp"
@@ -54,7 +55,7 @@ std::vector<std::size_t> lines_on_page(const review::ReviewRecording& r, double 
 }  // namespace
 
 void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                       const review::Page& page, std::optional<double> gain) {
+                       const review::Page& page, std::optional<double> gain, const ReviewPageLayers& layers) {
   p.fillRect(area, Qt::white);
   QFont font = p.font();
   // Sizes in the page's own pixels, not points: a point is more of them on a 150 dpi PDF
@@ -62,24 +63,28 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   font.setPixelSize(kTextPixels);
   p.setFont(font);
   const QFontMetrics fm = p.fontMetrics();
+  const QString label =
+      layers.filtered ? QString::fromStdString(review::filters_label(layers.filtered->filters)) : QString();
+  const QString filter_words = label.isEmpty() ? QStringLiteral("unfiltered") : label;
   const double from = review::seconds_of(r.timeline, page.start);
   const double to = review::seconds_of(r.timeline, page.start + page.width);
   std::vector<double> spans;
   if (gain) {
     spans.assign(r.channels.size(), *gain);
   } else {
-    review::fit_spans(r, page, spans);
+    review::fit_spans(r, page, spans, layers.filtered);
   }
   const QString heading =
-      QStringLiteral("%1    %2 %3    %4 - %5    %6    unfiltered")
+      QStringLiteral("%1    %2 %3    %4 - %5    %6    %7")
           .arg(review_title(r), recording_date(r), QString::fromStdString(review::clock_time(r.start_of_day, from)),
                QString::fromStdString(review::minutes_seconds(from)),
-               QString::fromStdString(review::minutes_seconds(to)), gain_text(r, spans));
+               QString::fromStdString(review::minutes_seconds(to)), gain_text(r, spans), filter_words);
   p.setPen(Qt::black);
   p.drawText(QRect(area.left() + 6, area.top() + 4, area.width() - 12, fm.height() + 4), Qt::AlignLeft, heading);
   const int top = area.top() + fm.height() + 10;
   const int listing_width = std::min(area.width() / 3, 520);
-  const QRect traces(area.left(), top, area.width() - listing_width, area.bottom() - top);
+  const int strip = band_strip_height(layers.bands, fm);
+  const QRect traces(area.left(), top, area.width() - listing_width, area.bottom() - top - strip);
   const QRect excerpt(traces.right() + 8, top, listing_width - 12, area.bottom() - top);
 
   TraceScene scene;
@@ -87,7 +92,19 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   scene.listing = &listing;
   scene.page = page;
   scene.spans = spans;
-  paint_traces(p, trace_geometry(traces, scene, fm), scene);
+  scene.filtered = layers.filtered;
+  scene.filter_label = label;
+  const TraceGeometry g = trace_geometry(traces, scene, fm);
+  paint_traces(p, g, scene);
+  if (strip > 0) {
+    BandStripScene bands;
+    bands.recording = &r;
+    bands.bands = layers.bands;
+    bands.page = page;
+    bands.plot_left = g.traces.left();
+    bands.plot_width = g.traces.width();
+    paint_band_strip(p, QRect(traces.left(), traces.bottom() + 1, traces.width(), strip), bands);
+  }
 
   // The listing lines of the page, as many as fit, each wrapped within the column so that
   // no device's font metrics cut a line at the page's edge.
@@ -114,8 +131,8 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
 }
 
 common::Outcome save_review_page(const review::ReviewRecording& r, const actions::ViewerListing& listing,
-                                 const review::Page& page, const std::filesystem::path& out,
-                                 std::optional<double> gain) {
+                                 const review::Page& page, const std::filesystem::path& out, std::optional<double> gain,
+                                 const ReviewPageLayers& layers) {
   const QRect area(0, 0, kWidth, kHeight);
   const PictureSpec picture{area.size(), review_title(r), QString(), true};
   return save_picture(out, picture, [&](QPaintDevice& device) {
@@ -126,7 +143,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
     const QRect target = p.viewport();
     const double scale = std::min(target.width() / double(kWidth), target.height() / double(kHeight));
     p.scale(scale, scale);
-    paint_review_page(p, area, r, listing, page, gain);
+    paint_review_page(p, area, r, listing, page, gain, layers);
     return p.end();
   });
 }

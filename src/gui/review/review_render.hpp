@@ -13,18 +13,26 @@
 
 #include "actions/viewer_listing.hpp"
 #include "common/outcome.hpp"
+#include "review/filtered_traces.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
+#include "signal/bands.hpp"
 
 namespace pravex::gui {
+
+// What the window shows beside the raw traces, drawn the same way on a page.
+struct ReviewPageLayers {
+  const review::FilteredTraces* filtered = nullptr;  // the traces as filtered, or raw
+  const signal::RecordingBands* bands = nullptr;     // the band strip under the traces, or none
+};
 
 // `gain`: microvolts per band for every channel; without it one is fitted to the page.
 void paint_review_page(QPainter& painter, QRect area, const review::ReviewRecording& recording,
                        const actions::ViewerListing& listing, const review::Page& page,
-                       std::optional<double> gain = std::nullopt);
+                       std::optional<double> gain = std::nullopt, const ReviewPageLayers& layers = {});
 
 common::Outcome save_review_page(const review::ReviewRecording& recording, const actions::ViewerListing& listing,
                                  const review::Page& page, const std::filesystem::path& out,
-                                 std::optional<double> gain = std::nullopt);
+                                 std::optional<double> gain = std::nullopt, const ReviewPageLayers& layers = {});
 
 }  // namespace pravex::gui

@@ -9,10 +9,10 @@
 
 namespace pravex::gui {
 
-ReviewServices default_review_services() {
+ReviewServices default_review_services(int rewards) {
   ReviewServices s;
   // What the first page needs; the window reads the rest on other threads.
-  s.load = [](const std::filesystem::path& recording) { return review::open_review(recording); };
+  s.load = [rewards](const std::filesystem::path& recording) { return review::open_review(recording, rewards); };
   s.choose_recording = [](RootWindow& root,
                           const std::filesystem::path& install_dir) -> std::optional<std::filesystem::path> {
     // The pickers stand on their own: the root stays hidden (it only carries the screen

@@ -27,6 +27,8 @@ struct ReviewServices {
   std::function<void(QWidget* parent, const QString& title, const QString& text)> show_error;
 };
 
-ReviewServices default_review_services();
+// `rewards` is the listing's reward option (config::listing_rewards): the review's listing
+// shows rewards as the viewer's does.
+ReviewServices default_review_services(int rewards = 1);
 
 }  // namespace pravex::gui

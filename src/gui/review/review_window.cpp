@@ -17,6 +17,7 @@
 #include "gui/common/suite_text.hpp"
 #include "gui/report/report_commands.hpp"
 #include "gui/review/cut_notice.hpp"
+#include "gui/review/review_keys.hpp"
 
 namespace pravex::gui {
 
@@ -49,7 +50,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
       report_(new QPushButton(QStringLiteral("&Report\u2026"))),
       where_(new QLabel),
-      progress_(new QLabel) {
+      progress_(new QLabel),
+      status_(new QLabel) {
   setObjectName(QStringLiteral("review"));
   setWindowTitle(review_title(recording_));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -72,7 +74,12 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   progress_->setObjectName(QStringLiteral("reading"));
   progress_->hide();
 
+  status_->setObjectName(QStringLiteral("status_line"));
+  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->hide();  // shown while a layer has something to say
+
   auto* bar = new QHBoxLayout;
+  bar_ = bar;
   bar->setContentsMargins(4, 4, 4, 0);
   bar->addWidget(width_label);
   bar->addWidget(width_);
@@ -83,8 +90,14 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   if (auto* row = listing_->findChild<QFrame*>(QStringLiteral("viewer_buttons")))
     static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, report_);
   bar->addStretch(1);
-  bar->addWidget(progress_);
   bar->addWidget(where_);
+  // Work going on in the background (reading, filtering) says so under everything; the
+  // row takes no room once there is nothing to say.
+  auto* foot = new QHBoxLayout;
+  foot->setContentsMargins(4, 0, 4, 2);
+  foot->addWidget(progress_);
+  foot->addWidget(status_);
+  foot->addStretch(1);
 
   auto* left = new QWidget;
   auto* left_layout = new QVBoxLayout(left);
@@ -94,6 +107,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   left_layout->addLayout(bar);
   left_layout->addWidget(traces_, 1);
   left_layout->addWidget(overview_);
+  left_layout->addLayout(foot);
+  left_ = left_layout;
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("split"));
@@ -151,7 +166,10 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   }
 }
 
-ReviewWindow::~ReviewWindow() { completion_.reset(); }
+ReviewWindow::~ReviewWindow() {
+  emit releasing();
+  completion_.reset();
+}
 
 void ReviewWindow::poll_reading() {
   if (!completion_) return;
@@ -189,6 +207,15 @@ void ReviewWindow::listing_read(review::ReviewListing listing) {
     listing_follows_page();
   }
 }
+
+void ReviewWindow::add_to_bar(QWidget* control) {
+  // Before the stretch, after the controls already there.
+  int at = 0;
+  while (at < bar_->count() && bar_->itemAt(at)->spacerItem() == nullptr) ++at;
+  bar_->insertWidget(at, control);
+}
+
+void ReviewWindow::add_strip(QWidget* strip) { left_->insertWidget(left_->indexOf(overview_), strip); }
 
 void ReviewWindow::page_changed() {
   const review::Page& p = traces_->page();
@@ -292,6 +319,11 @@ bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
 void ReviewWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_Question) {
+    show_review_keys(this);
     event->accept();
     return;
   }

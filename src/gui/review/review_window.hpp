@@ -4,12 +4,14 @@
 // its time is in view and puts the cursor there; clicking on the traces (or Return, or
 // Ctrl+Left/Right) selects the listing line nearest that time.  Above the traces the page
 // width and the amplitude fit; under them the overview of the whole session.  Escape
-// closes the window.
+// closes the window; F1 or ? lists its keys (review_keys.hpp).
 //
 // A recording from open_review is shown at once and finished on worker threads: until its
-// listing is read the listing pane is empty and the bar says how far the reading has got;
-// the overview shades what is not read yet.  Closing the window stops the work.
+// listing is read the listing pane is empty and the line under the overview says how far
+// the reading has got; the overview shades what is not read yet.  Closing the window
+// stops the work.
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +35,8 @@ class ReviewWindow : public QWidget {
   // Takes the recording (its listing moves into the listing pane).  Opens on `page` or the
   // first ten seconds.
   ReviewWindow(QWidget* parent, review::ReviewRecording recording, std::optional<review::Page> page = std::nullopt);
+  // Says `releasing` first, while the recording is still there: layers that read it on
+  // threads of their own stop them then.
   ~ReviewWindow() override;
 
   const review::ReviewRecording& recording() const { return recording_; }
@@ -50,6 +54,12 @@ class ReviewWindow : public QWidget {
   // Before the listing is read the traces go to the time, and the line is chosen once the
   // listing is there.
   bool choose_time(std::int64_t hundredths);
+  // Where the window's layers put their parts: a control on the bar above the traces
+  // (before the page's range), a strip under the traces (above the overview), and the
+  // status line under everything, for work going on in the background.
+  void add_to_bar(QWidget* control);
+  void add_strip(QWidget* strip);
+  QLabel* status_line() const { return status_; }
   // Whether work on the recording is still under way; waits for it and shows its result.
   bool reading() const { return completion_ != nullptr; }
   void finish_reading();
@@ -58,6 +68,7 @@ class ReviewWindow : public QWidget {
   // Everything of the recording is read (the listing is in its pane).
   void read();
   void closed();
+  void releasing();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +96,9 @@ class ReviewWindow : public QWidget {
   QPushButton* report_;
   QLabel* where_;
   QLabel* progress_;
+  QLabel* status_;
+  QHBoxLayout* bar_ = nullptr;
+  QVBoxLayout* left_ = nullptr;
   QTimer poll_;
   std::optional<std::int64_t> pending_time_;  // chosen before the listing was read
   bool following_ = false;                    // set while one pane follows the other, so it does not echo back

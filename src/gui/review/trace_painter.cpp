@@ -182,7 +182,9 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     const double mid = top + g.band_height / 2;
     const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
     const double per_uv = g.band_height / span;
-    ch.columns.points(first, last, g.traces.width(), points);
+    const review::TraceColumns& columns =
+        scene.filtered ? scene.filtered->columns(r, static_cast<std::size_t>(c)) : ch.columns;
+    columns.points(first, last, g.traces.width(), points);
     p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
     p.setPen(QPen(kTraceColour, 0));
     line.clear();
@@ -301,6 +303,16 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
     const QString text = QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1));
     p.drawText(QRectF(x - 60, g.axis.top() + 4, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+  }
+
+  // What the display filters are, at the foot of the scale bars: the traces never look
+  // filtered without saying so.
+  if (!scene.filter_label.isEmpty()) {
+    const QRectF box(g.traces.left() + 2, g.traces.bottom() - fm.height() - 3,
+                     fm.horizontalAdvance(scene.filter_label) + 10, fm.height() + 2);
+    p.fillRect(box, QColor(255, 255, 255, 220));
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(box, Qt::AlignCenter, scene.filter_label);
   }
 
   // The hover's time and clock, top right of the bands.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actions/viewer_listing.hpp"
+#include "review/filtered_traces.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
 
@@ -32,6 +33,10 @@ struct TraceScene {
   std::optional<double> cursor;   // sample position of the cursor line
   std::optional<double> hover;    // sample position under the mouse
   bool focused = false;
+  // The channels as the display filters give them (null: raw) and what the filters are,
+  // written beside the last scale bar ("HP 1 Hz · N 50"; empty: nothing written).
+  const review::FilteredTraces* filtered = nullptr;
+  QString filter_label;
 };
 
 struct TraceGeometry {

@@ -71,7 +71,7 @@ void TraceView::set_cursor(double sample) {
 
 void TraceView::fit_page() {
   if (recording_ == nullptr) return;
-  review::fit_spans(*recording_, page_, spans_);
+  review::fit_spans(*recording_, page_, spans_, filtered_.get());
   update_description();
   update();
 }
@@ -94,7 +94,16 @@ TraceScene TraceView::scene() const {
   s.cursor = cursor_;
   s.hover = hover_;
   s.focused = hasFocus();
+  s.filtered = filtered_.get();
+  s.filter_label = filter_label_;
   return s;
+}
+
+void TraceView::set_filtered(std::shared_ptr<const review::FilteredTraces> filtered, QString label) {
+  filtered_ = std::move(filtered);
+  filter_label_ = std::move(label);
+  update_description();
+  update();
 }
 
 TraceGeometry TraceView::geometry_now() const { return trace_geometry(rect(), scene(), fontMetrics()); }
@@ -272,19 +281,23 @@ QString TraceView::events_on_page() const {
   QStringList events;
   std::size_t rewards = 0;
   for (const review::Marker& m : shown) {
-    const QString at = time_texts(r, static_cast<double>(m.time));
     if (m.kind == rawfile::ActionKind::reward) {
+      // Counted, not told one by one: a page can hold a million of them.
       ++rewards;
-    } else if (m.kind == rawfile::ActionKind::feedback_start) {
-      events << QStringLiteral("feedback starts at %1").arg(at);
+      continue;
+    }
+    // Only the events told get their time texts (keys and the like are passed over).
+    const auto at = [&] { return time_texts(r, static_cast<double>(m.time)); };
+    if (m.kind == rawfile::ActionKind::feedback_start) {
+      events << QStringLiteral("feedback starts at %1").arg(at());
     } else if (m.kind == rawfile::ActionKind::feedback_pause) {
-      events << QStringLiteral("feedback pauses at %1").arg(at);
+      events << QStringLiteral("feedback pauses at %1").arg(at());
     } else if (m.kind == rawfile::ActionKind::end) {
-      events << QStringLiteral("end at %1").arg(at);
+      events << QStringLiteral("end at %1").arg(at());
     } else if (rawfile::is_mark_kind(+m.kind)) {
       const std::string* words = review::mark_text(r, m.event);
       events << QStringLiteral("mark at %1%2")
-                    .arg(at,
+                    .arg(at(),
                          words != nullptr && !words->empty() ? QStringLiteral(": ") + suite_text(*words) : QString());
     }
   }
@@ -311,6 +324,7 @@ void TraceView::update_description() {
       if (spans_[c] != common)
         text += QStringLiteral("; %1 at its own %2 µV").arg(suite_text(r.channels[c]->label)).arg(spans_[c]);
   }
+  if (!filter_label_.isEmpty()) text += QStringLiteral("; ") + filter_label_;
   text += QStringLiteral("; on the page: ") + events_on_page();
   if (current_ >= 0) text += QStringLiteral("; channel %1 chosen").arg(sites.value(current_));
   if (cursor_) text += QStringLiteral("; cursor at %1").arg(time_texts(r, *cursor_));

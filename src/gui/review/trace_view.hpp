@@ -11,6 +11,7 @@
 // over a label: that channel's amplitude; with Ctrl: page width.  Drag: pan.
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,11 @@ class TraceView : public QWidget {
   QString hover_text() const { return hover_text_; }
   TraceGeometry geometry_now() const;
   TraceScene scene() const;
+  // The channels drawn as the display filters give them (null: raw), and the words that
+  // say what is drawn; the view keeps the traces alive while it shows them.
+  void set_filtered(std::shared_ptr<const review::FilteredTraces> filtered, QString label);
+  const review::FilteredTraces* filtered() const { return filtered_.get(); }
+  const QString& filter_label() const { return filter_label_; }
 
  signals:
   void pageChanged();
@@ -77,6 +83,8 @@ class TraceView : public QWidget {
   std::optional<double> cursor_;
   std::optional<double> hover_;
   QString hover_text_;
+  std::shared_ptr<const review::FilteredTraces> filtered_;
+  QString filter_label_;
   std::optional<QPointF> press_;
   review::Page press_page_;
   bool dragged_ = false;

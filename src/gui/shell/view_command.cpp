@@ -21,12 +21,9 @@ namespace fs = std::filesystem;
 int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file, std::ostream& err) {
   // The file as it is on disk, found without regard to case as every suite file is.
   const fs::path recording = common::resolve_nocase(file).value_or(file);
-  std::error_code ec;
-  // The settings lend the options file's place and the destination chooser's start; an
-  // installation that is not there leaves the defaults.
-  const config::Edict edict = fs::is_directory(install_dir, ec) ? config::ReadSomeEnvSettings(install_dir).edict
-                                                                : config::default_edict(install_dir);
-  const int rewards = config::option_index(config::load_tool_options(edict), config::kShowRewards);
+  // The settings lend the options file's place and the destination chooser's start.
+  const config::Edict edict = config::settings_or_defaults(install_dir);
+  const int rewards = config::listing_rewards(edict);
 
   const actions::ActionListing listing = actions::action_listing(recording, rewards);
   show_reader_warnings(err, listing.warnings);

@@ -98,7 +98,6 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     : QWidget(parent, Qt::Window),
       listing_(std::move(listing)),
       source_(std::move(source)),
-      listing_text_(listing_.text),
       text_(new ListingView(this)),
       done_(new QPushButton(QStringLiteral("Done"))),
       save_(new QPushButton(QStringLiteral("&Save\u2026"))),
@@ -173,7 +172,9 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   export_->setMenu(formats);
   done_->setAutoDefault(true);  // Return on "Done" closes, as in a dialog
   connect(done_, &QPushButton::clicked, this, &QWidget::close);
-  connect(text_, &ListingView::caretRowChanged, this, [this] {
+  connect(text_, &ListingView::caretRowChanged, this, [this](qsizetype row) {
+    // "Went to ..." speaks of one line: a move elsewhere makes it stale.
+    if (row != went_to_row_) time_note_->clear();
     if (const auto line = caret_line()) emit lineChosen(*line);
   });
 
@@ -236,7 +237,7 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {
   listing_ = std::move(listing);
-  listing_text_ = listing_.text;
+  listing_text_.reset();
   folded_text_.clear();
   rebuild();
 }
@@ -321,7 +322,7 @@ bool ViewerWindow::save_as(actions::ExportFormat format) {
   if (!folder) return false;
   // The text shown is saved as it was given; the rows are read from the recording, as
   // `pravex-cli actions --format` reads them.
-  common::Checked<std::string> content{listing_text_, {}};
+  common::Checked<std::string> content{listing_text_ ? *listing_text_ : listing_.text, {}};
   if (format != actions::ExportFormat::txt)
     content = actions::listing_content(source_.recording, format, source_.rewards);
   if (!content) {
@@ -348,6 +349,7 @@ bool ViewerWindow::go_to_time(const QString& text) {
   text_->set_selection({at, 0}, {at, 0});
   text_->scroll_row_to_top(at);
   text_->ensure_visible({at, 0});
+  went_to_row_ = at;
   time_note_->setText(QStringLiteral("Went to %1").arg(understood_time(text)));
   return true;
 }
@@ -447,7 +449,9 @@ void show_viewer(QWidget* root, std::string_view listing, const QString& title, 
   const std::filesystem::path recording = source.recording;
   if (!recording.empty()) viewer.offer_chart(recording);
   if (!recording.empty())
-    viewer.offer_review([&viewer, recording] { show_review(&viewer, recording, viewer.caret_time()); });
+    viewer.offer_review([&viewer, recording, rewards = source.rewards] {
+      show_review(&viewer, recording, viewer.caret_time(), default_review_services(rewards));
+    });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();

@@ -120,7 +120,9 @@ class ViewerWindow : public QWidget {
   actions::ViewerListing listing_;
   std::vector<std::uint32_t> shown_lines_;  // indexes into listing_.lines, in order
   ViewerSource source_;
-  std::string listing_text_;           // as given, for "Save…"
+  // As given, for "Save…", when given as text; a listing given as lines saves its own text
+  // (no second copy of a million lines).
+  std::optional<std::string> listing_text_;
   std::string folded_text_;            // listing_.text with case folded, made by the first such search
   std::optional<std::string> needle_;  // the search text as listing bytes; nothing: it cannot occur
   std::vector<std::uint32_t> matches_before_;
@@ -133,6 +135,7 @@ class ViewerWindow : public QWidget {
   QPushButton* save_;
   QPushButton* export_;
   QLabel* time_note_;
+  qsizetype went_to_row_ = -1;  // the row "Went to ..." speaks of
   FindBar* find_;
   std::array<QCheckBox*, actions::kLineKinds> toggles_{};
 };

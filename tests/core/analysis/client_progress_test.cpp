@@ -24,7 +24,7 @@ using rawfile::ActionGroup;
 using rawfile::ActionKind;
 using rawfile::make_code;
 
-constexpr unsigned kRate = 256;
+constexpr unsigned kProgressRate = 256;
 
 std::uint32_t ticks(double s) { return static_cast<std::uint32_t>(std::lround(s * 256)); }
 
@@ -32,13 +32,13 @@ std::uint32_t ticks(double s) { return static_cast<std::uint32_t>(std::lround(s 
 // 12-15 Hz to 110 s, rest again to the end (both rests long enough for a baseline).
 rawfile::RecordingBuilder session(unsigned day, double uv, double threshold) {
   rawfile::RecordingBuilder b(110);
-  b.rate(kRate).date(2024, 3, day).time_of_day(36000).client("AB123", "Ann Brown");
+  b.rate(kProgressRate).date(2024, 3, day).time_of_day(36000).client("AB123", "Ann Brown");
   auto h = rawfile::RecordingBuilder::default_channel();
   h.SCALEFACTOR = 0.01;
   const std::size_t ch = b.add_channel(h);
-  std::vector<std::int16_t> samples(150 * kRate);
+  std::vector<std::int16_t> samples(150 * kProgressRate);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
+    const double t = static_cast<double>(i) / kProgressRate;
     const double v = uv * std::sin(2 * std::numbers::pi * 13 * t) + 8 * std::sin(2 * std::numbers::pi * 6 * t);
     samples[i] = static_cast<std::int16_t>(std::lround(v / 0.01));
   }

@@ -139,7 +139,7 @@ TEST(AtomicReplace, DeviceNamesAreRefusedAsFileNames) {
   }
   const auto inside = replace_file_atomically(dir / "LPT1" / "options.nin", "x");
   EXPECT_FALSE(inside);
-  EXPECT_NE(inside.error.find("\"LPT1\""), std::string::npos) << inside.error;
+  EXPECT_NE(inside.message().find("\"LPT1\""), std::string::npos) << inside.message();
   EXPECT_TRUE(other_entries(dir.path(), {}).empty());
 }
 

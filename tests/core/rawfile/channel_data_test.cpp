@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "rawfile/layout.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -79,6 +82,76 @@ TEST(RawRead, FailurePairs) {
   const auto no_data = empty.build();
   EXPECT_EQ(rawread(as_bytes(no_data.bytes), 1).status, ChannelReadStatus::no_data);
   EXPECT_EQ(rawreadvalues(as_bytes(no_data.bytes), 1).status, ChannelReadStatus::no_data);
+}
+
+// Every failure carries its cause and the byte of the field at fault, the same from every
+// reader of the channel, so that a window and a command say the same thing.
+TEST(RawRead, FailuresNameTheFieldAtFault) {
+  const BuiltRecording file = two_channels();
+  const std::uint32_t ch0 = channel_header_offset(110, 0);
+  struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+    int channel;
+    ChannelReadStatus status;
+    std::uint64_t at;
+    std::string sentence;
+  };
+  const std::uint32_t second_block = file.data_blocks[0][1];
+  const Case cases[] = {
+      {"header cut", [&] { return file.bytes.substr(0, 200); }, 0, ChannelReadStatus::read_failed, 200,
+       "the file ends at byte 200, inside the 270-byte recording header"},
+      {"format code",
+       [&] {
+         auto r = file;
+         r.poke_u16(4, 105);
+         return r.bytes;
+       },
+       0, ChannelReadStatus::bad_version, 4, "format code 105 is not accepted"},
+      {"channel beyond the count", [&] { return file.bytes; }, 2, ChannelReadStatus::bad_channel, 116,
+       "channel 3 is beyond the channel count 2"},
+      {"no chain",
+       [&] {
+         auto r = file;
+         r.poke_u32(ch0 + 16, 0);
+         return r.bytes;
+       },
+       0, ChannelReadStatus::no_data, ch0 + 16, "channel 1 has no data block (FIRSTBLOCK is 0)"},
+      {"chain leading out of the file",
+       [&] {
+         auto r = file;
+         r.poke_u32(second_block + 10, 0x7FFFFFF0);
+         return r.bytes;
+       },
+       0, ChannelReadStatus::read_failed, second_block + 10,
+       "the data chain of channel 1 names a block at byte 2147483632, past the end of the file (" +
+           std::to_string(file.bytes.size()) + " bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.bytes();
+    const RawChannelData raw = rawread(as_bytes(bytes), c.channel);
+    const ChannelSamples samples = rawreadsamples(as_bytes(bytes), c.channel);
+    const ChannelValues values = rawreadvalues(as_bytes(bytes), c.channel);
+    EXPECT_EQ(raw.status, c.status);
+    EXPECT_EQ(raw.outcome.place, common::Place::byte);
+    EXPECT_EQ(raw.outcome.at, c.at);
+    EXPECT_EQ(raw.outcome.sentence, c.sentence);
+    EXPECT_EQ(samples.outcome.sentence, c.sentence);
+    EXPECT_EQ(values.outcome.sentence, c.sentence);
+    EXPECT_FALSE(raw.outcome.ok());
+  }
+  EXPECT_TRUE(rawread(as_bytes(file.bytes), 0).outcome.ok());
+}
+
+// The path forms name the file as well.
+TEST(RawRead, ThePathFormsNameTheFile) {
+  test::TempDir dir;
+  const auto path = dir / "two.RAW";
+  ASSERT_TRUE(two_channels().write(path));
+  EXPECT_EQ(rawreadvalues(path, 5).outcome.message(), path.string() + ": channel 6 is beyond the channel count 2");
+  EXPECT_EQ(rawread(dir / "none.RAW", 0).status, ChannelReadStatus::read_failed);
+  EXPECT_FALSE(rawread(dir / "none.RAW", 0).outcome.ok());
 }
 
 TEST(RawRead, UnreadableFillerFailsEvenWithoutRescale) {

@@ -112,6 +112,11 @@ TEST_F(CreateClientTest, CodePromptRefusesTheTableAndCreatesTheTrimmedCode) {
     if (fs::exists(edict.DATAPATH / "abd")) sex_text += QStringLiteral(" (folder too early)");
     QTest::mouseClick(d->button(1), Qt::LeftButton);
   });
+  QString created;
+  script.on_window(QString::fromLatin1(kClientCreatedTitle), [&](QWidget* w) {
+    created = qobject_cast<QMessageBox*>(w)->text();
+    QTest::keyClick(w, Qt::Key_Return);
+  });
   script.start();
   const auto made = CreateNewClient(&root, edict);
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
@@ -131,6 +136,11 @@ TEST_F(CreateClientTest, CodePromptRefusesTheTableAndCreatesTheTrimmedCode) {
   EXPECT_EQ(date_reason, QStringLiteral("not a calendar date: 2/30/2001"));
   // A new client has no setting: the question claims none (Male stays the default button).
   EXPECT_EQ(sex_text, QStringLiteral("No setting yet: choose one"));
+  // The last answer is followed by what was made.
+  EXPECT_TRUE(created.startsWith(QStringLiteral("Client abd was created."))) << created.toStdString();
+  EXPECT_TRUE(created.contains(QStringLiteral("Full name: Pat Sample"))) << created.toStdString();
+  EXPECT_TRUE(created.contains(QStringLiteral("Biological sex: Female"))) << created.toStdString();
+  EXPECT_TRUE(created.contains(QString::fromStdString((edict.DATAPATH / "abd").string()))) << created.toStdString();
   EXPECT_EQ(sex_default, QStringLiteral("Male"));
 
   ASSERT_TRUE(made);
@@ -295,6 +305,7 @@ TEST_F(CreateClientTest, PreviousClientGivesStartingDateAndSex) {
     sex_text = qobject_cast<MessageDialog*>(w)->message_label()->text();
     QTest::keyClick(w, Qt::Key_Return);
   });
+  again.on_window(QString::fromLatin1(kClientCreatedTitle), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
   again.start();
   const auto second = CreateNewClient(&root, edict, QStringLiteral("Another"), previous);
   ASSERT_TRUE(again.finished()) << again.failure().toStdString();
@@ -303,6 +314,26 @@ TEST_F(CreateClientTest, PreviousClientGivesStartingDateAndSex) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->value_or("client.biologicalsex", ""), "F");
   EXPECT_EQ(second->value_or("client.fullname", ""), "");
+}
+
+// A setting that is there but empty is no setting: the question does not claim one.
+TEST_F(CreateClientTest, EmptySexFieldAsksWithoutASetting) {
+  QString sex_text;
+  UiScript script;
+  script.on_window(QStringLiteral("Entering full name for client ID e1"),
+                   [](QWidget* w) { click_button(w, QStringLiteral("OK")); });
+  script.on_window(QStringLiteral("Entering Client Date of Birth (MM/DD/YYYY) for e1"), [](QWidget* w) {
+    qobject_cast<PromptDialog*>(w)->entry()->setText(QStringLiteral("1/2/1990"));
+    click_button(w, QStringLiteral("OK"));
+  });
+  script.on_window(QStringLiteral("Entering Client Biological Sex for e1"), [&](QWidget* w) {
+    sex_text = qobject_cast<MessageDialog*>(w)->message_label()->text();
+    click_button(w, QStringLiteral("Cancel"));
+  });
+  script.start();
+  EXPECT_FALSE(detail::getfulldob(&root, QStringLiteral("e1"), std::nullopt, std::nullopt, std::string()));
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_EQ(sex_text, QStringLiteral("No setting yet: choose one"));
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_F(KeyboardClients, NewClientByKeysStoresTheFocusedSex) {
     if (!test::tab_to_button(w, QStringLiteral("Female"))) ADD_FAILURE() << "Tab does not reach Female";
     test::press(w, Qt::Key_Return);
   });
+  script.on_window(QString::fromLatin1(kClientCreatedTitle), [](QWidget* w) { test::press(w, Qt::Key_Return); });
   script.start();
   const auto made = CreateNewClient(&root, edict);
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();

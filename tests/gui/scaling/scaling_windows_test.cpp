@@ -32,6 +32,8 @@
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/prefs_editor/prefs_note.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/review/band_strip.hpp"
+#include "gui/review/display_filters.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
@@ -43,6 +45,7 @@
 #include "gui/shell/viewer.hpp"
 #include "review/review_recording.hpp"
 #include "session/session_figures.hpp"
+#include "support/filtered_review_recording.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -207,6 +210,23 @@ TEST_F(ScalingWindows, ReviewChartsAndDiagnostics) {
     ASSERT_TRUE(loaded) << loaded.outcome.message();
     ReviewWindow review(nullptr, std::move(*loaded.value));
     check_shown("session review", &review);
+  }
+  {
+    // With its filters (their menu button and status line) and its band strip.
+    const auto hum = dir_.path() / "HUM.RAW";
+    ASSERT_TRUE(pravex::test::filtered_review_recording().write(hum));
+    auto loaded = review::load_review(hum);
+    ASSERT_TRUE(loaded) << loaded.outcome.message();
+    ReviewWindow review(nullptr, std::move(*loaded.value));
+    FilterServices none;
+    auto* filters = new DisplayFilterLayer(&review, none);
+    BandStrip* strip = attach_band_strip(&review);
+    filters->set_filters(std::get<pravex::review::DisplayFilters>(pravex::review::parse_filters("lp=140")));
+    check_shown("session review, filters refused", &review);
+    filters->set_filters(
+        std::get<pravex::review::DisplayFilters>(pravex::review::parse_filters("hp=1,lp=40,notch=50")));
+    ASSERT_TRUE(wait_until([&] { return filters->ready() && strip->bands() != nullptr; }, 10000));
+    check_shown("session review, filtered, with its band strip", &review);
   }
   auto session = session::read_session(recording);
   ASSERT_TRUE(session) << session.outcome.message();

@@ -201,6 +201,10 @@ TEST(ViewerGoTo, SaysWhatTimeItUnderstood) {
 
   ASSERT_TRUE(viewer.go_to_time(QStringLiteral("1")));
   EXPECT_EQ(viewer.time_note()->text(), QStringLiteral("Went to 1:00.00 (\"1\" read as minutes)"));
+  // A later move leaves that line: the note goes with it.
+  QTest::keyClick(viewer.text(), Qt::Key_Down);
+  EXPECT_TRUE(viewer.time_note()->text().isEmpty()) << viewer.time_note()->text().toStdString();
+  ASSERT_TRUE(viewer.go_to_time(QStringLiteral("1")));
 
   // Typed through Ctrl+G, "600" is too late: the message says it was taken as minutes.
   QString said;
