@@ -45,7 +45,9 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
       recording_(std::move(recording)),
       traces_(new TraceView),
       overview_(new OverviewStrip),
-      listing_(new ViewerWindow(nullptr, std::move(recording_.listing))),
+      // The pane writes its listing as the viewer does ("Save...", "Export CSV/JSON...").
+      listing_(new ViewerWindow(nullptr, std::move(recording_.listing), QString(),
+                                ViewerSource{recording_.path, recording_.rewards, {}})),
       width_(new QComboBox),
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
       report_(new QPushButton(QStringLiteral("&Report\u2026"))),
