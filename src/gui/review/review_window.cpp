@@ -88,9 +88,6 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   bar->addWidget(auto_);
   report_->setObjectName(QStringLiteral("report"));
   report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
-  // Beside the listing's own buttons: the page bar has no room to spare on a small screen.
-  if (auto* row = listing_->findChild<QFrame*>(QStringLiteral("viewer_buttons")))
-    static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, report_);
   bar->addStretch(1);
   bar->addWidget(where_);
   // Work going on in the background (reading, filtering) says so under everything; the
@@ -100,6 +97,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   foot->addWidget(progress_);
   foot->addWidget(status_);
   foot->addStretch(1);
+  // At the foot: the page bar and the listing's buttons have no room to spare on a small screen.
+  foot->addWidget(report_);
 
   auto* left = new QWidget;
   auto* left_layout = new QVBoxLayout(left);
