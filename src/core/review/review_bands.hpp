@@ -5,6 +5,7 @@
 // into values, one at a time, so a long recording costs no copy of all its channels.
 //
 //   auto bands = review_bands(recording, *session);        // Checked<signal::RecordingBands>
+//   auto values = band_values(recording, *session);         // the channels the streams read, in µV
 //   for (const auto& s : bands->streams) percent_above_between(s, 60.0, 70.0);
 //   windows_between(s, 60.0, 70.0);                         // the windows whose centre is on the page
 
@@ -18,6 +19,10 @@
 #include "signal/bands.hpp"
 
 namespace pravex::review {
+
+// The recording as the band amplitudes read it: the channels the streams read as values
+// (µV), the others empty; for a caller that leaves artifacts out of the figures.
+signal::SignalRecording band_values(const ReviewRecording& r, const session::Session& s);
 
 common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, const session::Session& s,
                                                      unsigned threads = 0);

@@ -18,13 +18,19 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "artifacts/artifact_span.hpp"
+#include "common/outcome.hpp"
 #include "gui/review/review_window.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
+#include "session/session_figures.hpp"
 #include "signal/bands.hpp"
 
 namespace pravex::gui {
+
+class ArtifactLayer;
 
 struct BandStripScene {
   const review::ReviewRecording* recording = nullptr;
@@ -49,6 +55,11 @@ QString band_hover_text(const BandStripScene& scene, std::size_t stream_row, dou
 // The row under y (area coordinates as painted), or nothing.
 std::optional<std::size_t> band_row_at(QRect area, const BandStripScene& scene, const QFontMetrics& metrics, int y);
 
+// The strip's amplitudes: windows touching one of `artifacts` (those covering the stream's
+// channel) are not judged, as in every figure of the session.
+common::Checked<signal::RecordingBands> strip_bands(const review::ReviewRecording& r, const session::Session& s,
+                                                    const std::vector<artifacts::ArtifactSpan>& artifacts);
+
 class BandStrip : public QWidget {
   Q_OBJECT
  public:
@@ -59,8 +70,9 @@ class BandStrip : public QWidget {
   BandStripScene scene() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  // Reads the recording's session and computes the amplitudes on a thread of its own.
-  void compute_in_background();
+  // Reads the recording's session and computes the amplitudes on a thread of its own,
+  // leaving out the windows that touch `artifacts`; a later call replaces the result.
+  void compute_in_background(std::vector<artifacts::ArtifactSpan> artifacts = {});
 
  signals:
   void bandsReady();
@@ -80,7 +92,8 @@ class BandStrip : public QWidget {
 };
 
 // A strip for the window's recording, its amplitudes computed in the background; hidden
-// while there are none (a recording whose streams log no band).
-BandStrip* attach_band_strip(ReviewWindow* window);
+// while there are none (a recording whose streams log no band).  With `layer`, the spans
+// it holds are left out, and the amplitudes are computed again whenever they change.
+BandStrip* attach_band_strip(ReviewWindow* window, ArtifactLayer* layer = nullptr);
 
 }  // namespace pravex::gui
