@@ -9,6 +9,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/terminal_text.hpp"
+#include "cli/warnings.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::cli {
@@ -32,12 +33,15 @@ void add_list_command(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--pcode", args->pcode, "Only the protocol folder of this name (any case)")->check(kNotEmpty);
   sub->add_flag("--showpath", args->showpath, "End each line with the data-format text and file name");
   sub->add_flag("--paths", args->paths, "Follow each line with a TAB and the recording's path");
-  sub->add_flag("--why", args->why, "Say on stderr why each left-out file is not listed");
+  sub->add_flag("--why", args->why,
+                "Say on stderr why each left-out file is not listed, and what each listed one holds that its readers "
+                "read past");
   sub->callback([&ctx, args] {
-    const auto list = rawfile::rawlist(args->folder, args->pcode, 0, args->showpath ? 1 : 0);
+    const auto list = rawfile::rawlist(args->folder, args->pcode, 0, args->showpath ? 1 : 0, {}, args->why);
     if (args->why || list.lines.empty()) {
       for (const auto& left : list.left_out) print_outcome("list: left out", left);
     }
+    print_warnings("list", list.warnings);
     if (list.lines.empty()) {
       std::cerr << "list: no readable recordings in " << args->folder << '\n';
       ctx.exit_code = 1;

@@ -239,6 +239,21 @@ TEST(EdfCliInput, EveryReaderSaysWhatItReadPast) {
   const auto dumped = test::run_cli({"dump", in});
   EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
   EXPECT_NE(dumped.out.find("warning: " + cause + "\n"), std::string::npos) << dumped.out;
+  // The list of a client folder names it when asked why; plain, it stays a list.
+  const fs::path client = dir / "CLIENT";
+  fs::create_directories(client / "SMR");
+  // A list line needs a start: the same damage in a recording that has one.
+  test::write_bytes(client / "SMR" / "R.RAW", recording_with([&](rawfile::BuiltRecording& r) {
+                      r.poke_u32(block + 4, block);
+                      r.poke_u32(rawfile::raw_offsets::DATECODE, 733466);
+                      r.poke_u32(rawfile::raw_offsets::TIMECODE, 42934);
+                    }));
+  const auto listed = test::run_cli({"list", "--why", client.string()});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.err, "list: warning: " + (client / "SMR" / "R.RAW").string() + ": " + cause + "\n");
+  const auto plain = test::run_cli({"list", client.string()});
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.out, listed.out);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "rawfile/control_records.hpp"
 #include "rawfile/recording_checks.hpp"
 #include "rawfile/recording_file.hpp"
+#include "rawfile/recording_warnings.hpp"
 
 namespace pravex::rawfile {
 
@@ -197,7 +198,8 @@ std::optional<std::string> rawdate(const fs::path& pathname, int why) {
   return *date + *length;
 }
 
-RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int showpath, const RawListProgress& progress) {
+RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int showpath, const RawListProgress& progress,
+                bool warnings) {
   RawList out;
   // Protocol folders by lower-cased name in plain character order; the entry found on disk
   // is kept for opening, since its spelling may differ from the listed one.
@@ -252,6 +254,8 @@ RawList rawlist(const fs::path& pathn, std::string_view pcode, int why, int show
       }
       out.lines.push_back(std::move(*line));
       out.paths.push_back(listed_folder / file_name);
+      if (warnings)
+        for (common::Outcome& w : recording_warnings(file->bytes(), entry)) out.warnings.push_back(std::move(w));
     }
   }
   return out;

@@ -33,6 +33,9 @@ struct RawList {
   std::vector<std::filesystem::path> paths;
   // Each "*.RAW" file left out, with its path, the cause and the place.
   std::vector<common::Outcome> left_out;
+  // What the listed recordings hold that their readers read past (recording_warnings.hpp),
+  // each naming its file; only when asked for, since it costs a second walk of each file.
+  std::vector<common::Outcome> warnings;
 };
 
 // Called before each candidate file is examined (files_seen counts from 0), so that a busy
@@ -43,8 +46,9 @@ using RawListProgress = std::function<void(std::size_t files_seen, const std::fi
 // ignoring case, when it is not empty).  Files that cannot be read or are no valid
 // recording are left out.  `why` switches on trace lines on standard output; `showpath`
 // appends "(FORMATSTRING:file name)" to each line.
+// `warnings` fills RawList::warnings.
 RawList rawlist(const std::filesystem::path& pathn, std::string_view pcode = {}, int why = 0, int showpath = 0,
-                const RawListProgress& progress = {});
+                const RawListProgress& progress = {}, bool warnings = false);
 
 // Date text followed by the length text, e.g. "2009-02-28 11:55 { 1:30}"; nothing when the
 // file cannot be read, is no recording, has a CLOCKRATE of 0 or a start that is no date.
