@@ -91,7 +91,7 @@ bool chart_windows(const std::filesystem::path& install, const std::filesystem::
     w->close();
   });
   script.start();
-  charts::show_progress_chart(nullptr, {install / "CLIENTS", {}}, "RPATEL");
+  charts::show_progress_chart(nullptr, {install / "CLIENTS", {}, install / "CLIENTS"}, "RPATEL");
   charts::show_session_chart(nullptr, recording);
   return finished(script);
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "artifacts/excluded_figures.hpp"
+
 namespace pravex::review {
 
 common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, const session::Session& s,
+                                                     const std::vector<artifacts::ArtifactSpan>& artifacts,
                                                      unsigned threads) {
   const std::size_t n = r.channels.size();
   const auto has = std::make_unique<bool[]>(n);
@@ -29,6 +32,7 @@ common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, c
   }
   signal::BandsOptions options;
   options.threads = threads;
+  if (!artifacts.empty()) return artifacts::bands_without(values, s, artifacts, options);
   return signal::band_amplitudes(values, s, options);
 }
 

@@ -10,6 +10,8 @@
 #include "analysis/brain_figures.hpp"
 #include "analysis/client_progress.hpp"
 #include "artifacts/recording_artifacts.hpp"
+#include "clients/records.hpp"
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "config/installation.hpp"
 #include "config/startup.hpp"
@@ -116,6 +118,19 @@ std::vector<session::SessionFigures> figures_of(const std::vector<analysis::Prog
   return out;
 }
 
+// "BChen (Bo Chen)": the client as the client list shows it, code and name from the
+// client's record; the recordings folder's name where there is no readable record.
+std::string client_words(const fs::path& clients, const std::string& folder_code) {
+  if (clients.empty()) return folder_code;
+  // The client data folder may spell the code otherwise than the recordings folder does.
+  const auto folder = common::resolve_nocase(clients / folder_code);
+  const auto record = clients::GetClientFile(folder ? *folder : clients / folder_code);
+  if (!record) return folder_code;
+  const std::string code = record->value_or("client.clientid", folder_code);
+  const std::string name = record->value_or("client.fullname", "");
+  return name.empty() ? code : code + " (" + name + ")";
+}
+
 // Why a class was asked for that the client has no sessions of, naming those it has.
 std::string missing_class_text(const analysis::ClientProgress& all, const std::string& protocol) {
   std::string has;
@@ -130,8 +145,10 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
   analysis::ClientProgress all;
+  fs::path datapath;
   if (const auto env = places_of(install_dir, why)) {
     all = analysis::client_progress({env->RAWPATH, env->RESULTSPATH, client});
+    datapath = env->DATAPATH;
     if (!all.found)
       why = all.found.message();
     else if (all.sessions.empty())
@@ -150,7 +167,7 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
                                 why);
   }
   tell_session_warnings(nullptr, figures_of(all.sessions), err, !save);
-  ProgressChart chart(nullptr, all.code, std::move(all.sessions), protocol,
+  ProgressChart chart(nullptr, client_words(datapath, all.code), std::move(all.sessions), protocol,
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
   if (brain) chart.show_view(ProgressView::brain);
   return save_or_show(chart, save, err);
@@ -194,7 +211,7 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
     return;
   }
   tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
-  ProgressChart chart(parent, all.code, std::move(all.sessions), protocol,
+  ProgressChart chart(parent, client_words(places.clients, all.code), std::move(all.sessions), protocol,
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
   wait_until_closed(chart);
   if (!all.left_out.empty())

@@ -33,11 +33,12 @@ void prepare_for_saving();
 // The session chart of a recording over `parent`, until it is closed; a message box when
 // the recording cannot be read.
 void show_session_chart(QWidget* parent, const std::filesystem::path& recording);
-// Where a progress chart finds its recordings (RAWPATH) and keeps their figures
-// (RESULTSPATH; empty: nowhere, every recording is read each time).
+// Where a progress chart finds its recordings (RAWPATH), keeps their figures (RESULTSPATH;
+// empty: nowhere, every recording is read each time) and reads the client's record.
 struct ProgressPlaces {
   std::filesystem::path recordings;
   std::filesystem::path results;
+  std::filesystem::path clients;  // DATAPATH: the client's record names the chart; empty: the folder's name
 };
 // The progress chart of client `client`, protocol class `protocol` first (empty: the
 // latest session's), until it is closed; double-click opens a session's chart.  A message

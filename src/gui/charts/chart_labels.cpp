@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QFontMetricsF>
+#include <algorithm>
 
 #include "common/label_rows.hpp"
 
@@ -42,6 +43,13 @@ double ChartLabels::bottom() const {
   return rows_.top + static_cast<double>(rows_.rows) * (fm.height() + pad.top() + pad.bottom() + 2);
 }
 
+double ChartLabels::used_bottom() const {
+  if (items_.empty() || used_rows_ == 0) return rows_.top;
+  const QFontMetricsF fm(items_.front()->font());
+  const QMargins pad = items_.front()->padding();
+  return rows_.top + static_cast<double>(used_rows_) * (fm.height() + pad.top() + pad.bottom() + 2);
+}
+
 void ChartLabels::lay_out() {
   if (items_.empty()) return;
   const QRect area = rect_->rect();
@@ -67,12 +75,14 @@ void ChartLabels::lay_out() {
   const double row_height = fm.height() + pad.top() + pad.bottom() + 2;
   for (QCPItemText* item : items_) item->setVisible(false);
   for (Label& l : labels_) l.hidden.clear();
+  used_rows_ = 0;
   for (const common::PlacedLabel& p : common::place_labels(anchors, width, room)) {
     QCPItemText* item = items_[p.label];
     item->setText(shown_text(p.label, p.hidden.size()));
     item->position->setCoords(p.x, area.top() + rows_.top + static_cast<double>(p.row) * row_height);
     item->setVisible(true);
     labels_[p.label].hidden = p.hidden;
+    used_rows_ = std::max(used_rows_, p.row + 1);
   }
 }
 

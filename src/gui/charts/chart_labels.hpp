@@ -41,8 +41,10 @@ class ChartLabels : public QObject {
 
   // A label at x (plot coordinates); `full` is what hovering it tells (the text by default).
   QCPItemText* add(double x, const QString& text, const QString& full = {});
-  // The pixels below the axis rectangle's top that the rows take.
+  // The pixels below the axis rectangle's top that the rows take: all of them, and those
+  // that hold a label as last laid out.
   double bottom() const;
+  double used_bottom() const;
   // Places the labels for the plot's current layout (done after each layout by itself).
   void lay_out();
   // The full texts of the label drawn at `pixel` and of those it stands for; empty elsewhere.
@@ -63,6 +65,7 @@ class ChartLabels : public QObject {
   LabelRows rows_;
   std::vector<Label> labels_;
   std::vector<QCPItemText*> items_;
+  std::size_t used_rows_ = 0;
 };
 
 // " +3": what a label adds when it stands for three others.

@@ -186,6 +186,8 @@ ProgressChart::ProgressChart(QWidget* parent, const std::string& client, std::ve
       open_session(std::filesystem::path(shown_[static_cast<std::size_t>(index)].figures.file));
     });
   rebuild();
+  // Not finish(): its cursor would lie on an axis rectangle that the next rebuild deletes;
+  // each panel has a cursor of its own (place_cursor).
   readout()->setText(
       QStringLiteral("Hover over a session, or use the arrow keys, to read it; double-click or press Return to open "
                      "its chart."));

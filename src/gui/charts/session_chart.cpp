@@ -138,7 +138,8 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
   }
   bars->setData(keys, counts, true);
   // Room above the highest bar for the period numbers and mark flags.
-  p->yAxis->setRange(0, std::max<double>(static_cast<double>(most) * 1.25, 4));
+  rewards_top_ = std::max<double>(static_cast<double>(most), 4);
+  p->yAxis->setRange(0, rewards_top_ * 1.25);
 
   if (!session_.thresholds.empty()) {
     p->yAxis2->setVisible(true);
@@ -184,6 +185,7 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
     }
     const double margin = high > low ? (high - low) * 0.1 : std::max(std::abs(high) * 0.1, 1.0);
     p->yAxis2->setRange(low - margin, high + margin);
+    threshold_top_ = high + margin;
   }
 
   for (const auto& period : session_.periods) add_band(p, period.start / 60, period.end / 60, kFeedbackShade);
@@ -240,7 +242,24 @@ SessionChart::SessionChart(QWidget* parent, session::Session session, std::optio
       hatch->setObjectName(QStringLiteral("artifact"));
     }
   }
+  QObject::connect(p, &QCustomPlot::afterLayout, this, &SessionChart::keep_data_below_labels);
   finish(QStringLiteral("Hover over the chart, or use the arrow keys, to read the values of each minute."));
+}
+
+void SessionChart::keep_data_below_labels() {
+  // The numbers and flags take a height in pixels that grows with the font: the axes
+  // reach as far above the data as the labels need, so no bar or line runs under them.
+  QCustomPlot* p = plot();
+  const double height = p->axisRect()->rect().height();
+  if (height <= 0) return;
+  const double labels = std::max(flags_->used_bottom(), numbers_->used_bottom());
+  const double above = std::min((labels + 4) / height, 0.6);
+  const auto fit = [&](QCPAxis* axis, double top) {
+    const double low = axis->range().lower;
+    axis->setRange(low, std::max(low + (top - low) / (1 - above), low + (top - low) * 1.05));
+  };
+  fit(p->yAxis, rewards_top_);
+  if (threshold_top_) fit(p->yAxis2, *threshold_top_);
 }
 
 void SessionChart::add_percent_strip(int row) {

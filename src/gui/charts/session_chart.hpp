@@ -59,6 +59,7 @@ class SessionChart : public ChartWindow {
   QString text_at(double minutes) const;
   // The strip of percent above threshold per minute, as row `row` of the plot's layout.
   void add_percent_strip(int row);
+  void keep_data_below_labels();
 
   session::Session session_;
   std::optional<analysis::BrainFigures> brain_;
@@ -67,6 +68,8 @@ class SessionChart : public ChartWindow {
   ChartLabels* flags_ = nullptr;
   ChartLabels* numbers_ = nullptr;
   QCPAxisRect* percent_strip_ = nullptr;
+  double rewards_top_ = 4;               // the highest bar (at least 4)
+  std::optional<double> threshold_top_;  // the threshold axis's highest value with its margin
 };
 
 }  // namespace pravex::gui::charts

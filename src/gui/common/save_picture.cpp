@@ -61,8 +61,12 @@ common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec
     }
   }
   if (!drawn || bytes.isEmpty()) return cannot(out, "the picture could not be drawn");
-  const auto written =
-      common::replace_file_atomically(out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // A picture is drawn from a recording: a file that reads as one (the recording itself,
+  // saved under a picture's name) is never written over.
+  common::WriteRules rules;
+  rules.keep_recordings = true;
+  const auto written = common::replace_file_atomically(
+      out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), rules);
   if (!written) return cannot(out, written.sentence);
   return common::succeeded();
 }

@@ -2,7 +2,8 @@
 // Pictures saved to a file (the review page, the session and progress charts): drawn into
 // memory in the format the name's extension gives (.png, .svg, .pdf), then written through
 // the atomic writer, so a kill or a full disk never leaves a part of a picture and the
-// answer is the writer's own.  A link, a FIFO or a device named as the file is refused.
+// answer is the writer's own.  A link, a FIFO or a device named as the file is refused, and
+// so is a file that holds a recording.
 //
 //   const PictureSpec picture{QSize(1600, 1000), QStringLiteral("AB123, 24 Mar 2024"), QString(), false};
 //   const common::Outcome saved = save_picture("page.svg", picture, [&](QPaintDevice& device) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "gui/common/suite_text.hpp"
+#include "gui/review/artifact_layer.hpp"
 #include "gui/review/trace_painter.hpp"
 #include "review/review_bands.hpp"
 #include "session/session_figures.hpp"
@@ -339,22 +340,29 @@ void BandStrip::update_description() {
   setAccessibleDescription(rows.join(QStringLiteral("; ")));
 }
 
-void BandStrip::compute_in_background() {
+void BandStrip::compute_in_background(std::vector<artifacts::ArtifactSpan> artifacts) {
   const review::ReviewRecording* r = &window_->recording();
-  worker_ = std::thread([this, r] {
+  if (worker_.joinable()) worker_.join();
+  worker_ = std::thread([this, r, artifacts = std::move(artifacts)] {
     std::shared_ptr<const signal::RecordingBands> result;
     if (auto s = session::read_session(r->path))
-      if (auto bands = review::review_bands(*r, *s))
+      if (auto bands = review::review_bands(*r, *s, artifacts))
         result = std::make_shared<signal::RecordingBands>(std::move(*bands));
     QMetaObject::invokeMethod(
         this, [this, result] { set_bands(result); }, Qt::QueuedConnection);
   });
 }
 
-BandStrip* attach_band_strip(ReviewWindow* window) {
+BandStrip* attach_band_strip(ReviewWindow* window, ArtifactLayer* layer) {
   auto* strip = new BandStrip(window);
   window->add_strip(strip);
-  strip->compute_in_background();
+  if (!layer) {
+    strip->compute_in_background();
+    return strip;
+  }
+  strip->compute_in_background(layer->spans());
+  QObject::connect(layer, &ArtifactLayer::changed, strip,
+                   [strip, layer] { strip->compute_in_background(layer->spans()); });
   return strip;
 }
 

@@ -18,13 +18,17 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "artifacts/artifact_span.hpp"
 #include "gui/review/review_window.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
 #include "signal/bands.hpp"
 
 namespace pravex::gui {
+
+class ArtifactLayer;
 
 struct BandStripScene {
   const review::ReviewRecording* recording = nullptr;
@@ -59,8 +63,9 @@ class BandStrip : public QWidget {
   BandStripScene scene() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  // Reads the recording's session and computes the amplitudes on a thread of its own.
-  void compute_in_background();
+  // Reads the recording's session and computes the amplitudes on a thread of its own,
+  // leaving out the windows that touch `artifacts`; a later call replaces the result.
+  void compute_in_background(std::vector<artifacts::ArtifactSpan> artifacts = {});
 
  signals:
   void bandsReady();
@@ -80,7 +85,8 @@ class BandStrip : public QWidget {
 };
 
 // A strip for the window's recording, its amplitudes computed in the background; hidden
-// while there are none (a recording whose streams log no band).
-BandStrip* attach_band_strip(ReviewWindow* window);
+// while there are none (a recording whose streams log no band).  With `layer`, the spans
+// it holds are left out, and the amplitudes are computed again whenever they change.
+BandStrip* attach_band_strip(ReviewWindow* window, ArtifactLayer* layer = nullptr);
 
 }  // namespace pravex::gui

@@ -27,6 +27,15 @@ namespace {
 
 constexpr double kDefaultWidthSeconds = 10;
 
+// The spans stored for the recording (none outside an installation, or when the file
+// cannot be read: the window says why when it opens).
+std::vector<artifacts::ArtifactSpan> stored_artifacts(const std::filesystem::path& recording) {
+  const ArtifactServices services = default_artifact_services(recording);
+  if (!services.read) return {};
+  auto stored = services.read();
+  return stored ? std::move(stored->spans) : std::vector<artifacts::ArtifactSpan>{};
+}
+
 review::Page requested_page(const review::ReviewRecording& r, const ReviewRequest& request) {
   const double rate = review::samples_per_second(r.timeline);
   return review::clamp_page(r.timeline,
@@ -50,8 +59,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       // the cursor first and toggles the notch elsewhere.
       DisplayFilterLayer* display = attach_display_filters(&window);
       if (filters) display->set_filters(*filters);
-      attach_band_strip(&window);
-      attach_artifact_layer(&window);
+      // The strip leaves out the layer's spans, and follows them as they change.
+      attach_band_strip(&window, attach_artifact_layer(&window));
       if (gain) window.traces()->set_spans(std::vector<double>(channels, *gain));
       if (at_hundredths) window.choose_time(*at_hundredths);
       QEventLoop loop;
@@ -156,7 +165,8 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     }
     std::optional<signal::RecordingBands> bands;
     if (const auto session = session::read_session(*file))
-      if (auto computed = review::review_bands(*loaded, *session)) bands = std::move(*computed);
+      if (auto computed = review::review_bands(*loaded, *session, stored_artifacts(*file)))
+        bands = std::move(*computed);
     if (bands) layers.bands = &*bands;
     const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {

@@ -51,7 +51,7 @@ ShellServices default_services() {
   };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
   s.show_progress = [](QWidget* root, const config::Edict& edict, const std::string& client, const std::string& pcode) {
-    charts::show_progress_chart(root, {edict.RAWPATH, edict.RESULTSPATH}, client, pcode);
+    charts::show_progress_chart(root, {edict.RAWPATH, edict.RESULTSPATH, edict.DATAPATH}, client, pcode);
   };
   return s;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "analysis/figures_cache.hpp"
@@ -213,6 +214,25 @@ TEST(ProgressChart, BrainViewAmplitudeBesideThresholdThetaBetaTrendAndBaselines)
   EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST(ProgressChart, TheViewAndTheClassAreReachedByTheirKeys) {
+  const std::vector<ProgressSession> sessions = {made("AT", "01", 4, 5), made("EXP", "03", 40, 9)};
+  ProgressChart chart(nullptr, "BCHEN", sessions, "AT");
+  chart.show();
+  chart.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+  chart.plot()->setFocus();
+  QTest::keyClick(&chart, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(chart.view(), ProgressView::brain);
+  QTest::keyClick(&chart, Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(chart.view(), ProgressView::training);
+  QTest::keyClick(&chart, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), chart.protocol_box());
+  QTest::keyClick(chart.protocol_box(), Qt::Key_Down);
+  EXPECT_EQ(chart.protocol(), "EXP");
+  // The choice made, the keys move over the sessions again.
+  EXPECT_EQ(QApplication::focusWidget(), chart.plot());
+}
+
 TEST(ProgressChart, BrainViewWithoutEegSaysWhy) {
   std::vector<ProgressSession> sessions = {made("SMR", "01", 4, 5), made("SMR", "08", 6, 5)};
   for (auto& s : sessions) {
@@ -239,6 +259,7 @@ TEST(ProgressChart, TheDemoClientsClassFromTheClientListAndByProtocol) {
   std::vector<std::string> classes;
   std::size_t sessions = 0;
   QStringList choices;
+  QString title;
   UiScript script(15000);
   script.on(
       "progress chart", [](QWidget* w) { return qobject_cast<ProgressChart*>(w) != nullptr; },
@@ -246,14 +267,17 @@ TEST(ProgressChart, TheDemoClientsClassFromTheClientListAndByProtocol) {
         auto* chart = qobject_cast<ProgressChart*>(w);
         for (const auto& s : chart->shown()) classes.push_back(s.protocol);
         sessions = chart->shown().size();
+        title = chart->title_text();
         for (int i = 0; i < chart->protocol_box()->count(); ++i) choices << chart->protocol_box()->itemText(i);
         QTest::keyClick(chart->plot(), Qt::Key_Escape);
       });
   script.start();
   // "AT    BCHEN ..." picked in the client list: the shell passes the line's class.
-  show_progress_chart(nullptr, {env.edict.RAWPATH, env.edict.RESULTSPATH}, "BCHEN", "AT");
+  show_progress_chart(nullptr, {env.edict.RAWPATH, env.edict.RESULTSPATH, env.edict.DATAPATH}, "bchen", "AT");
   ASSERT_TRUE(script.wait()) << script.failure().toStdString();
   EXPECT_GT(sessions, 0u);
+  // The client as the client list names it (code and name from the record), not as typed.
+  EXPECT_TRUE(title.startsWith("Progress of BChen (Bo Chen), AT (Alpha-Theta): ")) << title.toStdString();
   EXPECT_EQ(std::count(classes.begin(), classes.end(), "AT"), static_cast<long>(classes.size()));
   EXPECT_EQ(choices, (QStringList{"AT (Alpha-Theta)", "EXP (Experimental)"}));
   // The figures were kept for the next time.

@@ -110,6 +110,13 @@ TEST(SessionChartLabels, NoneCoversAnotherAtAnyFontOrWidth) {
       chart.plot()->replot();
       const std::string where = std::to_string(points) + " pt, " + std::to_string(width) + " px";
       expect_apart(chart, chart.plot()->axisRect()->rect(), where);
+      // The data stay below the labels: the reward axis's top value (at least 4) and the
+      // threshold (8, its axis reaching 9) are drawn under the lowest label.
+      double lowest = 0;
+      for (const ChartLabels* labels : {&chart.flags(), &chart.period_numbers()})
+        for (const QCPItemText* item : drawn(*labels)) lowest = std::max(lowest, box_of(item).bottom());
+      EXPECT_GT(chart.plot()->yAxis->coordToPixel(4), lowest) << where;
+      EXPECT_GT(chart.plot()->yAxis2->coordToPixel(9), lowest) << where;
       // The flag of the mark at the very end ends inside the plot, moved left of its line.
       const QCPItemText* last = chart.flags().items().back();
       EXPECT_TRUE(last->visible()) << where;

@@ -53,6 +53,9 @@ TEST(SavePicture, EachFormatIsWrittenWholeAndOnlyOverAnOrdinaryFile) {
       {"fifo.svg", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, "", "it is a FIFO"},
       {"folder.pdf", [](const fs::path& t) { fs::create_directory(t); }, "", "it is a folder"},
       {"picture.gif", [](const fs::path&) {}, "", "is not a .png, .svg or .pdf file name"},
+      // A recording saved under a picture's name, as when it is the window's own input.
+      {"recording.png", [](const fs::path& t) { pravex::test::write_bytes(t, std::string("RAWD\x6e\x00", 6)); }, "",
+       "it holds a recording"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

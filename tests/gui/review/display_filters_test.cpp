@@ -21,6 +21,7 @@
 #include "gui/review/band_strip.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/review/review_keys.hpp"
+#include "review/review_bands.hpp"
 #include "support/filtered_review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -247,6 +248,30 @@ TEST_F(DisplayFiltersTest, BandStripThresholdStepsFollowTheLoggedChanges) {
   traces()->set_page({22 * kRate, 16 * kRate});
   EXPECT_TRUE(band_row_text(strip->scene(), 0).endsWith(QStringLiteral("0 % above on the page")))
       << band_row_text(strip->scene(), 0).toStdString();
+}
+
+// A span marked in the window takes its windows out of the strip's figures, as every
+// figure of the session leaves artifacts out; deleting it brings them back.
+TEST_F(DisplayFiltersTest, BandStripLeavesOutTheSpansMarkedInTheWindow) {
+  auto* layer = new ArtifactLayer(window_.get(), {}, {}, ArtifactServices{});
+  BandStrip* strip = attach_band_strip(window_.get(), layer);
+  QTRY_VERIFY(strip->bands());
+  const auto share = [&](double from, double to) {
+    return review::percent_above_between(strip->bands()->streams[0], from, to);
+  };
+  EXPECT_EQ(share(3, 18), 100.0);
+  traces()->setFocus();
+  traces()->set_cursor(2.5 * kRate);
+  QTest::keyClick(traces(), Qt::Key_M);
+  traces()->set_cursor(19.5 * kRate);
+  QTest::keyClick(traces(), Qt::Key_M);
+  ASSERT_EQ(layer->spans().size(), 1u);
+  QTRY_VERIFY(strip->bands() && !share(3, 18));
+  EXPECT_EQ(share(42, 57), 100.0);
+  traces()->set_cursor(10 * kRate);
+  QTest::keyClick(traces(), Qt::Key_Delete);
+  ASSERT_TRUE(layer->spans().empty());
+  QTRY_COMPARE(share(3, 18), std::optional<double>(100.0));
 }
 
 TEST(ReviewSaveFilters, TheSavedPageCarriesTheFiltersAndTheBandStrip) {
