@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,7 +87,10 @@ Plain plain_of(const fs::path& recording) {
   Plain p;
   const auto file = rawfile::open_recording(recording);
   auto part = edf::recording_edf(file->bytes(), {});
-  for (const auto& s : part->content.channels) p.signals.emplace_back(s.samples.begin(), s.samples.end());
+  for (auto& s : part->content.channels) {
+    edf::hold_samples(s);
+    p.signals.emplace_back(s.samples.begin(), s.samples.end());
+  }
   const auto rows = actions::action_rows(recording, 1);
   for (const auto& row : *rows)
     p.annotations.emplace_back(static_cast<long long>(row.time) * 10000 / 256,
@@ -273,12 +277,112 @@ BENCHMARK(BM_batch_200)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_batch_peak_memory)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_batch_200_memory_folder)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A long recording exported: 16 channels at 256 Hz for 3 and for 6 hours (89 and 177 MB,
+// both past the size read whole, so mapped), a reward every 0.75 s.  The export's time
+// beside writing the same number of bytes the same way (goal: at most 1.5x), and the peak
+// memory of a fresh process doing the export, the median of 3 (goal: flat in the length,
+// at most 64 MB at any length).
+fs::path make_long_recording(int hours) {
+  const fs::path file = bench_dir() / ("long16-" + std::to_string(hours) + "h.RAW");
+  if (fs::exists(file)) return file;
+  const std::size_t samples = static_cast<std::size_t>(hours) * 3600 * 256;
+  std::vector<std::int16_t> data(samples);
+  for (std::size_t i = 0; i < samples; ++i) data[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+  rawfile::RecordingBuilder b(110);
+  b.rate(256).client("BENCH", "Bench Client").date(2024, 3, 1).time_of_day(36000);
+  b.records_per_block(4000);
+  for (int k = 0; k < 16; ++k) {
+    const auto ch = b.add_channel();
+    b.channel(ch).SCALEFACTOR = 0.06904;
+    b.channel_samples(ch, data, 256);
+  }
+  const auto end = static_cast<std::uint32_t>(samples);  // 1/256 s
+  for (std::uint32_t t = 0; t < end; t += 192) b.record(make_code(ActionGroup::event, ActionKind::reward, 0), t);
+  b.write(file);
+  return file;
+}
+
+int hours_of(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+void BM_export_16ch(benchmark::State& state) { run_pravex(state, make_long_recording(hours_of(state))); }
+
+// The bytes of that export, written in pieces of a megabyte through the same atomic write.
+void BM_write_same_bytes_16ch(benchmark::State& state) {
+  const fs::path recording = make_long_recording(hours_of(state));
+  const fs::path probe = bench_dir() / "probe.edf";
+  if (!actions::export_edf(recording, probe, {}).outcome) {
+    state.SkipWithError("the export failed");
+    return;
+  }
+  const std::uintmax_t size = fs::file_size(probe);
+  fs::remove(probe);
+  const std::string piece(std::size_t{1} << 20, '\x11');
+  const fs::path out = bench_dir() / "same-bytes.edf";
+  for (auto _ : state) {
+    const auto written = common::replace_file_atomically(out, [&](const common::ByteSink& put) {
+      for (std::uintmax_t left = size; left > 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
+        if (!put(std::string_view(piece).substr(0, n))) return std::string("refused");
+        left -= n;
+      }
+      return std::string();
+    });
+    if (!written) state.SkipWithError("not written");
+  }
+  state.counters["MB"] = static_cast<double>(size) / 1e6;
+}
+
+// The export in a process of its own (this program started again with --export-edf).
+int export_one(const fs::path& recording, const fs::path& out, const fs::path& report);
+
+void BM_export_16ch_peak_memory(benchmark::State& state) {
+  const fs::path recording = make_long_recording(hours_of(state));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string out = (bench_dir() / "peak-long.edf").string();
+  const std::string report = (bench_dir() / "peak-long.txt").string();
+  std::vector<double> peaks;
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl(self.c_str(), self.c_str(), "--export-edf", recording.c_str(), out.c_str(), report.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the export in a process of its own failed");
+      break;
+    }
+    double kb = 0;
+    std::ifstream(report) >> kb;
+    peaks.push_back(kb / 1024.0);
+  }
+  if (peaks.empty()) return;
+  std::sort(peaks.begin(), peaks.end());
+  state.counters["peak_MiB"] = peaks[peaks.size() / 2];
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(recording)) / 1e6;
+}
+BENCHMARK(BM_export_16ch)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_write_same_bytes_16ch)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_16ch_peak_memory)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The peak of this process's own memory ("VmHWM", in kB) after the export, into `report`.
+int export_one(const fs::path& recording, const fs::path& out, const fs::path& report) {
+  const auto done = actions::export_edf(recording, out, {});
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) std::ofstream(report) << line.substr(6);
+  return done.outcome ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // As pravex-cli does, for the export in a process of its own and for the rows here.
   pravex::common::platform::reuse_freed_memory();
   if (argc == 5 && std::string(argv[1]) == "--export-only") return export_only(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--export-edf") return export_one(argv[2], argv[3], argv[4]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

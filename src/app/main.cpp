@@ -10,6 +10,7 @@
 // pravex --review [FILE] [--at S] [--width S] [--gain UV] [--filter F] [--save OUT]: the session review
 // (review_entry.hpp).
 // pravex --view FILE: the action listing of FILE in the viewer (see view_command.hpp).
+// pravex --report FILE | --report --client CODE: session and progress reports (report_commands.hpp).
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/report/report_commands.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/shell/select_range_command.hpp"
 #include "gui/shell/shell_services.hpp"
@@ -52,6 +54,9 @@ void usage(std::FILE* out) {
       "       pravex [--install-dir DIR] --review [FILE] [--at SECONDS] [--width SECONDS] [--gain UV]\n"
       "                                           [--filter hp=HZ,lp=HZ,notch=HZ] [--save OUT]\n"
       "       pravex [--install-dir DIR] [--diagnostics] --view FILE\n"
+      "       pravex [--install-dir DIR] --report FILE [--out OUT.pdf] [--note TEXT] [--anonymize]\n"
+      "       pravex [--install-dir DIR] --report --client CODE [--from DATE] [--to DATE] [--out OUT.pdf] "
+      "[--anonymize]\n"
       "  FILE                   a recording: opens its session review (as --review FILE)\n"
       "  -h, --help             print this help and exit\n"
       "  --version              print the version and exit\n"
@@ -77,7 +82,14 @@ void usage(std::FILE* out) {
       "                         default: the class of the latest session)\n"
       "  --brain                with --progress: open on the Brain view (band amplitudes, theta/beta)\n"
       "  --save OUT             with --review, --chart or --progress: write the page or chart to OUT\n"
-      "                         (.png, .svg or .pdf) instead of showing it; exit 0, or 1 with the cause\n",
+      "                         (.png, .svg or .pdf) instead of showing it; exit 0, or 1 with the cause\n"
+      "  --report FILE          the session report of a recording as PDF (PDF/A-3b, the figures' CSV\n"
+      "                         attached); prints the path written; exit 0, or 1 with the cause\n"
+      "  --report --client CODE the progress report of a client's sessions (--from/--to: days YYYY-MM-DD)\n"
+      "  --out OUT.pdf          with --report: the file to write (default: <PRINTPATH>/<client>/<recording\n"
+      "                         name>_report.pdf or <client>_progress_<date>.pdf, numbered when taken)\n"
+      "  --note TEXT            with --report FILE: the clinician's note printed in the report\n"
+      "  --anonymize            with --report: neither the client's code nor name in the report\n",
       out);
 }
 
@@ -132,6 +144,8 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   bool review = false;
   pravex::gui::ReviewRequest review_request;
   std::optional<std::filesystem::path> view_file;
+  bool report = false;
+  pravex::gui::report::ReportArgs report_args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -186,6 +200,22 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       if (arg == "--width") review_request.width = seconds;
       if (arg == "--save") review_request.save = argv[i + 1];
       ++i;
+    } else if (arg == "--report") {
+      report = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "-", 1) != 0) report_args.recording = argv[++i];
+    } else if (arg == "--anonymize") {
+      report_args.anonymize = true;
+    } else if (arg == "--client" || arg == "--from" || arg == "--to" || arg == "--out" || arg == "--note") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pravex: %s needs a value\n", arg.c_str());
+        return 2;
+      }
+      const std::string value = argv[++i];
+      if (arg == "--client") report_args.client = value;
+      if (arg == "--from") report_args.from = value;
+      if (arg == "--to") report_args.to = value;
+      if (arg == "--out") report_args.out = std::filesystem::path(value);
+      if (arg == "--note") report_args.note = value;
     } else if (arg == "--filter") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "pravex: --filter needs filters such as hp=1,lp=40,notch=50\n");
@@ -226,6 +256,19 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     return 2;
   }
 
+  const bool report_options = report_args.anonymize || !report_args.client.empty() || !report_args.from.empty() ||
+                              !report_args.to.empty() || report_args.out || !report_args.note.empty();
+  if (report_options && !report) {
+    std::fputs("pravex: --client, --from, --to, --out, --note and --anonymize go with --report\n", stderr);
+    return 2;
+  }
+  if (report) {
+    // A report is written without a window.
+    pravex::gui::charts::prepare_for_saving();
+    app.emplace(argc, argv);
+    report_args.install_dir = std::filesystem::absolute(install_dir);
+    return pravex::gui::report::run_report(report_args, std::cout, std::cerr);
+  }
   if (review_request.save) chart_out = std::filesystem::path(*review_request.save);
   if (chart_out && (chart_file || progress_client)) pravex::gui::charts::prepare_for_saving();
   // A page saved to a file needs no screen.

@@ -319,8 +319,10 @@ TEST(ReliabilityCli, MemoryThatRunsOutInAnExportWorkerLeavesOneRecordingOut) {
   for (int i = 0; i < 7; ++i) test::write_bytes(folder / ("2401220" + std::to_string(i) + ".RAW"), small_recording());
   const auto big = folder / "24012299.RAW";
   test::write_bytes(big, marks_recording(6'000'000));
-  const auto r =
-      run_limited({"export", "--install-dir", install.string(), "--out", (dir / "out").string()}, kExportLimit);
+  // Two workers, whatever the machine's processor count: with one worker per processor,
+  // the small recordings exported beside the big one share its address-space limit too.
+  const auto r = run_limited(
+      {"export", "--install-dir", install.string(), "--out", (dir / "out").string(), "--jobs", "2"}, kExportLimit);
   EXPECT_EQ(r.exit_code, 1) << "an abort gives -1: " << r.err;
   EXPECT_NE(r.out.find("7 written, 1 left out"), std::string::npos) << r.out << r.err;
   EXPECT_NE(r.err.find("left out: " + big.string() + ": out of memory"), std::string::npos) << r.out << r.err;

@@ -2,6 +2,7 @@
 
 #include "actions/action_rows.hpp"
 #include "common/atomic_write.hpp"
+#include "common/mapped_file.hpp"
 #include "rawfile/recording_file.hpp"
 #include "rawfile/recording_warnings.hpp"
 
@@ -11,21 +12,22 @@ namespace {
 
 // What the file will hold: the recording's part with every action as an annotation.
 // `notes` gets one line per channel left out, naming the recording.
-common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, const edf::EdfOptions& options,
+// The part's signals read from `file` while the file is written; the walks over it give
+// its pages back through `pages` as they go.
+common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, common::ByteView file,
+                                                 const edf::EdfOptions& options, common::PageReleaser& pages,
                                                  std::vector<std::string>& notes,
                                                  std::vector<common::Outcome>& warnings) {
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
-  const auto file = rawfile::open_recording(recording);
-  if (!file) return fail(file.outcome);
-  warnings = rawfile::recording_warnings(file->bytes(), recording);
-  auto part = edf::recording_edf(file->bytes(), options);
+  warnings = rawfile::recording_warnings(file, recording, &pages);
+  auto part = edf::recording_edf(file, options, &pages);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
   // A recording that logs no action still has its samples to give.  The rows go straight
   // into annotations: a million rewards are never held twice.
-  const ActionListing listed = for_each_action_row(file->bytes(), options.rewards ? 1 : 0, [&](const ActionRow& row) {
+  const ActionListing listed = for_each_action_row(file, options.rewards ? 1 : 0, [&](const ActionRow& row) {
     edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
   });
   // A file without the recording's actions would pass for a whole one.
@@ -45,7 +47,14 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
     done.outcome = std::move(allowed);
     return done;
   }
-  auto part = edf_file_part(recording, options, done.notes, done.warnings);
+  // Open until the last record is written: the samples come straight from the mapping.
+  const auto file = rawfile::open_recording(recording);
+  if (!file) {
+    done.outcome = common::in_file(file.outcome, recording);
+    return done;
+  }
+  common::PageReleaser pages(*file);
+  auto part = edf_file_part(recording, file->bytes(), options, pages, done.notes, done.warnings);
   if (!part) {
     done.outcome = part.outcome;
     return done;
@@ -73,7 +82,13 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
   const common::Outcome written = common::replace_file_atomically(
       out,
       [&](const common::ByteSink& put) {
-        edf::write_edf(part->content, *layout, put);  // a refused piece carries the system's reason
+        // The recording's pages the records came from are given back every few megabytes,
+        // so a recording of days costs what a few of its records cost.
+        common::PageReleaser written_pages(*file, 4);
+        edf::write_edf(part->content, *layout, [&](std::string_view piece) {
+          written_pages.visited();
+          return put(piece);
+        });  // a refused piece carries the system's reason
         return std::string();
       },
       rules);

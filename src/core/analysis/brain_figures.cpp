@@ -65,22 +65,38 @@ std::vector<Baseline> eyes_closed_stretches(const session::Session& s, double en
 
 }  // namespace
 
-std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
-                                             std::span<const signal::TimeSpan> within,
-                                             const std::vector<artifacts::ArtifactSpan>& excluded) {
-  std::vector<SpectralFigures> out;
+std::vector<ChannelSpectrum> spectra_within(const signal::SignalRecording& eeg,
+                                            std::span<const signal::TimeSpan> within,
+                                            const std::vector<artifacts::ArtifactSpan>& excluded) {
+  std::vector<ChannelSpectrum> out;
   for (const signal::SignalChannel& c : eeg.channels) {
     if (!c.has_samples()) continue;
     const std::vector<signal::TimeSpan> own = artifacts::time_spans(excluded, c.index);
     const std::vector<signal::TimeSpan> left_out = outside(within, own);
-    SpectralFigures f;
-    f.channel = c.index;
-    f.site = c.site;
-    f.bands.assign(std::size(kClassicBands), std::nullopt);
     signal::WelchOptions o;
     o.excluded = left_out;
-    const auto spectrum = signal::welch(c.values, c.rate, o);
-    if (spectrum) {
+    auto spectrum = signal::welch(c.values, c.rate, o);
+    out.push_back({c.index, c.site, std::move(spectrum.value)});
+  }
+  return out;
+}
+
+std::vector<signal::TimeSpan> feedback_stretches(const session::Session& session) {
+  std::vector<signal::TimeSpan> out;
+  for (const session::FeedbackPeriod& p : session.periods) out.push_back({p.start, p.end});
+  return out;
+}
+
+std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
+                                             std::span<const signal::TimeSpan> within,
+                                             const std::vector<artifacts::ArtifactSpan>& excluded) {
+  std::vector<SpectralFigures> out;
+  for (const ChannelSpectrum& c : spectra_within(eeg, within, excluded)) {
+    SpectralFigures f;
+    f.channel = c.channel;
+    f.site = c.site;
+    f.bands.assign(std::size(kClassicBands), std::nullopt);
+    if (const auto& spectrum = c.spectrum) {
       f.segments = spectrum->segments;
       for (std::size_t b = 0; b < std::size(kClassicBands); ++b)
         if (const auto p = band_power(*spectrum, kClassicBands[b].low, kClassicBands[b].high))
@@ -139,8 +155,7 @@ common::Checked<BrainFigures> brain_figures(const signal::SignalRecording& eeg, 
     b.streams.push_back(std::move(f));
   }
 
-  std::vector<signal::TimeSpan> feedback;
-  for (const session::FeedbackPeriod& p : session.periods) feedback.push_back({p.start, p.end});
+  const std::vector<signal::TimeSpan> feedback = feedback_stretches(session);
   b.spectral = spectral_within(eeg, feedback, options.excluded);
 
   auto baseline = [&](std::string kind, double from, double to, bool open_ended) {

@@ -110,8 +110,22 @@ RecordingBrain recording_brain_figures(common::ByteView recording, const std::st
                                        const session::Session& session, const artifacts::ArtifactRequest* request,
                                        BrainOptions options = {});
 
-// The spectral figures of each channel with samples over the stretches `within` (in time
-// order, not overlapping), the spans covering the channel left out.
+// The Welch spectrum of each channel with samples over the stretches `within` (in time
+// order, not overlapping), the spans covering the channel left out; a channel too short for
+// one segment has none.  The spectral figures are made of these, so a drawn spectrum and
+// the figures beside it agree.
+struct ChannelSpectrum {
+  std::size_t channel = 0;
+  std::string site;
+  std::optional<signal::Spectrum> spectrum;
+};
+std::vector<ChannelSpectrum> spectra_within(const signal::SignalRecording& eeg,
+                                            std::span<const signal::TimeSpan> within,
+                                            const std::vector<artifacts::ArtifactSpan>& excluded);
+// The feedback periods of a session as stretches.
+std::vector<signal::TimeSpan> feedback_stretches(const session::Session& session);
+
+// The spectral figures of each channel with samples over the stretches `within`.
 std::vector<SpectralFigures> spectral_within(const signal::SignalRecording& eeg,
                                              std::span<const signal::TimeSpan> within,
                                              const std::vector<artifacts::ArtifactSpan>& excluded);

@@ -79,16 +79,20 @@ ProgressSession progress_session_of(const SessionSummary& summary, const std::st
   return out;
 }
 
-std::string band_title(const StreamProgress& stream) {
+std::string band_title(unsigned stream, std::optional<double> low, std::optional<double> high, std::string_view site) {
   std::string out;
-  if (stream.low && stream.high) {
-    if (const auto band = classic_band(stream.low, stream.high)) out = std::string(kBandWords[*band]) + " ";
-    out += hz(*stream.low) + "\u2013" + hz(*stream.high) + " Hz";
+  if (low && high) {
+    if (const auto band = classic_band(low, high)) out = std::string(kBandWords[*band]) + " ";
+    out += hz(*low) + "\u2013" + hz(*high) + " Hz";
   } else {
-    out = "Stream " + std::to_string(stream.stream);
+    out = "Stream " + std::to_string(stream);
   }
-  if (!stream.site.empty()) out += ", " + common::latin1_to_utf8(stream.site);
+  if (!site.empty()) out += ", " + common::latin1_to_utf8(site);
   return out;
+}
+
+std::string band_title(const StreamProgress& stream) {
+  return band_title(stream.stream, stream.low, stream.high, stream.site);
 }
 
 std::vector<std::string> protocols_of(std::span<const ProgressSession> sessions) {

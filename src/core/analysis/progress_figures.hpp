@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/summary_text.hpp"
@@ -64,6 +65,9 @@ ProgressSession progress_session_of(const SessionSummary& summary, const std::st
 // "SMR 12–15 Hz, C4-A2" (UTF-8): the classic band's name when the band is one, the
 // edges, the site; "Stream 2" when the session logged no band.
 std::string band_title(const StreamProgress& stream);
+// The same name from its parts, for any figure of a stream: "SMR 12–15 Hz, C4-A2" (the
+// classic band's name where the band is one), "Stream 2" without a band (UTF-8).
+std::string band_title(unsigned stream, std::optional<double> low, std::optional<double> high, std::string_view site);
 
 // The protocol classes of `sessions`: "SMR", "AT", "EXP" in that order, then any other
 // class folder's name in alphabetical order.

@@ -196,6 +196,10 @@ std::string summary_table(std::span<const SessionSummary> sessions) {
   return session::figures_table(figures_of(sessions), extra_of(sessions));
 }
 
+session::ShownColumns summary_shown(std::span<const SessionSummary> sessions) {
+  return session::figures_shown(figures_of(sessions), extra_of(sessions));
+}
+
 std::vector<FigureTrend> trends_of(std::span<const SessionSummary> sessions) {
   std::vector<Scalar> figures = {{"rewards_per_minute", "rewards per feedback minute", "per minute"}};
   std::set<unsigned> streams;

@@ -18,6 +18,7 @@
 #include "analysis/brain_figures.hpp"
 #include "analysis/trend.hpp"
 #include "common/outcome.hpp"
+#include "session/figures_text.hpp"
 #include "session/session_figures.hpp"
 
 namespace pravex::analysis {
@@ -33,6 +34,8 @@ struct SessionSummary {
 std::string summary_json(std::span<const SessionSummary> sessions);
 std::string summary_csv(std::span<const SessionSummary> sessions);
 std::string summary_table(std::span<const SessionSummary> sessions);
+// The table's cells, for reports that lay them out themselves.
+session::ShownColumns summary_shown(std::span<const SessionSummary> sessions);
 
 // One figure's trend across the sessions (in their order; time from their start dates).
 struct FigureTrend {

@@ -1,5 +1,6 @@
 #include "common/mapped_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <fstream>
@@ -87,7 +88,8 @@ int open_regular(const std::filesystem::path& path, struct stat& st) {
 }  // namespace
 #endif
 
-PageReleaser::PageReleaser(const MappedFile& file) {
+PageReleaser::PageReleaser(const MappedFile& file, unsigned visits_per_release)
+    : per_release_(std::max(1u, visits_per_release)) {
   if (file.mapped()) {
     mapping_ = file.mapping_;
     size_ = file.size_;
@@ -96,10 +98,24 @@ PageReleaser::PageReleaser(const MappedFile& file) {
 
 void PageReleaser::release() {
   visits_ = 0;
+  std::size_t from = 0, to = size_;
+  if (!whole_ && low_ <= high_) {
+    // The system maps up to 64 KiB around a faulting page; the pages a visit touched lie
+    // within that much of its place.
+    constexpr std::size_t kAround = std::size_t{64} << 10;
+    from = low_ < kAround ? 0 : (low_ - kAround) & ~(kAround - 1);
+    to = std::min(size_, high_ + 2 * kAround);
+  }
+  whole_ = false;
+  low_ = SIZE_MAX;
+  high_ = 0;
 #if !defined(_WIN32)
   // The mapping is private and never written, so dropping its pages loses nothing: a
   // page touched again is read from the file (its cached copy) as before.
-  madvise(const_cast<void*>(mapping_), size_, MADV_DONTNEED);
+  if (to > from) madvise(static_cast<char*>(const_cast<void*>(mapping_)) + from, to - from, MADV_DONTNEED);
+#else
+  (void)from;
+  (void)to;
 #endif
 }
 

@@ -7,6 +7,9 @@
 //   const ByteView bytes = file->bytes();                           // valid while `file` lives
 //   PageReleaser pages(*file);                                      // a long walk: pages.visited() per block
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -64,22 +67,36 @@ class MappedFile {
 // For a file read into memory, or without a file (default), it does nothing.
 class PageReleaser {
  public:
+  // A visit maps at most a few pages (the kernel maps up to 64 KiB around a fault), so
+  // 128 visits hold at most about 8 MiB.  Walkers whose visits touch more give a smaller
+  // count (the EDF+ writer's visit is a megabyte of records).
+  static constexpr unsigned kVisitsPerRelease = 128;
   PageReleaser() = default;
-  explicit PageReleaser(const MappedFile& file);
+  explicit PageReleaser(const MappedFile& file, unsigned visits_per_release = kVisitsPerRelease);
 
   void visited() {
-    if (mapping_ && ++visits_ >= kVisitsPerRelease) release();
+    if (!mapping_) return;
+    whole_ = true;
+    if (++visits_ >= per_release_) release();
+  }
+  // A visit at a known place: the pages given back are then only those around the places
+  // visited since the last time, which costs far less than the whole mapping's.
+  void visited(std::size_t offset) {
+    if (!mapping_) return;
+    low_ = std::min(low_, offset);
+    high_ = std::max(high_, offset);
+    if (++visits_ >= per_release_) release();
   }
 
  private:
-  // A visit maps at most a few pages (the kernel maps up to 64 KiB around a fault), so
-  // 128 visits hold at most about 8 MiB.
-  static constexpr unsigned kVisitsPerRelease = 128;
   void release();
 
   const void* mapping_ = nullptr;
   std::size_t size_ = 0;
   unsigned visits_ = 0;
+  unsigned per_release_ = kVisitsPerRelease;
+  bool whole_ = false;  // a visit at no known place since the last release
+  std::size_t low_ = SIZE_MAX, high_ = 0;
 };
 
 // The whole file as bytes, or nothing when it cannot be read.  Only regular files are

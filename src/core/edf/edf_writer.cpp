@@ -36,14 +36,26 @@ std::int64_t signal_bytes(std::int64_t n, std::int64_t pow10, std::uint32_t cloc
   return bytes;
 }
 
-void put_samples(char* out, const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
-  const std::size_t have = first < samples.size() ? std::min(count, samples.size() - first) : 0;
+// Samples [first, first + count) of a signal, as little-endian 16-bit values, digital 0
+// past its end.  `scratch` holds the piece of a signal that reads its samples.
+void put_samples(char* out, const EdfSignal& signal, std::size_t first, std::size_t count,
+                 std::vector<std::int16_t>& scratch) {
+  const std::size_t size = signal.size();
+  const std::size_t have = first < size ? std::min(count, size - first) : 0;
+  const std::int16_t* samples = nullptr;
+  if (have > 0 && signal.read) {
+    scratch.resize(have);
+    signal.read(first, have, scratch.data());
+    samples = scratch.data();
+  } else if (have > 0) {
+    samples = signal.samples.data() + first;
+  }
   if constexpr (std::endian::native == std::endian::little) {
     // EDF stores them as the machine holds them.
-    if (have > 0) std::memcpy(out, samples.data() + first, 2 * have);
+    if (have > 0) std::memcpy(out, samples, 2 * have);
   } else {
     for (std::size_t i = 0; i < have; ++i) {
-      const auto v = static_cast<std::uint16_t>(samples[first + i]);
+      const auto v = static_cast<std::uint16_t>(samples[i]);
       out[2 * i] = static_cast<char>(v & 0xFF);
       out[2 * i + 1] = static_cast<char>(v >> 8);
     }
@@ -64,6 +76,14 @@ struct Header {
 }  // namespace
 
 std::int64_t RecordShape::pow10() const { return power_of_ten(power); }
+
+void hold_samples(EdfSignal& signal) {
+  if (!signal.read) return;
+  signal.samples.resize(signal.count);
+  if (signal.count > 0) signal.read(0, signal.count, signal.samples.data());
+  signal.read = nullptr;
+  signal.count = 0;
+}
 
 RecordShape record_shape(std::uint32_t clock_rate, const std::vector<std::uint32_t>& divisors) {
   RecordShape best;
@@ -137,7 +157,7 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   std::int64_t samples_end = 0;
   for (std::size_t k = 0; k < content.channels.size(); ++k) {
     const EdfSignal& s = content.channels[k];
-    const auto count = static_cast<std::int64_t>(s.samples.size());
+    const auto count = static_cast<std::int64_t>(s.size());
     records = std::max(records, (count + shape.samples_per_record[k] - 1) / shape.samples_per_record[k]);
     samples_end = std::max(samples_end, count * s.divisor * 256);
   }
@@ -156,8 +176,8 @@ common::Checked<EdfLayout> edf_layout(const EdfContent& content) {
   std::vector<EdfAnnotation>& marks = layout.marks;
   for (std::size_t k = 0; k < content.channels.size(); ++k) {
     const EdfSignal& s = content.channels[k];
-    if (static_cast<std::int64_t>(s.samples.size()) < records * shape.samples_per_record[k])
-      marks.push_back({static_cast<std::int64_t>(s.samples.size()) * s.divisor * 256,
+    if (static_cast<std::int64_t>(s.size()) < records * shape.samples_per_record[k])
+      marks.push_back({static_cast<std::int64_t>(s.size()) * s.divisor * 256,
                        "Padding with 0 from here: " + s.label.substr(0, 16)});
   }
   const std::size_t total = content.annotations.size() + marks.size();
@@ -247,6 +267,7 @@ bool write_edf(const EdfContent& content, const EdfLayout& layout, const common:
   std::string piece;
   piece.reserve(piece_records * layout.record_bytes);
   DecimalText number;
+  std::vector<std::int16_t> scratch;
   for (std::int64_t r = 0; r < layout.records; ++r) {
     if (piece.size() + layout.record_bytes > piece.capacity()) {
       if (!put_piece(piece)) return false;
@@ -257,7 +278,7 @@ bool write_edf(const EdfContent& content, const EdfLayout& layout, const common:
     char* out = piece.data() + at;
     for (std::size_t k = 0; k < content.channels.size(); ++k) {
       const auto spr = static_cast<std::size_t>(shape.samples_per_record[k]);
-      put_samples(out, content.channels[k].samples, static_cast<std::size_t>(r) * spr, spr);
+      put_samples(out, content.channels[k], static_cast<std::size_t>(r) * spr, spr, scratch);
       out += 2 * spr;
     }
     char* tal = out;

@@ -4,7 +4,8 @@
 // header's identification texts.  The layout is worked out first: a pass measures the
 // annotation bytes of every data record, so the annotation signal is sized for the
 // densest record and nothing is ever cut.  The file is then written record by record
-// through a sink, so it is never held whole.
+// through a sink, so it is never held whole; signals that read their samples as they go
+// (EdfSignal::read) keep the samples out of memory too.
 //
 //   EdfContent content;
 //   content.clock_rate = 256;
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +46,15 @@ struct EdfSignal {
   std::uint32_t divisor = 1;  // clock ticks per sample (nonzero)
   std::vector<std::int16_t> samples;
   std::string prefilter = {};  // the header's prefiltering field ("HP:1Hz LP:40Hz"), empty when none
+  // Samples not held but read while the file is written: `count` of them, read(first, n,
+  // out) giving [first, first + n).  The writer asks record after record, in order.
+  std::function<void(std::size_t first, std::size_t n, std::int16_t* out)> read = {};
+  std::size_t count = 0;
+  std::size_t size() const { return read ? count : samples.size(); }
 };
+
+// Reads a signal's samples into `samples` (a filter needs the whole channel at once).
+void hold_samples(EdfSignal& signal);
 
 // Onsets count in units of 1/(256 * clock rate) s: both a control record's time (1/256 s)
 // and a sample's place (divisor / clock rate s) are whole numbers of them.

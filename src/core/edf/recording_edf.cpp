@@ -70,7 +70,7 @@ struct Channel {
   std::size_t index;
   double scale;
   std::uint32_t divisor;
-  std::vector<std::int16_t> samples;
+  rawfile::ChannelSampleStream samples;
 };
 
 }  // namespace
@@ -93,7 +93,8 @@ std::string annotation_text(std::string_view label, std::string_view value, std:
   return common::latin1_to_utf8(joined);
 }
 
-common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options) {
+common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
+                                            common::PageReleaser* pages) {
   const auto header = rawfile::read_recording_header(file);
   if (!header)
     return {std::nullopt, common::failed_at_byte(ReadStatus::malformed, 0,
@@ -155,7 +156,10 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
                        " gives no physical range of 8 characters");
       continue;
     }
-    const std::uint64_t count = rawfile::chain_sample_count(file, channel->FIRSTBLOCK);
+    // One walk of the chain serves both the count and the stream (a walk of a long
+    // recording faults its pages in again); a chain the stream refuses is counted alone.
+    rawfile::ChannelSampleStream data = rawfile::stream_samples(file, static_cast<int>(k), pages);
+    const std::uint64_t count = data.ok() ? data.size : rawfile::chain_sample_count(file, channel->FIRSTBLOCK, pages);
     if (count > budget) {
       left_out.add(
           k, label_of(k),
@@ -163,17 +167,16 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
               " samples, more than the file holds beside the channels before it (blocks shared or overlapping)");
       continue;
     }
-    rawfile::ChannelSamples data = rawfile::rawreadsamples(file, static_cast<int>(k));
     if (!data.ok()) {
       left_out.add(k, label_of(k), rawfile::channel_read_cause(data.status));
       continue;
     }
-    if (data.samples.empty()) {
+    if (data.size == 0) {
       left_out.add(k, label_of(k), "it has no samples");
       continue;
     }
-    budget -= data.samples.size();
-    channels.push_back({k, channel->SCALEFACTOR, channel->RATEDIVISOR, std::move(data.samples)});
+    budget -= data.size;
+    channels.push_back({k, channel->SCALEFACTOR, channel->RATEDIVISOR, data});
   }
   if (held < claimed)
     left_out.add_range(held, claimed,
@@ -191,7 +194,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   part.end_seconds = options.to;
   std::int64_t end_ticks = 0;
   for (const Channel& c : channels)
-    end_ticks = std::max<std::int64_t>(end_ticks, static_cast<std::int64_t>(c.samples.size()) * c.divisor);
+    end_ticks = std::max<std::int64_t>(end_ticks, static_cast<std::int64_t>(c.samples.size) * c.divisor);
   if (options.from && !channels.empty() && part.start_ticks >= end_ticks)
     return {std::nullopt, common::failed(ReadStatus::wrong_shape,
                                          "the range starts at " + decimal_text(part.start_ticks, header->CLOCKRATE) +
@@ -199,18 +202,22 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
                                              decimal_text(end_ticks, header->CLOCKRATE) + " s)")};
 
   for (Channel& c : channels) {
+    const auto size = static_cast<std::size_t>(c.samples.size);
     const auto first = static_cast<std::size_t>(part.start_ticks / c.divisor);
-    std::size_t end = c.samples.size();
+    std::size_t end = size;
     if (options.to) end = std::min(end, static_cast<std::size_t>(std::ceil(*options.to * clock / c.divisor - 1e-9)));
-    end = std::max(std::min(first, c.samples.size()), end);
+    end = std::max(std::min(first, size), end);
     EdfSignal signal;
     signal.label = label_of(c.index);
     signal.scale = c.scale;
     signal.divisor = c.divisor;
-    // The whole channel moves; a range keeps only its own stretch.
-    c.samples.erase(c.samples.begin() + static_cast<std::ptrdiff_t>(end), c.samples.end());
-    c.samples.erase(c.samples.begin(), c.samples.begin() + static_cast<std::ptrdiff_t>(std::min(first, end)));
-    signal.samples = std::move(c.samples);
+    // The samples stay in the file until the writer reaches them; a range reads only its
+    // own stretch.
+    const std::size_t from = std::min(first, end);
+    signal.count = end - from;
+    signal.read = [stream = c.samples, from](std::size_t at, std::size_t n, std::int16_t* out) mutable {
+      stream.read(from + at, n, out);
+    };
     content.channels.push_back(std::move(signal));
   }
   content.start = start_fields(header->DATECODE, header->TIMECODE,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "edf/edf_writer.hpp"
 
@@ -53,11 +54,14 @@ struct RecordingEdf {
   std::vector<std::string> hidden;
 };
 
-// Everything but the actions.  Fails when the header cannot be read, the clock rate is 0,
-// the control chain cannot be walked to its end (the listing's refusal), or the range is
-// empty or lies after the end of the recording.  Only the channel headers the file holds
-// are read, and the channels kept hold no more samples than the file's bytes could.
-common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options);
+// Everything but the actions.  The signals read their samples from `file` as the writer
+// reaches them (EdfSignal::read), so the bytes must outlive the part.  Fails when the header cannot be read, the clock
+// rate is 0, the control chain cannot be walked to its end (the listing's refusal), or the range is empty or lies after
+// the end of the recording.  Only the channel headers the file holds are read, and the channels kept hold no more
+// samples than the file's bytes could.
+// `pages` (optional) is told of every data block walked.
+common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
+                                            common::PageReleaser* pages = nullptr);
 
 // "label value purpose" parted by single blanks (each part trimmed, empty parts left out),
 // from Latin-1 to UTF-8.

@@ -286,11 +286,78 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   return out;
 }
 
-std::uint64_t chain_sample_count(ByteView file, std::uint32_t first) {
+ChannelSampleStream stream_samples(ByteView file, int channel, common::PageReleaser* pages) {
+  // Checked in rawreadsamples' order, so that both give the same status for the same file.
+  const auto setup = setup_channel(file, channel);
+  if (setup.status != ChannelReadStatus::ok) return {file, 0, 0.0, setup.status};
+  std::uint64_t total = 0;
+  std::size_t blocks = 0;
+  const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+    total += block_sample_count(file, offset, length);
+    ++blocks;
+    if (pages) pages->visited(offset);
+  });
+  if (end == detail::ChainEnd::beyond_end) return {file, 0, 0.0, ChannelReadStatus::read_failed};
+  if (blocks == 0) return {file, 0, 0.0, ChannelReadStatus::no_data};
+  const auto version = *common::read_u16(file, 4);
+  const auto read_scale = common::read_f64(
+      file, channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR);
+  if (!read_scale) return {file, 0, 0.0, ChannelReadStatus::read_failed};
+  ChannelSampleStream stream;
+  stream.file = file;
+  stream.size = total;
+  stream.scale = *read_scale;
+  stream.first_block = setup.first_block;
+  stream.shift = setup.rescale ? 3 : 0;
+  stream.block = setup.first_block;
+  return stream;
+}
+
+void ChannelSampleStream::read(std::uint64_t first, std::size_t count, std::int16_t* out) {
+  if (first < at + used) {
+    block = first_block;
+    used = 0;
+    at = 0;
+  }
+  // Only blocks the counting walk visited are stepped to: the samples asked for lie
+  // within its count, so every block before them is one of its blocks.
+  while (count > 0) {
+    if (block == 0) {  // past the end: nothing the contract allows, zeros rather than a wild read
+      std::fill_n(out, count, std::int16_t{0});
+      return;
+    }
+    const std::byte* head = file.data() + block;
+    const std::size_t held = block_sample_count(file, block, common::load_u32(head));
+    if (used == held) {
+      at += held;
+      used = 0;
+      block = common::load_u32(head + 10);
+      continue;
+    }
+    if (at + used < first) {
+      const std::uint64_t skip = std::min<std::uint64_t>(held - used, first - (at + used));
+      used += static_cast<std::size_t>(skip);
+      continue;
+    }
+    const std::size_t n = std::min(count, held - used);
+    const std::byte* src = head + kBlockHeaderSize + 2 * used;
+    if (shift == 0 && std::endian::native == std::endian::little)
+      std::memcpy(out, src, 2 * n);  // stored as the machine holds them
+    else
+      for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(sample_at(src + 2 * i) >> shift);
+    out += n;
+    count -= n;
+    first += n;
+    used += n;
+  }
+}
+
+std::uint64_t chain_sample_count(ByteView file, std::uint32_t first, common::PageReleaser* pages) {
   std::uint64_t total = 0;
   if (first == 0) return 0;
   detail::walk_data_chain(file, first, [&](std::uint32_t offset, std::uint32_t length) {
     total += block_sample_count(file, offset, length);
+    if (pages) pages->visited(offset);
   });
   return total;
 }

@@ -68,6 +68,35 @@ struct ChannelSamples {
 };
 ChannelSamples rawreadsamples(common::ByteView file, int channel);
 
+// The samples rawreadsamples gives, read a piece at a time straight from the file's bytes,
+// so that a writer going through a long channel holds only the piece it writes.  The
+// bytes must outlive the stream.  Reading on from where the last read ended is a copy;
+// any other start walks the chain again from its first block.  `pages` is told of every
+// block of the counting walk.
+//
+//   ChannelSampleStream s = stream_samples(file->bytes(), 2);   // status as rawreadsamples'
+//   if (!s.ok()) return s.status;
+//   s.read(0, 256, out);                                         // samples 0 .. 255
+//   s.read(256, 256, out);                                       // the next 256, no walk
+struct ChannelSampleStream {
+  common::ByteView file;
+  std::uint64_t size = 0;  // samples
+  double scale = 0.0;
+  ChannelReadStatus status = ChannelReadStatus::ok;
+  bool ok() const { return status == ChannelReadStatus::ok; }
+  // Samples [first, first + count), within size, into `out`.
+  void read(std::uint64_t first, std::size_t count, std::int16_t* out);
+
+  std::uint32_t first_block = 0;
+  int shift = 0;  // the rescale rule: 3, else 0
+  // Where the next read continues: a block, the samples of it already read, and the
+  // index of the block's first sample in the channel.
+  std::uint32_t block = 0;
+  std::size_t used = 0;
+  std::uint64_t at = 0;
+};
+ChannelSampleStream stream_samples(common::ByteView file, int channel, common::PageReleaser* pages = nullptr);
+
 // Where a channel's samples lie in the file, for readers that view them in place rather
 // than copy them: per data block of the chain (in chain order, blocks without a whole
 // sample left out) the offset of its first sample byte and its whole samples; `shift` 3
@@ -90,7 +119,7 @@ ChannelBlocks rawsampleblocks(common::ByteView file, int channel);
 
 // How many samples rawreadsamples would give for the chain from `first`, without holding
 // them: readers that must bound their memory ask first.
-std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first);
+std::uint64_t chain_sample_count(common::ByteView file, std::uint32_t first, common::PageReleaser* pages = nullptr);
 
 // Every sample of the channel times its SCALEFACTOR.  `values` is empty unless ok.
 struct ChannelValues {

@@ -47,7 +47,7 @@ std::vector<common::Outcome> recording_warnings(common::ByteView file, common::P
           }
           last = offset;
           if (steps > 0) --steps;
-          if (pages) pages->visited();
+          if (pages) pages->visited(offset);
         });
     if (end == detail::ChainEnd::revisit)
       warnings.push_back(detail::data_chain_loop(k, last, common::load_u32(file.data() + last + 10)));

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "artifacts/excluded_figures.hpp"
-
 namespace pravex::review {
 
-common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, const session::Session& s,
-                                                     const std::vector<artifacts::ArtifactSpan>& artifacts,
-                                                     unsigned threads) {
+signal::SignalRecording band_values(const ReviewRecording& r, const session::Session& s) {
   const std::size_t n = r.channels.size();
   const auto has = std::make_unique<bool[]>(n);
   for (std::size_t c = 0; c < n; ++c) has[c] = r.channels[c]->size() > 0;
@@ -30,10 +26,14 @@ common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, c
     if (!c || !values.channels[*c].values.empty()) continue;
     channel_values(*r.channels[*c], values.channels[*c].values);
   }
+  return values;
+}
+
+common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, const session::Session& s,
+                                                     unsigned threads) {
   signal::BandsOptions options;
   options.threads = threads;
-  if (!artifacts.empty()) return artifacts::bands_without(values, s, artifacts, options);
-  return signal::band_amplitudes(values, s, options);
+  return signal::band_amplitudes(band_values(r, s), s, options);
 }
 
 std::pair<std::size_t, std::size_t> windows_between(const signal::StreamBands& s, double from, double to) {

@@ -4,16 +4,15 @@
 // the figures of the stretch a page shows.  Only the channels the streams read are turned
 // into values, one at a time, so a long recording costs no copy of all its channels.
 //
-//   auto bands = review_bands(recording, *session, spans);  // Checked<signal::RecordingBands>
+//   auto bands = review_bands(recording, *session);        // Checked<signal::RecordingBands>
+//   auto values = band_values(recording, *session);         // the channels the streams read, in µV
 //   for (const auto& s : bands->streams) percent_above_between(s, 60.0, 70.0);
 //   windows_between(s, 60.0, 70.0);                         // the windows whose centre is on the page
 
 #include <cstddef>
 #include <optional>
 #include <utility>
-#include <vector>
 
-#include "artifacts/artifact_span.hpp"
 #include "common/outcome.hpp"
 #include "review/review_recording.hpp"
 #include "session/session_figures.hpp"
@@ -21,10 +20,11 @@
 
 namespace pravex::review {
 
-// Windows touching one of `artifacts` (those covering the stream's channel) are not judged,
-// as in every figure of the session.
+// The recording as the band amplitudes read it: the channels the streams read as values
+// (µV), the others empty; for a caller that leaves artifacts out of the figures.
+signal::SignalRecording band_values(const ReviewRecording& r, const session::Session& s);
+
 common::Checked<signal::RecordingBands> review_bands(const ReviewRecording& r, const session::Session& s,
-                                                     const std::vector<artifacts::ArtifactSpan>& artifacts = {},
                                                      unsigned threads = 0);
 
 // [first, last) into the stream's windows: those whose centre lies in [from, to] seconds.

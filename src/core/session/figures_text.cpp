@@ -135,6 +135,17 @@ std::string figures_csv(std::span<const SessionFigures> sessions, const ExtraCol
   return out;
 }
 
+ShownColumns figures_shown(std::span<const SessionFigures> sessions, const ExtraColumns& extra) {
+  Columns c = columns_of(sessions, extra);
+  ShownColumns out{std::move(c.names), {}};
+  for (const auto& row : c.rows) {
+    std::vector<std::string> shown;
+    for (const Cell& cell : row) shown.push_back(cell.shown);
+    out.rows.push_back(std::move(shown));
+  }
+  return out;
+}
+
 std::string figures_table(std::span<const SessionFigures> sessions, const ExtraColumns& extra) {
   const Columns c = columns_of(sessions, extra);
   std::vector<std::size_t> widths;

@@ -29,6 +29,14 @@ std::string figures_json(std::span<const SessionFigures> sessions);
 std::string figures_csv(std::span<const SessionFigures> sessions, const ExtraColumns& extra = {});
 std::string figures_table(std::span<const SessionFigures> sessions, const ExtraColumns& extra = {});
 
+// The table's columns as cells: the CSV's names and, per session, the texts the table
+// shows ("-" for a figure without a value).  Reports lay these out themselves.
+struct ShownColumns {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+};
+ShownColumns figures_shown(std::span<const SessionFigures> sessions, const ExtraColumns& extra = {});
+
 // A figure for people: at most two decimals, trailing zeros dropped ("12.5", "2400").
 std::string figure_text(double value);
 

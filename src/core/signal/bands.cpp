@@ -45,8 +45,10 @@ StreamBands stream_bands(const StreamPlan& plan, const session::Session& s, cons
   const std::size_t step = std::max<std::size_t>(1, segment_length(kStepSeconds, c.rate));
   const std::size_t count = (c.values.size() - nperseg) / step + 1;
   SegmentPsd psd(nperseg, c.rate);
-  std::vector<double> density(psd.bins());
   const double df = psd.bin_width();
+  // The band changes seldom: its bins are found again only when it does.
+  double bins_lo = std::nan(""), bins_hi = std::nan("");
+  std::optional<BinRange> bins;
   std::vector<std::size_t> above_in_minute(minutes, 0), judged_in_minute(minutes, 0);
   std::size_t above = 0, judged = 0, measured = 0;
   double amplitude_sum = 0;
@@ -57,8 +59,13 @@ StreamBands stream_bands(const StreamPlan& plan, const session::Session& s, cons
     const double hi = *session::setting_at(*plan.high, t);
     const std::optional<double> threshold =
         plan.threshold ? session::setting_at(*plan.threshold, t) : std::optional<double>();
-    psd.density(c.values.data() + first, density.data(), false);
-    const std::optional<double> amplitude = band_amplitude(density, c.rate, nperseg, lo, hi);
+    if (!(lo == bins_lo && hi == bins_hi)) {
+      bins = band_bins(c.rate, nperseg, lo, hi);
+      bins_lo = lo;
+      bins_hi = hi;
+    }
+    const std::optional<double> amplitude =
+        bins ? std::optional<double>(psd.band_amplitude(c.values.data() + first, *bins)) : std::nullopt;
     if (!amplitude && note.empty())
       note = "stream " + std::to_string(plan.stream) + ": the band " + hz(lo) + " to " + hz(hi) + " in force at " +
              common::shortest_decimal(t) + " s holds no frequency bin (bins lie " + hz(df) +

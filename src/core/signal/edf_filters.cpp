@@ -26,6 +26,8 @@ common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& f
     by_rate[rate].push_back(k);
   }
   for (const auto& [rate, members] : by_rate) {
+    // A zero-phase filter runs over the whole channel: the rate's signals are held.
+    for (const std::size_t k : members) edf::hold_samples(content.channels[k]);
     std::vector<std::vector<double>> values(members.size());
     std::vector<std::span<double>> spans;
     for (std::size_t i = 0; i < members.size(); ++i) {

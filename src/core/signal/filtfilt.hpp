@@ -3,8 +3,8 @@
 // both ends by its odd reflection, each pass starting in the cascade's steady state for
 // the first value it meets.  The result equals
 //   scipy.signal.sosfiltfilt(sos, x, padtype='odd', padlen=pad_length(n, rate, lowest))
-// up to rounding.  Channels are filtered four at a time in the lanes of vector registers
-// and groups of four on threads, in place.
+// up to rounding.  Channels are filtered several at a time in the lanes of vector registers
+// and groups on threads, in place (signal/biquad_lanes.hpp).
 //
 //   const Cascade c = bandpass(12.0, 15.0, 256.0);             // signal/iir_design.hpp
 //   std::vector<std::span<double>> all{a, b, c};               // any lengths, one rate

@@ -1,5 +1,6 @@
 #include "signal/welch.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -32,23 +33,42 @@ SegmentPsd::SegmentPsd(std::size_t nperseg, double rate) : fft_(nperseg), rate_(
   scale_ = 1.0 / (rate * power);
 }
 
-void SegmentPsd::density(const double* values, double* psd, bool add) {
+void SegmentPsd::transform(const double* values) {
   const std::size_t n = nperseg();
-  double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += values[i];
-  const double mean = sum / static_cast<double>(n);
+  // Four partial sums: one chain of dependent additions would cost more than the transform.
+  double part[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t j = 0; j < 4; ++j) part[j] += values[i + j];
+  for (; i < n; ++i) part[0] += values[i];
+  const double mean = ((part[0] + part[1]) + (part[2] + part[3])) / static_cast<double>(n);
   double* in = fft_.input();
-  for (std::size_t i = 0; i < n; ++i) in[i] = window_[i] * (values[i] - mean);
+  for (i = 0; i < n; ++i) in[i] = window_[i] * (values[i] - mean);
   forward(fft_);
-  const std::complex<double>* out = fft_.output();
-  const std::size_t bins = fft_.bins();
-  // One-sided: every bin but 0 (and n/2 for even n) holds the power of two.
-  const std::size_t last_single = n % 2 == 0 ? bins - 1 : bins;
-  for (std::size_t k = 0; k < bins; ++k) {
-    double p = std::norm(out[k]) * scale_;
-    if (k != 0 && k != last_single) p *= 2;
-    psd[k] = add ? psd[k] + p : p;
-  }
+}
+
+// One-sided: every bin but 0 (and n/2 for even n) holds the power of two.
+inline double SegmentPsd::bin_density(std::size_t k) const {
+  const std::complex<double> x = fft_.output()[k];
+  const double p = (x.real() * x.real() + x.imag() * x.imag()) * scale_;
+  return k == 0 || 2 * k == nperseg() ? p : 2 * p;
+}
+
+void SegmentPsd::density(const double* values, double* psd, bool add) {
+  transform(values);
+  const std::size_t bins = this->bins();
+  if (add)
+    for (std::size_t k = 0; k < bins; ++k) psd[k] += bin_density(k);
+  else
+    for (std::size_t k = 0; k < bins; ++k) psd[k] = bin_density(k);
+}
+
+double SegmentPsd::band_amplitude(const double* values, BinRange bins) {
+  transform(values);
+  const double df = bin_width();
+  double power = 0;
+  for (std::size_t k = bins.first; k < bins.end; ++k) power += bin_density(k) * df;
+  return std::sqrt(power);
 }
 
 common::Checked<Spectrum> welch(std::span<const double> values, double rate, const WelchOptions& options) {
@@ -86,19 +106,29 @@ common::Checked<Spectrum> welch(std::span<const double> values, double rate, con
   return {std::move(s), {}};
 }
 
-std::optional<double> band_amplitude(std::span<const double> psd, double rate, std::size_t nperseg, double lo,
-                                     double hi) {
+std::optional<BinRange> band_bins(double rate, std::size_t nperseg, double lo, double hi) {
   const double df = rate / static_cast<double>(nperseg);
   const double tolerance = 1e-9 * df;
-  double power = 0;
-  std::size_t bins = 0;
-  for (std::size_t k = 0; k < psd.size(); ++k) {
+  BinRange r;
+  bool any = false;
+  for (std::size_t k = 0; k <= nperseg / 2; ++k) {
     const double f = static_cast<double>(k) * rate / static_cast<double>(nperseg);
     if (f < lo - tolerance || f > hi + tolerance) continue;
-    power += psd[k] * df;
-    ++bins;
+    if (!any) r.first = k;
+    r.end = k + 1;
+    any = true;
   }
-  if (bins == 0) return std::nullopt;
+  if (!any) return std::nullopt;
+  return r;
+}
+
+std::optional<double> band_amplitude(std::span<const double> psd, double rate, std::size_t nperseg, double lo,
+                                     double hi) {
+  const std::optional<BinRange> bins = band_bins(rate, nperseg, lo, hi);
+  if (!bins) return std::nullopt;
+  const double df = rate / static_cast<double>(nperseg);
+  double power = 0;
+  for (std::size_t k = bins->first; k < std::min(bins->end, psd.size()); ++k) power += psd[k] * df;
   return std::sqrt(power);
 }
 

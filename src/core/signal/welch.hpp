@@ -59,6 +59,14 @@ common::Checked<Spectrum> welch(std::span<const double> values, double rate, con
 std::optional<double> band_amplitude(std::span<const double> psd, double rate, std::size_t nperseg, double lo,
                                      double hi);
 
+// The bins [first, end) of segments of `nperseg` values that band_amplitude sums for lo .. hi;
+// nothing when no bin lies in the band.
+struct BinRange {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+std::optional<BinRange> band_bins(double rate, std::size_t nperseg, double lo, double hi);
+
 // The one-sided density of segments; the state of one thread.
 class SegmentPsd {
  public:
@@ -68,12 +76,17 @@ class SegmentPsd {
   double bin_width() const { return rate_ / static_cast<double>(nperseg()); }
   // The density of values[0 .. nperseg) into `psd` (bins() values), added when `add`.
   void density(const double* values, double* psd, bool add);
+  // band_amplitude of the density of values[0 .. nperseg) over `bins`, computing only those
+  // bins of the density (the same operations, so the same bits).
+  double band_amplitude(const double* values, BinRange bins);
 
  private:
   FftBuffers fft_;
   double rate_;
   double scale_;
   std::vector<double> window_;
+  void transform(const double* values);
+  double bin_density(std::size_t k) const;
 };
 
 }  // namespace pravex::signal

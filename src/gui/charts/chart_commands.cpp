@@ -23,6 +23,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/report/report_commands.hpp"
 #include "rawfile/recording_file.hpp"
 
 namespace pravex::gui::charts {
@@ -90,6 +91,11 @@ ChartEeg brain_of(const fs::path& recording, const session::Session& session) {
 
 }  // namespace
 
+void offer_session_report(ChartWindow& chart, const fs::path& recording) {
+  chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                   [&chart, recording] { report::show_session_report(&chart, recording, {}); });
+}
+
 void prepare_for_saving() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -107,6 +113,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
   tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
+  if (!save) offer_session_report(chart, recording);
   return save_or_show(chart, save, err);
 }
 
@@ -170,6 +177,9 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   ProgressChart chart(nullptr, client_words(datapath, all.code), std::move(all.sessions), protocol,
                       [](const fs::path& recording) { show_session_chart(nullptr, recording); });
   if (brain) chart.show_view(ProgressView::brain);
+  if (!save)
+    chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                     [&chart, install_dir, client] { report::show_progress_report(&chart, install_dir, client); });
   return save_or_show(chart, save, err);
 }
 
@@ -183,6 +193,7 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
   tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
+  offer_session_report(chart, recording);
   wait_until_closed(chart);
 }
 
@@ -213,6 +224,10 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
   tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
   ProgressChart chart(parent, client_words(places.clients, all.code), std::move(all.sessions), protocol,
                       [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
+  // The shell knows the recordings folder; the installation holding it has the print folder.
+  const fs::path install = places.recordings.parent_path();
+  chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+                   [&chart, install, client] { report::show_progress_report(&chart, install, client); });
   wait_until_closed(chart);
   if (!all.left_out.empty())
     QMessageBox::information(

@@ -30,6 +30,10 @@ int run_progress_chart(const std::filesystem::path& install_dir, const std::stri
 // Call before the QApplication is made.
 void prepare_for_saving();
 
+// Adds the "Report…" button of the recording's session report under the chart.
+class ChartWindow;
+void offer_session_report(ChartWindow& chart, const std::filesystem::path& recording);
+
 // The session chart of a recording over `parent`, until it is closed; a message box when
 // the recording cannot be read.
 void show_session_chart(QWidget* parent, const std::filesystem::path& recording);

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -52,6 +53,22 @@ ChartWindow::ChartWindow(QWidget* parent)
 }
 
 std::optional<int> ChartWindow::item_at(QPointF) const { return std::nullopt; }
+
+QPushButton* ChartWindow::add_button(const QString& text, const QString& name, std::function<void()> clicked) {
+  if (buttons_ == nullptr) {
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(buttons_, 0);
+  }
+  auto* button = new QPushButton(text, buttons_);
+  button->setObjectName(name);
+  button->setAutoDefault(true);
+  static_cast<QHBoxLayout*>(buttons_->layout())->addWidget(button);
+  connect(button, &QPushButton::clicked, this, std::move(clicked));
+  return button;
+}
 
 void ChartWindow::finish(const QString& hint) {
   cursor_ = new QCPItemRect(plot_);

@@ -11,10 +11,12 @@
 //   if (auto why = save_chart(chart.plot(), "out.svg")) std::cerr << why->toStdString();
 
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class QCustomPlot;
@@ -37,6 +39,8 @@ class ChartWindow : public QWidget {
   // description (figures, how to read it) and the values under the cursor.
   QString accessible_text() const;
   QLabel* readout() const { return readout_; }
+  // Adds a button under the plot (the windows' "Report…"); returns it.
+  QPushButton* add_button(const QString& text, const QString& name, std::function<void()> clicked);
   // The item under the keyboard cursor, or -1 before the first key.
   int current() const { return current_; }
   // Puts the cursor on item `index` (clamped), shows and announces its values.
@@ -70,6 +74,7 @@ class ChartWindow : public QWidget {
 
   QCustomPlot* plot_;
   QLabel* readout_;  // a ReadoutLabel
+  QWidget* buttons_ = nullptr;
   QCPItemRect* cursor_ = nullptr;
   int current_ = -1;
 };

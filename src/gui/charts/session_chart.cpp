@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/progress_figures.hpp"
 #include "gui/charts/chart_labels.hpp"
 #include "gui/charts/chart_style.hpp"
 #include "gui/common/artifact_brush.hpp"
@@ -20,11 +21,11 @@ QString clock_text(double seconds) { return QString::fromStdString(review::minut
 
 QString figure(double value) { return QString::fromStdString(session::figure_text(value)); }
 
-// "12–15 Hz, C4-A2": a stream's band where the EEG was read, its site where it is known.
+// "SMR 12–15 Hz, C4-A2": a stream's band where the EEG was read, its site where it is
+// known, named as the progress chart names it; empty when neither is known.
 QString band_text(const analysis::StreamFigures& s) {
-  QString band = s.low ? QStringLiteral("%1\u2013%2 Hz").arg(figure(*s.low), figure(*s.high)) : QString();
-  if (!s.site.empty()) band += (band.isEmpty() ? QString() : QStringLiteral(", ")) + suite_text(s.site);
-  return band;
+  if (!s.low && s.site.empty()) return {};
+  return QString::fromStdString(analysis::band_title(s.stream, s.low, s.high, s.site));
 }
 
 // A series' name in the legend: "Threshold (0)", with the stream's band and site where the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "artifacts/excluded_figures.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/trace_painter.hpp"
@@ -340,13 +341,19 @@ void BandStrip::update_description() {
   setAccessibleDescription(rows.join(QStringLiteral("; ")));
 }
 
+common::Checked<signal::RecordingBands> strip_bands(const review::ReviewRecording& r, const session::Session& s,
+                                                    const std::vector<artifacts::ArtifactSpan>& artifacts) {
+  if (artifacts.empty()) return review::review_bands(r, s);
+  return artifacts::bands_without(review::band_values(r, s), s, artifacts, {});
+}
+
 void BandStrip::compute_in_background(std::vector<artifacts::ArtifactSpan> artifacts) {
   const review::ReviewRecording* r = &window_->recording();
   if (worker_.joinable()) worker_.join();
   worker_ = std::thread([this, r, artifacts = std::move(artifacts)] {
     std::shared_ptr<const signal::RecordingBands> result;
     if (auto s = session::read_session(r->path))
-      if (auto bands = review::review_bands(*r, *s, artifacts))
+      if (auto bands = strip_bands(*r, *s, artifacts))
         result = std::make_shared<signal::RecordingBands>(std::move(*bands));
     QMetaObject::invokeMethod(
         this, [this, result] { set_bands(result); }, Qt::QueuedConnection);

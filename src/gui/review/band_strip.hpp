@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "artifacts/artifact_span.hpp"
+#include "common/outcome.hpp"
 #include "gui/review/review_window.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
+#include "session/session_figures.hpp"
 #include "signal/bands.hpp"
 
 namespace pravex::gui {
@@ -52,6 +54,11 @@ QString band_row_text(const BandStripScene& scene, std::size_t stream_row);
 QString band_hover_text(const BandStripScene& scene, std::size_t stream_row, double sample);
 // The row under y (area coordinates as painted), or nothing.
 std::optional<std::size_t> band_row_at(QRect area, const BandStripScene& scene, const QFontMetrics& metrics, int y);
+
+// The strip's amplitudes: windows touching one of `artifacts` (those covering the stream's
+// channel) are not judged, as in every figure of the session.
+common::Checked<signal::RecordingBands> strip_bands(const review::ReviewRecording& r, const session::Session& s,
+                                                    const std::vector<artifacts::ArtifactSpan>& artifacts);
 
 class BandStrip : public QWidget {
   Q_OBJECT

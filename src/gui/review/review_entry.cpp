@@ -165,8 +165,7 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
     }
     std::optional<signal::RecordingBands> bands;
     if (const auto session = session::read_session(*file))
-      if (auto computed = review::review_bands(*loaded, *session, stored_artifacts(*file)))
-        bands = std::move(*computed);
+      if (auto computed = strip_bands(*loaded, *session, stored_artifacts(*file))) bands = std::move(*computed);
     if (bands) layers.bands = &*bands;
     const common::Outcome saved = save_review_page(*loaded, listing, page, *request.save, request.gain, layers);
     if (!saved) {

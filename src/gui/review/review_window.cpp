@@ -1,6 +1,7 @@
 #include "gui/review/review_window.hpp"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,6 +15,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/report/report_commands.hpp"
 #include "gui/review/cut_notice.hpp"
 #include "gui/review/review_keys.hpp"
 
@@ -48,6 +50,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
                                 ViewerSource{recording_.path, recording_.rewards, {}})),
       width_(new QComboBox),
       auto_(new QPushButton(QStringLiteral("&Auto amplitude"))),
+      report_(new QPushButton(QStringLiteral("&Report\u2026"))),
       where_(new QLabel),
       progress_(new QLabel),
       status_(new QLabel) {
@@ -83,6 +86,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   bar->addWidget(width_label);
   bar->addWidget(width_);
   bar->addWidget(auto_);
+  report_->setObjectName(QStringLiteral("report"));
+  report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
   bar->addStretch(1);
   bar->addWidget(where_);
   // Work going on in the background (reading, filtering) says so under everything; the
@@ -92,6 +97,8 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   foot->addWidget(progress_);
   foot->addWidget(status_);
   foot->addStretch(1);
+  // At the foot: the page bar and the listing's buttons have no room to spare on a small screen.
+  foot->addWidget(report_);
 
   auto* left = new QWidget;
   auto* left_layout = new QVBoxLayout(left);
@@ -140,6 +147,7 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
     traces_->setFocus(Qt::OtherFocusReason);
   });
   connect(auto_, &QPushButton::clicked, traces_, &TraceView::fit_page);
+  connect(report_, &QPushButton::clicked, this, [this] { report::show_session_report(this, recording_.path, {}); });
   listing_->text()->installEventFilter(this);
   listing_follows_page();
 

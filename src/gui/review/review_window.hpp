@@ -45,6 +45,8 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing() const { return listing_; }
   QComboBox* width_box() const { return width_; }
   QPushButton* auto_button() const { return auto_; }
+  // Opens the session report dialog of the recording.
+  QPushButton* report_button() const { return report_; }
   // How far the reading has got ("Reading the recording: 40 %"); hidden once all is read.
   QLabel* progress_label() const { return progress_; }
   // Chooses the first listing line at or after a time (hundredths of a second), as a
@@ -91,6 +93,7 @@ class ReviewWindow : public QWidget {
   ViewerWindow* listing_;
   QComboBox* width_;
   QPushButton* auto_;
+  QPushButton* report_;
   QLabel* where_;
   QLabel* progress_;
   QLabel* status_;

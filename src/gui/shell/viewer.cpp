@@ -25,6 +25,7 @@
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/report/report_commands.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/shell/saved_listing_messages.hpp"
 #include "gui/shell/select_destination.hpp"
@@ -223,8 +224,15 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
   chart_->setToolTip(QStringLiteral("Rewards, thresholds, feedback periods and marks of this session"));
   chart_->setAutoDefault(true);
   static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, chart_);
+  report_ = new QPushButton(QStringLiteral("Report\u2026"), row);
+  report_->setObjectName(QStringLiteral("report"));
+  report_->setToolTip(QStringLiteral("A session report of this recording as PDF, or printed"));
+  report_->setAutoDefault(true);
+  static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, report_);
   order_buttons();
   connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
+  connect(report_, &QPushButton::clicked, this,
+          [this, recording] { report::show_session_report(this, recording, {}); });
 }
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {

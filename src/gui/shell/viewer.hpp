@@ -78,8 +78,11 @@ class ViewerWindow : public QWidget {
   QCheckBox* kind_toggle(actions::LineKind kind) const { return toggles_[static_cast<std::size_t>(kind)]; }
   // The "Chart" button, once offer_chart has added it.
   QPushButton* chart_button() const { return chart_; }
+  // The "Report…" button offer_chart adds beside it.
+  QPushButton* report_button() const { return report_; }
 
-  // Adds a "Chart" button that opens the session chart of the recording the listing came from.
+  // Adds a "Chart" button that opens the session chart of the recording the listing came
+  // from, and a "Report…" button for its session report.
   void offer_chart(const std::filesystem::path& recording);
 
   // The find bar's search: the number of matches in the shown text, and a move to the
@@ -127,6 +130,7 @@ class ViewerWindow : public QWidget {
   ListingView* text_;
   QPushButton* done_;
   QPushButton* chart_ = nullptr;
+  QPushButton* report_ = nullptr;
   QPushButton* review_ = nullptr;
   QPushButton* save_;
   QPushButton* export_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/calendar.hpp"
+#include "edf/recording_edf.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "strict_edf_reader.hpp"
@@ -162,6 +163,56 @@ TEST(EdfExportFailure, UnreadableInputOrEmptyRangeNamesTheRecordingAndWritesNoth
     EXPECT_EQ(done.outcome.file, c.input.string());
     EXPECT_EQ(done.outcome.sentence.rfind(c.sentence, 0), 0u) << done.outcome.sentence;
     EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+struct StreamCase {
+  const char* name;
+  std::optional<double> from, to;
+};
+
+TEST(EdfStreaming, SamplesReadFromTheRecordingGiveTheBytesOfSamplesHeld) {
+  // Two rates, blocks that do not line up with the records, a channel shorter than the
+  // other (padding), and ranges that cut inside blocks.
+  rawfile::RecordingBuilder b(110);
+  b.rate(256).client("AB123", "Ann Brown").date(2024, 3, 1).time_of_day(36000);
+  std::vector<std::int16_t> fast(256 * 7 + 13), slow(128 * 5 + 3);
+  for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<std::int16_t>(i * 37 % 2001 - 1000);
+  for (std::size_t i = 0; i < slow.size(); ++i) slow[i] = static_cast<std::int16_t>(i * 11 % 301 - 150);
+  b.add_channel();
+  b.channel_samples(0, fast, 100);
+  b.add_channel();
+  b.channel(1).RATEDIVISOR = 2;
+  b.channel_samples(1, slow, 77);
+  b.text_record(make_code(ActionGroup::event, ActionKind::text_mark, 0), 300, "eyes closed");
+  const auto built = b.build();
+  const std::vector<StreamCase> cases = {
+      {"whole recording", {}, {}},
+      {"from inside a block", 1.3, {}},
+      {"to inside a block", {}, 4.7},
+      {"both", 2.01, 3.5},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EdfOptions o;
+    o.from = c.from;
+    o.to = c.to;
+    auto part = recording_edf(common::as_bytes(built.bytes), o);
+    ASSERT_TRUE(part) << part.outcome.message();
+    add_annotation(*part, 300, "eyes closed");
+    const auto streamed = edf_bytes(part->content);
+    ASSERT_TRUE(streamed);
+    EdfContent held = part->content;
+    for (EdfSignal& s : held.channels) {
+      hold_samples(s);
+      EXPECT_FALSE(s.read);
+    }
+    EXPECT_EQ(held.channels[0].samples.front(), fast[static_cast<std::size_t>(c.from.value_or(0) * 256) / 2 * 2]);
+    const auto from_held = edf_bytes(held);
+    ASSERT_TRUE(from_held);
+    EXPECT_EQ(*streamed, *from_held);
+    // Written twice, the streams start over.
+    EXPECT_EQ(*edf_bytes(part->content), *streamed);
   }
 }
 

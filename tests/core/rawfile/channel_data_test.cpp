@@ -323,5 +323,79 @@ TEST(ChannelData, PathFormsResolveTheFileWithoutRegardToCase) {
   EXPECT_EQ(rawread(dir.path() / "none.raw", 0).status, ChannelReadStatus::read_failed);
 }
 
+// Every way a chain can end or be shaped, each read by the stream in pieces of every size
+// from 1 on, with and without a restart: the samples of rawreadsamples and its status.
+TEST(ChannelSampleStream, PiecesOfAnySizeGiveRawReadSamples) {
+  struct Case {
+    const char* name;
+    std::function<BuiltRecording()> make;
+  };
+  const std::vector<std::int16_t> s{800, -1, -8, 7, -32768, 32767, 5, 6, 9};
+  const std::vector<Case> cases = {
+      {"blocks of 2", [&] { return two_channels(); }},
+      {"empty block inside",
+       [] {
+         RecordingBuilder b(110);
+         const auto c = b.add_channel();
+         b.data_block(c, std::vector<std::int16_t>{1, 2}).data_block(c, {}).data_block(c, std::vector<std::int16_t>{3});
+         return b.build();
+       }},
+      {"rescale rule",
+       [&] {
+         RecordingBuilder b(110);
+         b.extension().FILLER = "PB=422p more text";
+         const auto c = b.add_channel();
+         b.channel(c).DEVICETYPE = 1;
+         b.channel_samples(c, s, 4);
+         return b.build();
+       }},
+      {"chain pointing back",
+       [&] {
+         RecordingBuilder b(110);
+         const auto c = b.add_channel();
+         b.channel_samples(c, s, 2);
+         auto file = b.build();
+         file.poke_u32(file.data_blocks[0][3] + 10, file.data_blocks[0][1]);
+         return file;
+       }},
+      {"no data",
+       [] {
+         RecordingBuilder b(110);
+         const auto c = b.add_channel();
+         b.raw_data_block(c, 0);
+         return b.build();
+       }},
+      {"block beyond the end",
+       [] {
+         auto file = two_channels();
+         file.poke_u32(file.data_blocks[0][0] + 10, static_cast<std::uint32_t>(file.bytes.size() - 4));
+         return file;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BuiltRecording file = c.make();
+    const ChannelSamples whole = rawreadsamples(as_bytes(file.bytes), 0);
+    ChannelSampleStream stream = stream_samples(as_bytes(file.bytes), 0);
+    EXPECT_EQ(stream.status, whole.status);
+    if (!stream.ok()) continue;
+    EXPECT_EQ(stream.scale, whole.scale);
+    ASSERT_EQ(stream.size, whole.samples.size());
+    for (std::size_t piece = 1; piece <= whole.samples.size(); ++piece) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece));
+      std::vector<std::int16_t> got(whole.samples.size());
+      for (std::size_t at = 0; at < got.size(); at += piece)
+        stream.read(at, std::min(piece, got.size() - at), got.data() + at);
+      EXPECT_EQ(got, whole.samples);
+      // A read that starts before the last one ended, and one that skips ahead.
+      std::int16_t one = 0;
+      stream.read(0, 1, &one);
+      EXPECT_EQ(one, whole.samples[0]);
+      stream.read(got.size() - 1, 1, &one);
+      EXPECT_EQ(one, whole.samples.back());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pravex::rawfile

@@ -115,7 +115,7 @@ TEST(FilteredChannel, KeepsTheRawStepUnlessTheFilteredValuesNeedACoarserOne) {
 TEST_F(FilteredTracesTest, BandStripWindowsAreTheCoresAndThePageShareFollowsTheThreshold) {
   const auto s = session::read_session(dir_ / "hum.RAW");
   ASSERT_TRUE(s) << s.outcome.message();
-  const auto bands = review_bands(r_, *s, {}, 1);
+  const auto bands = review_bands(r_, *s, 1);
   ASSERT_TRUE(bands) << bands.outcome.message();
   const auto core = signal::band_amplitudes(dir_ / "hum.RAW", {});
   ASSERT_TRUE(core);
@@ -130,28 +130,6 @@ TEST_F(FilteredTracesTest, BandStripWindowsAreTheCoresAndThePageShareFollowsTheT
       {{3, 18}, 100.0}, {{22, 38}, 0.0}, {{42, 57}, 100.0}, {{15, 24}, 50.0}, {{70, 80}, std::nullopt}};
   for (const auto& [page, share] : cases)
     EXPECT_EQ(percent_above_between(b, page.first, page.second), share) << page.first << " to " << page.second;
-}
-
-// An artifact on every channel from 0:03 to 0:18: the windows touching it are not judged,
-// as the command line's figures leave them out, so the first stretch has no share.
-TEST_F(FilteredTracesTest, BandStripLeavesOutTheWindowsArtifactsTouch) {
-  const auto s = session::read_session(dir_ / "hum.RAW");
-  ASSERT_TRUE(s) << s.outcome.message();
-  artifacts::ArtifactSpan span;
-  span.from = artifacts::ticks_of(2.5);
-  span.to = artifacts::ticks_of(19.5);
-  const auto bands = review_bands(r_, *s, {span}, 1);
-  ASSERT_TRUE(bands) << bands.outcome.message();
-  const signal::StreamBands& b = bands->streams[0];
-  EXPECT_EQ(percent_above_between(b, 3, 18), std::nullopt);
-  EXPECT_EQ(percent_above_between(b, 22, 38), 0.0);
-  EXPECT_EQ(percent_above_between(b, 42, 57), 100.0);
-  // The same windows as the artifacts module's own figure.
-  const auto whole = review_bands(r_, *s, {}, 1);
-  ASSERT_TRUE(whole);
-  std::size_t left_out = 0;
-  for (std::size_t i = 0; i < b.above.size(); ++i) left_out += whole->streams[0].above[i] && !b.above[i] ? 1 : 0;
-  EXPECT_GT(left_out, 10u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scipy_peer.hpp"
+#include "signal/biquad_lanes.hpp"
 #include "signal/filtfilt.hpp"
 #include "signal/iir_design.hpp"
 
@@ -124,6 +125,49 @@ TEST(Filters, ChannelsInLanesAndOnThreadsGiveWhatEachAloneGives) {
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     SCOPED_TRACE("channel " + std::to_string(i));
     EXPECT_EQ(together[i], filtfilt(c, 256, alone[i]));
+  }
+}
+
+struct LaneCase {
+  const char* name;
+  std::size_t channels, n;
+  FilterSpec filters;
+};
+
+TEST(Filters, EveryInstructionSetAndGroupWidthGivesTheBaselineBits) {
+  // Full and partial groups, lengths that are no multiple of a vector, signals and
+  // paddings longer than a block, five sections (two sweeps of the cascade).
+  const double rate = 256;
+  const std::vector<LaneCase> cases = {
+      {"full wide group, long", kWideGroup, 2500, {1.0, 40.0, {}}},
+      {"full narrow group, odd length", kNarrowGroup, 1237, {{}, 30.0, {}}},
+      {"partial group", 3, 777, {0.5, {}, 50.0}},
+      {"padding longer than a block", kWideGroup, 9000, {0.1, 45.0, 50.0}},
+      {"shorter than a vector", kWideGroup, 3, {1.0, {}, {}}},
+      {"one sample", 2, 1, {1.0, {}, {}}},
+  };
+  for (const LaneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Cascade cascade = design(c.filters, rate);
+    const std::vector<std::array<double, 2>> zi = steady_state(cascade.sections);
+    std::vector<std::vector<double>> input;
+    for (std::size_t k = 0; k < c.channels; ++k) input.push_back(test_signal(c.n, rate, static_cast<unsigned>(k + 3)));
+    const auto run = [&](InstructionSet set, std::size_t lanes) {
+      std::vector<std::vector<double>> data = input;
+      LaneGroup g{cascade.sections, zi, pad_length(c.n, rate, cascade.lowest), c.n, {}};
+      for (auto& d : data) g.channels.push_back(d.data());
+      LaneScratch scratch;
+      filtfilt_group(g, set, lanes, scratch);
+      return data;
+    };
+    const auto baseline = run(InstructionSet::baseline, kWideGroup);
+    EXPECT_EQ(baseline[0], filtfilt(cascade, rate, input[0]));
+    for (const InstructionSet set : instruction_sets())
+      for (const std::size_t lanes : {kWideGroup, kNarrowGroup}) {
+        if (c.channels > lanes) continue;
+        SCOPED_TRACE("set " + std::to_string(static_cast<int>(set)) + ", " + std::to_string(lanes) + " lanes");
+        EXPECT_EQ(run(set, lanes), baseline);
+      }
   }
 }
 

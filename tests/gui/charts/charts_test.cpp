@@ -124,14 +124,14 @@ TEST(SessionChart, BandAmplitudeBesideTheThresholdWhereTheEegWasRead) {
   ASSERT_NE(amplitude, nullptr);
   EXPECT_EQ(amplitude->valueAxis(), p->yAxis2);
   // The threshold is named by the stream's band and site; a stream the EEG did not judge by its number.
-  EXPECT_EQ(p->graph(1)->name(), QString::fromUtf8("Threshold (2): 12\u201315 Hz, C4-A2"));
+  EXPECT_EQ(p->graph(1)->name(), QString::fromUtf8("Threshold (2): SMR 12\u201315 Hz, C4-A2"));
   EXPECT_EQ(p->graph(0)->name(), "Threshold (0)");
   ASSERT_EQ(amplitude->data()->size(), 2);  // the minute without a judged window has no point
   EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->key, 2.5);
   EXPECT_DOUBLE_EQ(amplitude->data()->at(1)->value, 7.25);
   EXPECT_TRUE(p->yAxis2->range().contains(7.25));
   EXPECT_TRUE(chart.title_text().contains(QString::fromUtf8(
-      "Stream 2 (12\u201315 Hz, C4-A2): band amplitude 6.5 \u00b5V in feedback, 40 % above threshold")))
+      "Stream 2 (SMR 12\u201315 Hz, C4-A2): band amplitude 6.5 \u00b5V in feedback, 40 % above threshold")))
       << chart.title_text().toStdString();
   const QString hover = chart.hover_text({p->xAxis->coordToPixel(2.5), p->yAxis->coordToPixel(1)});
   EXPECT_TRUE(hover.contains(QString::fromUtf8("band amplitude (2): 7.25 \u00b5V"))) << hover.toStdString();
