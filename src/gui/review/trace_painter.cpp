@@ -73,6 +73,14 @@ void each_column(std::size_t count, TimeOf time_of, double first, double last, d
   }
 }
 
+// A text box that starts right of its line at `x`, turned to end left of the line where it
+// would run past the right edge of `bounds` (a mark at the page's end kept its text whole).
+QRectF inside_right(QRectF box, double x, const QRect& bounds) {
+  if (box.right() > bounds.right() && x - (box.left() - x) - box.width() >= bounds.left())
+    box.moveRight(x - (box.left() - x));
+  return box;
+}
+
 }  // namespace
 
 TraceGeometry trace_geometry(QRect area, const TraceScene& scene, const QFontMetrics& metrics) {
@@ -241,7 +249,8 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
             const std::string* text = review::mark_text(r, m.event);
             if (text != nullptr && !text->empty() && x > last_text_right) {
               const QString words = suite_text(*text);
-              const QRectF box(x + 3, g.traces.top() + 2, fm.horizontalAdvance(words) + 6, fm.height() + 2);
+              const QRectF box = inside_right(
+                  QRectF(x + 3, g.traces.top() + 2, fm.horizontalAdvance(words) + 6, fm.height() + 2), x, g.traces);
               p.fillRect(box, QColor(255, 248, 225));
               p.setPen(kMarkColour);
               p.drawText(box, Qt::AlignCenter, words);
@@ -268,7 +277,8 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
         p.drawLine(QPointF(x, g.events.top() + 9), QPointF(x, g.events.bottom()));
         if (x > flag_right) {
           const QString words = without_time(actions::line_text(*scene.listing, i)).left(22);
-          const QRectF flag(x + 1, g.events.top() + 9, fm.horizontalAdvance(words) + 6, g.events.height() - 10);
+          const QRectF flag = inside_right(
+              QRectF(x + 1, g.events.top() + 9, fm.horizontalAdvance(words) + 6, g.events.height() - 10), x, g.events);
           p.fillRect(flag, QColor(245, 230, 245));
           p.drawText(flag, Qt::AlignCenter, words);
           flag_right = flag.right() + 4;
@@ -302,7 +312,10 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     const double x = x_of(t * rate);
     p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
     const QString text = QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1));
-    p.drawText(QRectF(x - 60, g.axis.top() + 4, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    // Centred under its tick, but never past the ends of the axis (the last one was cut).
+    const double w = fm.horizontalAdvance(text) + 2;
+    const double left = std::clamp(x - w / 2, static_cast<double>(g.area.left()), g.area.right() - w);
+    p.drawText(QRectF(left, g.axis.top() + 4, w, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
   }
 
   // What the display filters are, at the foot of the scale bars: the traces never look
