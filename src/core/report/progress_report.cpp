@@ -97,14 +97,13 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
                {},
                {false, true, true, true, true, true}};
   for (const analysis::FigureTrend& t : made.trends) {
-    auto slope = [](const std::optional<analysis::Slope>& s) {
-      return s ? session::figure_text(s->slope) : std::string("-");
-    };
-    auto interval = [](const std::optional<analysis::Slope>& s) {
+    // Pointers, not copies: no optional is copied that a compiler could think half set.
+    auto slope = [](const analysis::Slope* s) { return s ? session::figure_text(s->slope) : std::string("-"); };
+    auto interval = [](const analysis::Slope* s) {
       return s ? session::figure_text(s->low) + " to " + session::figure_text(s->high) : std::string("-");
     };
-    const auto per_session = t.trend ? std::optional(t.trend->per_session) : std::nullopt;
-    const auto per_week = t.trend ? t.trend->per_week : std::nullopt;
+    const analysis::Slope* per_session = t.trend ? &t.trend->per_session : nullptr;
+    const analysis::Slope* per_week = t.trend && t.trend->per_week ? &*t.trend->per_week : nullptr;
     trends.rows.push_back({t.words + (t.unit.empty() ? "" : " (" + t.unit + ")"), std::to_string(t.sessions),
                            slope(per_session), interval(per_session), slope(per_week), interval(per_week)});
   }

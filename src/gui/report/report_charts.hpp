@@ -29,7 +29,7 @@ struct ReportCharts {
   const std::vector<analysis::ChannelSpectrum>* spectra = nullptr;
   const std::vector<analysis::ProgressSession>* progress = nullptr;
   const std::vector<std::string>* protocols = nullptr;  // a progress block's index is into these
-  std::string client;  // the progress chart's title; empty when anonymized
+  std::string client;                                   // the progress chart's title; empty when anonymized
 };
 
 // The plot a spectrum block draws (amplitude density over 0-40 Hz, the bands shaded).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include "report/progress_report.hpp"
 #include "report/report_paths.hpp"
 #include "support/temp_dir.hpp"
@@ -68,7 +70,10 @@ TEST(ReportPaths, UnderThePrintFolderAndNeverOverATakenName) {
   pravex::test::write_bytes(wanted, "old");
   EXPECT_EQ(free_name(wanted), dir.path() / "AB123" / "24032501_report (2).pdf");
   pravex::test::write_bytes(dir.path() / "AB123" / "24032501_report (2).pdf", "old");
-  fs::create_symlink("nowhere", dir.path() / "AB123" / "24032501_report (3).pdf");  // dangling: taken
+  // A dangling link takes its name too (where the system lets a test make one: not under Wine).
+  std::error_code ec;
+  fs::create_symlink("nowhere", dir.path() / "AB123" / "24032501_report (3).pdf", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
   EXPECT_EQ(free_name(wanted), dir.path() / "AB123" / "24032501_report (4).pdf");
 }
 
