@@ -106,7 +106,8 @@ TEST(TraceColumnsLater, EveryStateOfThePyramidGivesTheSameAnswer) {
       if (built != 99) columns.build_stretch(built);
       for (const auto& [a, b] : ranges) {
         double want_lo = INFINITY, want_hi = -INFINITY;
-        for (std::size_t i = a; i < b; ++i) {
+        // A range may reach past the samples (10..200000): the pyramid answers for those there.
+        for (std::size_t i = a; i < std::min(b, n); ++i) {
           want_lo = std::min(want_lo, static_cast<double>(static_cast<float>(stored[i] * scale)));
           want_hi = std::max(want_hi, static_cast<double>(static_cast<float>(stored[i] * scale)));
         }
