@@ -1,8 +1,8 @@
 #pragma once
 // A file attached to a finished PDF/A-1b document, which then declares itself PDF/A-3b
 // (the level that allows attachments).  The document is left byte for byte as it is and
-// an incremental update is appended: the file as an embedded-file stream, its file
-// specification (relationship "Data"), a name tree naming it, an XMP packet that says
+// an incremental update is appended: the file as an embedded-file stream, its /Filespec
+// dictionary (relationship "Data"), a name tree naming it, an XMP packet that says
 // part 3, and a new revision of the catalog pointing at them, with a cross-reference
 // section and trailer chained to the old one.  A reader that ignores updates still sees
 // the original document.
