@@ -25,9 +25,9 @@ using namespace pravex;
 
 review::DisplayFilters usual_filters() {
   review::DisplayFilters f;
-  f.spec.highpass = 1.0;
-  f.spec.lowpass = 40.0;
-  f.spec.notch = 50.0;
+  f.cutoffs.highpass = 1.0;
+  f.cutoffs.lowpass = 40.0;
+  f.cutoffs.notch = 50.0;
   return f;
 }
 

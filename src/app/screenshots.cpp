@@ -63,7 +63,7 @@ void save(QWidget* w, const char* name) {
   QApplication::processEvents();
   const QString file = QDir(out_dir).filePath(gui::suite_text(name) + suffix + QStringLiteral(".png"));
   const QPixmap shot = w->grab();
-  const gui::PictureSpec picture{shot.size(), QString(), QString(), false};
+  const gui::PictureSetup picture{shot.size(), QString(), QString(), false};
   if (gui::save_picture(gui::to_path(file), picture, [&](QPaintDevice& device) {
         QPainter p;
         if (!p.begin(&device)) return false;

@@ -32,7 +32,7 @@ struct EdfArgs {
   bool no_rewards = false;
   std::optional<double> from;
   std::optional<double> to;
-  signal::FilterSpec filters;
+  signal::FilterCutoffs filters;
   std::string file;
   std::string out;
   ArtifactArgs artifacts;

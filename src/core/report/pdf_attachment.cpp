@@ -315,7 +315,7 @@ common::Checked<std::string> with_attachment(std::string_view pdf, const Attachm
   if (!declared)
     return {std::nullopt, common::failed(ReadStatus::unsupported, "the XMP metadata does not declare PDF/A part 1")};
 
-  const std::uint64_t embedded = t.size, spec = t.size + 1, names = t.size + 2, meta = t.size + 3;
+  const std::uint64_t embedded = t.size, file_entry = t.size + 1, names = t.size + 2, meta = t.size + 3;
   std::string update;
   if (pdf.empty() || (pdf.back() != '\n' && pdf.back() != '\r')) update += '\n';
   std::map<std::uint64_t, std::size_t> offsets;
@@ -328,15 +328,16 @@ common::Checked<std::string> with_attachment(std::string_view pdf, const Attachm
                       std::to_string(file.bytes.size()) + " /ModDate " + literal(modified) + " >>\n",
                   file.bytes));
   const std::string ref = std::to_string(embedded) + " 0 R";
-  add(spec, 0,
+  add(file_entry, 0,
       "<<\n/Type /Filespec\n/F " + literal(file.name) + "\n/UF " + literal(file.name) + "\n/Desc " +
           literal(file.description) + "\n/AFRelationship /Data\n/EF << /F " + ref + " /UF " + ref + " >>\n>>");
-  add(names, 0, "<<\n/Names [" + literal(file.name) + " " + std::to_string(spec) + " 0 R]\n>>");
+  add(names, 0, "<<\n/Names [" + literal(file.name) + " " + std::to_string(file_entry) + " 0 R]\n>>");
   add(meta, 0, stream_text("/Type /Metadata /Subtype /XML\n", xmp));
   // The catalog's own entries, its metadata now the new packet, and the attachment's.
   std::string root(catalog->dict.substr(0, catalog->dict.size() - 2));
   root.replace(metadata_ref->begin, metadata_ref->end - metadata_ref->begin, std::to_string(meta) + " 0 R");
-  root += "/Names << /EmbeddedFiles " + std::to_string(names) + " 0 R >>\n/AF [" + std::to_string(spec) + " 0 R]\n>>";
+  root +=
+      "/Names << /EmbeddedFiles " + std::to_string(names) + " 0 R >>\n/AF [" + std::to_string(file_entry) + " 0 R]\n>>";
   add(t.root.number, t.root.generation, root);
 
   const std::size_t xref = pdf.size() + update.size();

@@ -54,10 +54,10 @@ std::string filters_label(const DisplayFilters& f) {
     parts.push_back("BP " + number(f.trained->low) + "-" + number(f.trained->high) + " Hz (stream " +
                     std::to_string(f.trained->stream) + ")");
   } else {
-    if (f.spec.highpass) parts.push_back("HP " + number(*f.spec.highpass) + " Hz");
-    if (f.spec.lowpass) parts.push_back("LP " + number(*f.spec.lowpass) + " Hz");
+    if (f.cutoffs.highpass) parts.push_back("HP " + number(*f.cutoffs.highpass) + " Hz");
+    if (f.cutoffs.lowpass) parts.push_back("LP " + number(*f.cutoffs.lowpass) + " Hz");
   }
-  if (f.spec.notch) parts.push_back("N " + number(*f.spec.notch));
+  if (f.cutoffs.notch) parts.push_back("N " + number(*f.cutoffs.notch));
   std::string out;
   for (const std::string& p : parts) out += (out.empty() ? "" : " \u00b7 ") + p;
   return out;
@@ -69,10 +69,10 @@ std::string filters_text(const DisplayFilters& f) {
     parts.push_back("trained=" + std::to_string(f.trained->stream));
     parts.push_back("band=" + number(f.trained->low) + "-" + number(f.trained->high));
   } else {
-    if (f.spec.highpass) parts.push_back("hp=" + number(*f.spec.highpass));
-    if (f.spec.lowpass) parts.push_back("lp=" + number(*f.spec.lowpass));
+    if (f.cutoffs.highpass) parts.push_back("hp=" + number(*f.cutoffs.highpass));
+    if (f.cutoffs.lowpass) parts.push_back("lp=" + number(*f.cutoffs.lowpass));
   }
-  if (f.spec.notch) parts.push_back("notch=" + number(*f.spec.notch));
+  if (f.cutoffs.notch) parts.push_back("notch=" + number(*f.cutoffs.notch));
   if (f.channel) parts.push_back("channel=" + std::to_string(*f.channel + 1));
   if (parts.empty()) return "off";
   std::string out;
@@ -100,7 +100,7 @@ std::variant<DisplayFilters, std::string> parse_filters(std::string_view text) {
     if (key == "hp" || key == "lp" || key == "notch") {
       const auto hz = positive(value);
       if (!hz) return "\"" + whole_part + "\": the frequency is not a number of Hz above 0";
-      (key == "hp" ? f.spec.highpass : key == "lp" ? f.spec.lowpass : f.spec.notch) = *hz;
+      (key == "hp" ? f.cutoffs.highpass : key == "lp" ? f.cutoffs.lowpass : f.cutoffs.notch) = *hz;
       if (key == "notch") f.last_notch = *hz;
     } else if (key == "channel") {
       const auto ch = whole(value);
@@ -121,34 +121,34 @@ std::variant<DisplayFilters, std::string> parse_filters(std::string_view text) {
   }
   if (stream.has_value() != band.has_value()) return std::string("trained=S goes with band=LOW-HIGH");
   if (stream) f.trained = TrainedBand{*stream, band->first, band->second};
-  if (f.trained && (f.spec.highpass || f.spec.lowpass))
+  if (f.trained && (f.cutoffs.highpass || f.cutoffs.lowpass))
     return std::string("trained=S takes the place of hp and lp: give one or the other");
   return f;
 }
 
 void toggle_notch(DisplayFilters& f) {
-  if (f.spec.notch) {
-    f.last_notch = *f.spec.notch;
-    f.spec.notch.reset();
+  if (f.cutoffs.notch) {
+    f.last_notch = *f.cutoffs.notch;
+    f.cutoffs.notch.reset();
   } else {
-    f.spec.notch = f.last_notch;
+    f.cutoffs.notch = f.last_notch;
   }
 }
 
 void step_highpass(DisplayFilters& f, int steps) {
   const int n = static_cast<int>(kHighpassPresets.size());
   f.trained.reset();
-  f.spec.highpass =
-      preset_at(std::clamp(preset_index(f.spec.highpass, kHighpassPresets) + steps, 0, n), kHighpassPresets);
+  f.cutoffs.highpass =
+      preset_at(std::clamp(preset_index(f.cutoffs.highpass, kHighpassPresets) + steps, 0, n), kHighpassPresets);
 }
 
 void step_lowpass(DisplayFilters& f, int steps) {
   // The low-pass list runs from off (no cut) down to the lowest cutoff: off is past the highest.
   const int n = static_cast<int>(kLowpassPresets.size());
-  const int now = f.spec.lowpass ? preset_index(f.spec.lowpass, kLowpassPresets) : n + 1;
+  const int now = f.cutoffs.lowpass ? preset_index(f.cutoffs.lowpass, kLowpassPresets) : n + 1;
   const int next = std::clamp(now + steps, 1, n + 1);
   f.trained.reset();
-  f.spec.lowpass = next > n ? std::nullopt : preset_at(next, kLowpassPresets);
+  f.cutoffs.lowpass = next > n ? std::nullopt : preset_at(next, kLowpassPresets);
 }
 
 std::optional<TrainedBand> trained_band(const session::Session& s, unsigned stream) {
@@ -183,22 +183,22 @@ std::optional<TrainedBand> trained_band(const session::Session& s, unsigned stre
 
 std::optional<std::string> display_filter_problem(const DisplayFilters& f, double rate) {
   if (f.trained) {
-    signal::FilterSpec band;
+    signal::FilterCutoffs band;
     band.highpass = f.trained->low;
     band.lowpass = f.trained->high;
-    band.notch = f.spec.notch;
+    band.notch = f.cutoffs.notch;
     if (auto why = signal::filter_problem(band, rate)) return why;
     return std::nullopt;
   }
-  return signal::filter_problem(f.spec, rate);
+  return signal::filter_problem(f.cutoffs, rate);
 }
 
 signal::Cascade display_cascade(const DisplayFilters& f, double rate) {
-  if (!f.trained) return signal::design(f.spec, rate);
+  if (!f.trained) return signal::design(f.cutoffs, rate);
   signal::Cascade c = signal::bandpass(f.trained->low, f.trained->high, rate);
-  if (f.spec.notch) {
-    c.sections.push_back(signal::notch(*f.spec.notch, rate));
-    c.lowest = std::min(c.lowest, *f.spec.notch);
+  if (f.cutoffs.notch) {
+    c.sections.push_back(signal::notch(*f.cutoffs.notch, rate));
+    c.lowest = std::min(c.lowest, *f.cutoffs.notch);
   }
   return c;
 }

@@ -6,8 +6,8 @@
 // "as trained" band-passes to a feedback stream's logged band instead of HP and LP.
 //
 //   DisplayFilters f;
-//   f.spec.highpass = 1.0;
-//   f.spec.notch = 50.0;
+//   f.cutoffs.highpass = 1.0;
+//   f.cutoffs.notch = 50.0;
 //   filters_label(f);                            // "HP 1 Hz · N 50"
 //   auto parsed = parse_filters("hp=1,lp=40");   // or why not: "hp=x is not ..."
 //   toggle_notch(f);                             // N: off, and on again at 50
@@ -41,14 +41,14 @@ struct TrainedBand {
 };
 
 struct DisplayFilters {
-  signal::FilterSpec spec;             // high-pass, low-pass, notch
-  std::optional<TrainedBand> trained;  // when set, it takes the place of spec's HP and LP
+  signal::FilterCutoffs cutoffs;       // high-pass, low-pass, notch
+  std::optional<TrainedBand> trained;  // when set, it takes the place of the cutoffs' HP and LP
   std::optional<std::size_t> channel;  // index from 0; nothing: every channel
   double last_notch = 50;              // the frequency N turns the notch on at
-  bool empty() const { return !trained && spec.empty(); }
+  bool empty() const { return !trained && cutoffs.empty(); }
   friend bool operator==(const DisplayFilters& a, const DisplayFilters& b) {
-    return a.spec.highpass == b.spec.highpass && a.spec.lowpass == b.spec.lowpass && a.spec.notch == b.spec.notch &&
-           a.trained == b.trained && a.channel == b.channel;
+    return a.cutoffs.highpass == b.cutoffs.highpass && a.cutoffs.lowpass == b.cutoffs.lowpass &&
+           a.cutoffs.notch == b.cutoffs.notch && a.trained == b.trained && a.channel == b.channel;
   }
 };
 

@@ -12,7 +12,7 @@
 
 namespace pravex::signal {
 
-common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& filters, unsigned threads) {
+common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterCutoffs& filters, unsigned threads) {
   if (filters.empty()) return common::succeeded();
   // Signals of one rate share a design and run together in the filter's lanes.
   std::map<double, std::vector<std::size_t>> by_rate;

@@ -16,6 +16,6 @@ namespace pravex::signal {
 
 // Fails (wrong_shape), changing nothing, when a filter does not fit a signal's rate: the
 // sentence names the signal, its rate and the cutoff.
-common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterSpec& filters, unsigned threads = 0);
+common::Outcome filter_edf_signals(edf::EdfContent& content, const FilterCutoffs& filters, unsigned threads = 0);
 
 }  // namespace pravex::signal

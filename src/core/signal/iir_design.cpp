@@ -262,7 +262,7 @@ Section notch(double f0, double rate) {
   return {gain * 1.0, gain * (-2.0 * c), gain * 1.0, 1.0, -2.0 * gain * c, 2.0 * gain - 1.0};
 }
 
-std::string FilterSpec::text() const {
+std::string FilterCutoffs::text() const {
   std::string out;
   auto add = [&](const char* tag, const std::optional<double>& hz) {
     if (!hz) return;
@@ -275,7 +275,7 @@ std::string FilterSpec::text() const {
   return out;
 }
 
-std::optional<std::string> filter_problem(const FilterSpec& filters, double rate) {
+std::optional<std::string> filter_problem(const FilterCutoffs& filters, double rate) {
   if (filters.highpass)
     if (auto why = edge_problem("high-pass cutoff", *filters.highpass, rate)) return why;
   if (filters.lowpass)
@@ -285,7 +285,7 @@ std::optional<std::string> filter_problem(const FilterSpec& filters, double rate
   return std::nullopt;
 }
 
-Cascade design(const FilterSpec& filters, double rate) {
+Cascade design(const FilterCutoffs& filters, double rate) {
   Cascade c;
   c.lowest = std::numeric_limits<double>::infinity();
   auto add = [&c](const std::vector<Section>& sections) {

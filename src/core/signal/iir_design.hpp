@@ -4,7 +4,7 @@
 //   butterworth(kind, …)  = scipy.signal.butter(4, …, btype, fs=rate, output='sos')
 //   notch(f0, rate)       = scipy.signal.iirnotch(f0, Q=30, fs=rate) as one section
 //
-//   FilterSpec filters;
+//   FilterCutoffs filters;
 //   filters.highpass = 1.0;
 //   filters.lowpass = 40.0;
 //   filters.notch = 50.0;
@@ -35,7 +35,7 @@ std::vector<Section> butterworth(BandKind kind, double low, double high, double 
 Section notch(double f0, double rate);
 
 // What a user asks of a filter; each part is left out when not given.
-struct FilterSpec {
+struct FilterCutoffs {
   std::optional<double> highpass;  // Hz
   std::optional<double> lowpass;   // Hz
   std::optional<double> notch;     // Hz
@@ -51,11 +51,11 @@ struct Cascade {
 
 // Why `filters` cannot be applied at `rate` ("the high-pass cutoff 0 Hz is not above 0 Hz"),
 // or nothing.
-std::optional<std::string> filter_problem(const FilterSpec& filters, double rate);
+std::optional<std::string> filter_problem(const FilterCutoffs& filters, double rate);
 
 // A high-pass and a low-pass are two Butterworth filters one after the other (as EEG
 // viewers apply them), then the notch.  The filters must pass filter_problem.
-Cascade design(const FilterSpec& filters, double rate);
+Cascade design(const FilterCutoffs& filters, double rate);
 
 // A band-pass of one design (butter(4, [low, high], 'bandpass')).
 Cascade bandpass(double low, double high, double rate);

@@ -151,7 +151,7 @@ void ChartWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::optional<QString> save_chart(QCustomPlot* plot, const std::filesystem::path& out, int width, int height) {
-  const PictureSpec picture{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), true};
+  const PictureSetup picture{QSize(width, height), plot->accessibleName(), plot->accessibleDescription(), true};
   const common::Outcome saved = save_picture(out, picture, [&](QPaintDevice& device) {
     QCPPainter painter;
     if (!painter.begin(&device)) return false;

@@ -22,7 +22,7 @@ common::Outcome cannot(const std::filesystem::path& out, std::string why) {
 
 }  // namespace
 
-common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& picture, const DrawPicture& draw) {
+common::Outcome save_picture(const std::filesystem::path& out, const PictureSetup& picture, const DrawPicture& draw) {
   const std::string type = common::lower_ascii(out.extension().string());
   if (type != ".png" && type != ".svg" && type != ".pdf")
     return common::in_file(common::failed(common::ReadStatus::unsupported, "is not a .png, .svg or .pdf file name"),

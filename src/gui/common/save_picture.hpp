@@ -5,7 +5,7 @@
 // answer is the writer's own.  A link, a FIFO or a device named as the file is refused, and
 // so is a file that holds a recording.
 //
-//   const PictureSpec picture{QSize(1600, 1000), QStringLiteral("AB123, 24 Mar 2024"), QString(), false};
+//   const PictureSetup picture{QSize(1600, 1000), QStringLiteral("AB123, 24 Mar 2024"), QString(), false};
 //   const common::Outcome saved = save_picture("page.svg", picture, [&](QPaintDevice& device) {
 //     QPainter p;
 //     if (!p.begin(&device)) return false;
@@ -24,7 +24,7 @@
 
 namespace pravex::gui {
 
-struct PictureSpec {
+struct PictureSetup {
   QSize size;           // the picture in pixels (PNG, SVG) or points (a PDF page of that size)
   QString title;        // SVG and PDF title
   QString description;  // SVG description
@@ -37,6 +37,6 @@ struct PictureSpec {
 // could not be drawn.
 using DrawPicture = std::function<bool(QPaintDevice& device)>;
 
-common::Outcome save_picture(const std::filesystem::path& out, const PictureSpec& picture, const DrawPicture& draw);
+common::Outcome save_picture(const std::filesystem::path& out, const PictureSetup& picture, const DrawPicture& draw);
 
 }  // namespace pravex::gui

@@ -173,30 +173,30 @@ void DisplayFilterLayer::rebuild_menu() {
     return a;
   };
   QMenu* high = menu->addMenu(QStringLiteral("&High-pass\tH"));
-  choice(high, QStringLiteral("&Off"), !filters_.trained && !filters_.spec.highpass, [](auto& f) {
+  choice(high, QStringLiteral("&Off"), !filters_.trained && !filters_.cutoffs.highpass, [](auto& f) {
     f.trained.reset();
-    f.spec.highpass.reset();
+    f.cutoffs.highpass.reset();
   });
   for (const double v : review::kHighpassPresets)
-    choice(high, hz(v), !filters_.trained && filters_.spec.highpass == v, [v](auto& f) {
+    choice(high, hz(v), !filters_.trained && filters_.cutoffs.highpass == v, [v](auto& f) {
       f.trained.reset();
-      f.spec.highpass = v;
+      f.cutoffs.highpass = v;
     });
   QMenu* low = menu->addMenu(QStringLiteral("&Low-pass\tL"));
-  choice(low, QStringLiteral("&Off"), !filters_.trained && !filters_.spec.lowpass, [](auto& f) {
+  choice(low, QStringLiteral("&Off"), !filters_.trained && !filters_.cutoffs.lowpass, [](auto& f) {
     f.trained.reset();
-    f.spec.lowpass.reset();
+    f.cutoffs.lowpass.reset();
   });
   for (const double v : review::kLowpassPresets)
-    choice(low, hz(v), !filters_.trained && filters_.spec.lowpass == v, [v](auto& f) {
+    choice(low, hz(v), !filters_.trained && filters_.cutoffs.lowpass == v, [v](auto& f) {
       f.trained.reset();
-      f.spec.lowpass = v;
+      f.cutoffs.lowpass = v;
     });
   QMenu* notch = menu->addMenu(QStringLiteral("&Notch\tN"));
-  choice(notch, QStringLiteral("&Off"), !filters_.spec.notch, [](auto& f) { f.spec.notch.reset(); });
+  choice(notch, QStringLiteral("&Off"), !filters_.cutoffs.notch, [](auto& f) { f.cutoffs.notch.reset(); });
   for (const double v : review::kNotchPresets)
-    choice(notch, hz(v), filters_.spec.notch == v, [v](auto& f) {
-      f.spec.notch = v;
+    choice(notch, hz(v), filters_.cutoffs.notch == v, [v](auto& f) {
+      f.cutoffs.notch = v;
       f.last_notch = v;
     });
   QMenu* trained = menu->addMenu(QStringLiteral("As &trained"));
@@ -205,8 +205,8 @@ void DisplayFilterLayer::rebuild_menu() {
     choice(trained, QStringLiteral("Stream %1: %2 to %3").arg(b.stream).arg(hz(b.low), hz(b.high)),
            filters_.trained == b, [b](auto& f) {
              f.trained = b;
-             f.spec.highpass.reset();
-             f.spec.lowpass.reset();
+             f.cutoffs.highpass.reset();
+             f.cutoffs.lowpass.reset();
            });
   if (trained_.empty()) trained->addAction(QStringLiteral("(no stream logs a band)"))->setEnabled(false);
   menu->addSeparator();
@@ -239,9 +239,9 @@ bool DisplayFilterLayer::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_N:
       if (shift) {
         // Between the mains frequencies, on either way.
-        const double now = f.spec.notch.value_or(f.last_notch);
-        f.spec.notch = now == review::kNotchPresets[0] ? review::kNotchPresets[1] : review::kNotchPresets[0];
-        f.last_notch = *f.spec.notch;
+        const double now = f.cutoffs.notch.value_or(f.last_notch);
+        f.cutoffs.notch = now == review::kNotchPresets[0] ? review::kNotchPresets[1] : review::kNotchPresets[0];
+        f.last_notch = *f.cutoffs.notch;
       } else {
         review::toggle_notch(f);
       }

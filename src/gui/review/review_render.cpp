@@ -149,7 +149,7 @@ common::Outcome save_review_page(const review::ReviewRecording& r, const actions
                                  const review::Page& page, const std::filesystem::path& out, std::optional<double> gain,
                                  const ReviewPageLayers& layers) {
   const QRect area(0, 0, kWidth, kHeight);
-  const PictureSpec picture{area.size(), review_title(r), QString(), true};
+  const PictureSetup picture{area.size(), review_title(r), QString(), true};
   return save_picture(out, picture, [&](QPaintDevice& device) {
     QPainter p;
     if (!p.begin(&device)) return false;

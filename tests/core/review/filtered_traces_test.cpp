@@ -43,11 +43,11 @@ class FilteredTracesTest : public ::testing::Test {
 
 TEST_F(FilteredTracesTest, ValuesAreTheCoreFiltersAndHumAndDriftGo) {
   DisplayFilters f;
-  f.spec.highpass = 1.0;
-  f.spec.notch = 50.0;
+  f.cutoffs.highpass = 1.0;
+  f.cutoffs.notch = 50.0;
   const auto done = filter_traces(r_, f, 2, {});
   ASSERT_TRUE(done);
-  const signal::Cascade cascade = signal::design(f.spec, 256.0);
+  const signal::Cascade cascade = signal::design(f.cutoffs, 256.0);
   for (std::size_t c = 0; c < 2; ++c) {
     ASSERT_TRUE(done->channels[c]);
     const FilteredChannel& ch = *done->channels[c];
@@ -66,7 +66,7 @@ TEST_F(FilteredTracesTest, ValuesAreTheCoreFiltersAndHumAndDriftGo) {
 
 TEST_F(FilteredTracesTest, OneChannelNamedIsTheOnlyOneFiltered) {
   DisplayFilters f;
-  f.spec.notch = 50.0;
+  f.cutoffs.notch = 50.0;
   f.channel = 1;
   std::vector<std::pair<std::size_t, std::size_t>> calls;
   const auto done = filter_traces(r_, f, 1, [&](std::size_t n, std::size_t total) {
@@ -88,7 +88,7 @@ TEST(FilteredChannel, KeepsTheRawStepUnlessTheFilteredValuesNeedACoarserOne) {
   std::vector<std::int16_t> square(4096);
   for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 512) % 2 ? 32000 : -32000;
   const double scale = 0.05;
-  signal::FilterSpec lp;
+  signal::FilterCutoffs lp;
   lp.lowpass = 15.0;
   const signal::Cascade c = signal::design(lp, 256.0);
   const auto ch = filter_channel(square, scale, c, 256.0);

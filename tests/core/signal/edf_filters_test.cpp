@@ -83,7 +83,7 @@ TEST(EdfFilters, TheFileHoldsTheFilteredSignalsUnclippedAndSaysWhatWasApplied) {
   }
   pravex::test::TempDir dir;
   ASSERT_TRUE(b.write(dir / "rec.RAW"));
-  FilterSpec filters;
+  FilterCutoffs filters;
   filters.highpass = 1;
   filters.lowpass = 40;
   filters.notch = 50;
@@ -123,7 +123,7 @@ TEST(EdfFilters, ACutoffAboveASignalsNyquistIsRefusedNamingTheSignalAndChangingN
   content.channels.push_back({"EEG C3", 0.1, 1, std::vector<std::int16_t>(600, 5), ""});
   content.channels.push_back({"EEG Fz", 0.1, 4, std::vector<std::int16_t>(150, 5), ""});
   const auto before = content.channels;
-  FilterSpec filters;
+  FilterCutoffs filters;
   filters.lowpass = 40;
   const common::Outcome why = filter_edf_signals(content, filters);
   ASSERT_FALSE(why);

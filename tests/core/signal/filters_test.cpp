@@ -94,7 +94,7 @@ TEST(Filters, DesignsAndZeroPhaseRunsEqualScipy) {
 TEST(Filters, NotchAndCascadeOfAllThreeEqualScipy) {
   PRAVEX_NEEDS_SCIPY();
   const double rate = 250;
-  FilterSpec filters;
+  FilterCutoffs filters;
   filters.highpass = 0.5;
   filters.lowpass = 45;
   filters.notch = 50;
@@ -131,7 +131,7 @@ TEST(Filters, ChannelsInLanesAndOnThreadsGiveWhatEachAloneGives) {
 struct LaneCase {
   const char* name;
   std::size_t channels, n;
-  FilterSpec filters;
+  FilterCutoffs filters;
 };
 
 TEST(Filters, EveryInstructionSetAndGroupWidthGivesTheBaselineBits) {
@@ -179,7 +179,7 @@ TEST(Filters, PaddingIsThreePeriodsOfTheLowestFrequencyAtMostTheSignal) {
 }
 
 struct ProblemCase {
-  FilterSpec filters;
+  FilterCutoffs filters;
   double rate;
   const char* cause;  // empty: no problem
 };

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PictureSpec kSpec{QSize(400, 300), QStringLiteral("A test picture"), QString(), false};
+const PictureSetup kSpec{QSize(400, 300), QStringLiteral("A test picture"), QString(), false};
 
 bool draw_something(QPaintDevice& device) {
   QPainter p;

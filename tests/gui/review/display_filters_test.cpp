@@ -183,11 +183,11 @@ TEST_F(DisplayFiltersTest, NRejectsASuggestionUnderTheCursorAndTogglesTheNotchEl
   traces()->set_cursor(21 * kRate);
   QTest::keyClick(traces(), Qt::Key_N);
   EXPECT_TRUE(artifact_layer->suggestions().empty());
-  EXPECT_FALSE(filters->filters().spec.notch);
+  EXPECT_FALSE(filters->filters().cutoffs.notch);
   QTest::keyClick(traces(), Qt::Key_N);  // nothing left to reject there
-  EXPECT_EQ(filters->filters().spec.notch, 50.0);
+  EXPECT_EQ(filters->filters().cutoffs.notch, 50.0);
   QTest::keyClick(traces(), Qt::Key_N, Qt::ShiftModifier);
-  EXPECT_EQ(filters->filters().spec.notch, 60.0);
+  EXPECT_EQ(filters->filters().cutoffs.notch, 60.0);
   QTRY_VERIFY(filters->ready());
 }
 
