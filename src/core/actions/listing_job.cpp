@@ -37,6 +37,10 @@ std::string listing_file_name(const fs::path& recording, ExportFormat format) {
   return recording.stem().string() + "_acts." + std::string(extension_of(format));
 }
 
+std::string rows_file_name(std::string_view stem, std::string_view kind, ExportFormat format) {
+  return std::string(stem) + "_" + std::string(kind) + (format == ExportFormat::json ? ".json" : ".csv");
+}
+
 common::Checked<std::string> listing_content(const fs::path& recording, ExportFormat format, int rewards) {
   ActionListing listing;
   if (format == ExportFormat::txt) {

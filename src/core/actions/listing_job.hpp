@@ -35,6 +35,9 @@ std::string_view extension_of(ExportFormat format);
 
 // "<name>_acts.txt" (or .csv, .json) for a recording "<name>.RAW".
 std::string listing_file_name(const std::filesystem::path& recording, ExportFormat format = ExportFormat::txt);
+// "<stem>_<kind>.csv" (or .json): rows of another kind (artifacts) written beside the
+// listing rows of a recording "<stem>.RAW".
+std::string rows_file_name(std::string_view stem, std::string_view kind, ExportFormat format);
 
 // The listing of a recording in the format (txt, csv or json), as printed (LF line ends;
 // CSV has its own CR LF), or the located cause when the recording gives none: it cannot
