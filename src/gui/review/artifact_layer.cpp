@@ -156,7 +156,7 @@ ArtifactLayer::ArtifactLayer(ReviewWindow* window, std::vector<ArtifactSpan> sto
   trace_overlay_->show();
   overview_overlay_->show();
   connect(window, &ReviewWindow::listed, this, [this] { relist(); });
-  window->listing()->set_rows_beside([layer = QPointer<ArtifactLayer>(this)](actions::ExportFormat format) {
+  window->listing()->set_rows_beside([layer = QPointer<ArtifactLayer>(this)](exports::ListingFormat format) {
     return layer ? layer->rows(format) : common::Checked<std::string>{std::string(), {}};
   });
   relist();
@@ -172,7 +172,7 @@ void ArtifactLayer::relist() {
   window_->relist(artifacts::with_artifact_lines(window_->listing()->listing(), std::move(spans), sites));
 }
 
-common::Checked<std::string> ArtifactLayer::rows(actions::ExportFormat format) const {
+common::Checked<std::string> ArtifactLayer::rows(exports::ListingFormat format) const {
   const review::ReviewRecording& r = window_->recording();
   artifacts::RecordingArtifacts a;
   a.stored = stored_;
@@ -183,7 +183,7 @@ common::Checked<std::string> ArtifactLayer::rows(actions::ExportFormat format) c
   std::vector<std::string> sites;
   for (const auto& c : r.channels) sites.push_back(c->label);
   const auto as =
-      format == actions::ExportFormat::json ? artifacts::ListingFormat::json : artifacts::ListingFormat::csv;
+      format == exports::ListingFormat::json ? artifacts::ListingFormat::json : artifacts::ListingFormat::csv;
   return {artifacts::artifact_listing(a, r.path.filename().string(), sites, as,
                                       artifacts::choice_name(artifacts::ArtifactChoice::stored)),
           {}};

@@ -79,7 +79,7 @@ class ArtifactLayer : public QObject {
   // The spans as lines of their own among the listing pane's, once it holds the listing.
   void relist();
   // The spans as the listing pane's CSV or JSON export writes them beside the action rows.
-  common::Checked<std::string> rows(actions::ExportFormat format) const;
+  common::Checked<std::string> rows(exports::ListingFormat format) const;
 
   ReviewWindow* window_;
   std::vector<artifacts::ArtifactSpan> stored_;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "actions/listing_job.hpp"
 #include "common/outcome.hpp"
+#include "export/export_names.hpp"
 
 namespace pravex::gui {
 
@@ -23,7 +23,7 @@ struct ViewerSource {
   // Rows of another kind written beside the listing's CSV or JSON rows, as
   // "<name>_<rows_kind>.<csv|json>" (the review's artifact spans); an empty text writes no
   // file.  Unset: none.
-  std::function<common::Checked<std::string>(actions::ExportFormat format)> rows_beside = {};
+  std::function<common::Checked<std::string>(exports::ListingFormat format)> rows_beside = {};
   std::string rows_kind = "artifacts";
 };
 

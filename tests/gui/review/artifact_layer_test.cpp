@@ -173,7 +173,7 @@ TEST_F(ArtifactLayerTest, SpansAreListingLinesOfTheirOwnKindAndRowsBesideTheExpo
 
   // The CSV export writes the spans beside the action rows; "Save..." the tool's listing alone.
   pane->set_folder_chooser([this](QWidget*) { return std::optional(dir_.path() / "out"); });
-  for (const auto format : {actions::ExportFormat::csv, actions::ExportFormat::txt}) {
+  for (const auto format : {exports::ListingFormat::csv, exports::ListingFormat::txt}) {
     UiScript script;
     QString said;
     script.on(
@@ -185,7 +185,7 @@ TEST_F(ArtifactLayerTest, SpansAreListingLinesOfTheirOwnKindAndRowsBesideTheExpo
     script.start();
     EXPECT_TRUE(pane->save_as(format));
     ASSERT_TRUE(script.wait()) << script.failure().toStdString();
-    if (format == actions::ExportFormat::csv) {
+    if (format == exports::ListingFormat::csv) {
       EXPECT_TRUE(said.contains(QStringLiteral("24032501_artifacts.csv"))) << said.toStdString();
     }
   }
