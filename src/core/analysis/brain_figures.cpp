@@ -180,12 +180,7 @@ RecordingBrain recording_brain_figures(common::ByteView recording, const std::st
   if (request) {
     auto found = artifacts::recording_artifacts(*signals, session, *request);
     if (!found) return {{std::nullopt, std::move(found.outcome)}, true, {}};
-    std::vector<artifacts::ArtifactSpan> suggestions = found->suggestions;
-    for (const artifacts::ArtifactSpan& s : found->stored)
-      if (!artifacts::is_confirmed(s)) suggestions.push_back(s);
-    std::erase_if(suggestions, [&](const artifacts::ArtifactSpan& s) {
-      return std::find(found->excluded.begin(), found->excluded.end(), s) != found->excluded.end();
-    });
+    std::vector<artifacts::ArtifactSpan> suggestions = artifacts::unjudged(*found);
     options.excluded = std::move(found->excluded);
     return {brain_figures(*signals, session, options), false, std::move(suggestions)};
   }

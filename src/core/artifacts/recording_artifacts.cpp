@@ -111,6 +111,16 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
   return {std::move(a), {}};
 }
 
+std::vector<ArtifactSpan> unjudged(const RecordingArtifacts& a) {
+  std::vector<ArtifactSpan> out = a.suggestions;
+  for (const ArtifactSpan& s : a.stored)
+    if (!is_confirmed(s)) out.push_back(s);
+  std::erase_if(out, [&](const ArtifactSpan& s) {
+    return std::find(a.excluded.begin(), a.excluded.end(), s) != a.excluded.end();
+  });
+  return out;
+}
+
 std::vector<signal::TimeSpan> time_spans(const std::vector<ArtifactSpan>& spans, std::size_t channel) {
   std::vector<signal::TimeSpan> out;
   for (const ArtifactSpan& s : covering(spans, channel)) out.push_back({seconds_of(s.from), seconds_of(s.to)});

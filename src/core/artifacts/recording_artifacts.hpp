@@ -78,6 +78,11 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
                                                         const session::Session& session,
                                                         const ArtifactRequest& request);
 
+// The spans a clinician has yet to judge that the figures keep: the suggestions of logged
+// marks and the stored ones not confirmed, less those the choice leaves out (a detected
+// span under "detected"): what the review, the session chart and the report hatch apart.
+std::vector<ArtifactSpan> unjudged(const RecordingArtifacts& artifacts);
+
 // The spans covering `channel` as the signal computations take them (seconds).
 std::vector<signal::TimeSpan> time_spans(const std::vector<ArtifactSpan>& spans, std::size_t channel);
 

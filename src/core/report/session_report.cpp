@@ -200,7 +200,10 @@ common::Checked<SessionReport> session_report(const SessionReportRequest& reques
   if (made.summary.brain) {
     auto eeg = signal::read_signals(opened->bytes(), file);
     if (eeg) {
-      if (auto found = artifacts::recording_artifacts(*eeg, made.session, artifacts)) made.excluded = found->excluded;
+      if (auto found = artifacts::recording_artifacts(*eeg, made.session, artifacts)) {
+        made.excluded = found->excluded;
+        made.suggestions = artifacts::unjudged(*found);
+      }
       made.spectra = analysis::spectra_within(*eeg, analysis::feedback_stretches(made.session), made.excluded);
       for (const signal::SignalChannel& c : eeg->channels)
         if (!c.site.empty()) sites.push_back(c.site);

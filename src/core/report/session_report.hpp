@@ -41,6 +41,7 @@ struct SessionReport {
   session::Session session;  // anonymized: no code or name
   std::vector<analysis::ChannelSpectrum> spectra;
   std::vector<artifacts::ArtifactSpan> excluded;
+  std::vector<artifacts::ArtifactSpan> suggestions;  // not judged yet: kept in the figures, hatched apart
   std::string client;               // the code from the header: the report's folder, even when anonymized
   std::vector<std::string> hidden;  // UTF-8 texts an anonymized report must not hold
   std::string protocol_class;       // the class folder's name ("BetaSMR")

@@ -142,7 +142,9 @@ void draw_chart(QCPPainter& painter, const pravex::report::Chart& chart, const R
   switch (chart.kind) {
     case ChartKind::session: {
       if (!charts.session) return;
-      charts::SessionChart window(nullptr, *charts.session, charts.brain);
+      // The chart window's own drawing, so the page hatches the spans as the screen does.
+      charts::SessionChart window(nullptr, *charts.session, charts.brain,
+                                  charts.suggestions ? *charts.suggestions : std::vector<artifacts::ArtifactSpan>{});
       // The report's heading and figures say what the title says; without it the chart
       // keeps its page width for the plot and the legend.
       QCPLayoutGrid* grid = window.plot()->plotLayout();

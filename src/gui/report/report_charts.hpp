@@ -30,6 +30,8 @@ struct ReportCharts {
   const std::vector<analysis::ProgressSession>* progress = nullptr;
   const std::vector<std::string>* protocols = nullptr;  // a progress block's index is into these
   std::string client;                                   // the progress chart's title; empty when anonymized
+  // The session's artifact spans not judged yet, hatched apart as on screen; null: none.
+  const std::vector<artifacts::ArtifactSpan>* suggestions = nullptr;
 };
 
 // The plot a spectrum block draws (amplitude density over 0-40 Hz, the bands shaded).

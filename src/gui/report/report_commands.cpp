@@ -47,7 +47,8 @@ std::optional<fs::path> print_folder(const fs::path& install_dir, std::string& w
 struct SessionMade {
   doc::SessionReport report;
   ReportCharts charts() const {
-    return ReportCharts{&report.session, report.summary.brain, &report.spectra, nullptr, nullptr, {}};
+    return ReportCharts{&report.session,    report.summary.brain, &report.spectra, nullptr, nullptr, {},
+                        &report.suggestions};
   }
 };
 
@@ -221,7 +222,7 @@ void show_session_report(QWidget* parent, const fs::path& recording, const fs::p
   };
   auto charts = [&](bool) {
     const doc::SessionReport& r = chosen ? *chosen : *plain;
-    return ReportCharts{&r.session, r.summary.brain, &r.spectra, nullptr, nullptr, {}};
+    return ReportCharts{&r.session, r.summary.brain, &r.spectra, nullptr, nullptr, {}, &r.suggestions};
   };
   report_dialog(parent, title, true, target, build, charts, services);
 }

@@ -71,6 +71,13 @@ TEST_F(DemoReports, SessionReportHoldsTheSummaryTheNoteAndTheMarks) {
   EXPECT_EQ(figures->rows.size(), shown.names.size() - 2);  // all but the file and the start
   ASSERT_FALSE(made->spectra.empty());
   EXPECT_TRUE(made->spectra[0].spectrum);
+
+  // The logged "movement artifact" is a suggestion the chart hatches; nothing is left out
+  // of the figures until a clinician accepts it.
+  EXPECT_TRUE(made->excluded.empty());
+  ASSERT_EQ(made->suggestions.size(), 1u);
+  EXPECT_EQ(made->suggestions[0].note, "movement artifact");
+  EXPECT_EQ(made->suggestions[0].source, artifacts::Source::automatic);
 }
 
 TEST_F(DemoReports, AnonymizedReportsHoldNeitherCodeNorName) {
