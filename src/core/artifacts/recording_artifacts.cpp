@@ -80,6 +80,19 @@ std::optional<ReviewPlace> review_file_of(const fs::path& recording, const fs::p
   return std::nullopt;
 }
 
+bool needs_detection(ArtifactChoice choice) {
+  return choice == ArtifactChoice::detected || choice == ArtifactChoice::both;
+}
+
+std::vector<ArtifactSpan> excluded_by(ArtifactChoice choice, const std::vector<ArtifactSpan>& stored,
+                                      const std::vector<ArtifactSpan>& detected) {
+  std::vector<ArtifactSpan> out;
+  if (choice == ArtifactChoice::stored || choice == ArtifactChoice::both)
+    std::copy_if(stored.begin(), stored.end(), std::back_inserter(out), is_confirmed);
+  if (needs_detection(choice)) out.insert(out.end(), detected.begin(), detected.end());
+  return out;
+}
+
 common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalRecording& recording,
                                                         const session::Session& session,
                                                         const ArtifactRequest& request) {
@@ -91,9 +104,7 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
     a.stored = std::move(review->spans);
     a.stored_limits = review->limits;
   }
-  const bool use_stored = request.choice == ArtifactChoice::stored || request.choice == ArtifactChoice::both;
-  const bool use_detected = request.choice == ArtifactChoice::detected || request.choice == ArtifactChoice::both;
-  if (use_detected || request.detect) {
+  if (needs_detection(request.choice) || request.detect) {
     Detection found = detect(recording, request.limits, request.threads);
     a.detected = std::move(found.spans);
     a.notes = std::move(found.notes);
@@ -106,8 +117,7 @@ common::Checked<RecordingArtifacts> recording_artifacts(const signal::SignalReco
                                     [&](const ArtifactSpan& o) { return o.cause == Cause::logged && overlaps(o, s); });
     if (!judged) a.suggestions.push_back(std::move(s));
   }
-  if (use_stored) std::copy_if(a.stored.begin(), a.stored.end(), std::back_inserter(a.excluded), is_confirmed);
-  if (use_detected) a.excluded.insert(a.excluded.end(), a.detected.begin(), a.detected.end());
+  a.excluded = excluded_by(request.choice, a.stored, a.detected);
   return {std::move(a), {}};
 }
 

@@ -36,6 +36,13 @@ inline constexpr std::string_view kArtifactChoices = "none|stored|detected|both"
 std::optional<ArtifactChoice> artifact_choice(std::string_view name);
 std::string_view choice_name(ArtifactChoice choice);
 
+// Whether the choice takes the spans detection finds now (detection must run for it).
+bool needs_detection(ArtifactChoice choice);
+// The spans a figure leaves out by the choice: the confirmed ones among `stored` (the
+// clinician's and the accepted, never a suggestion) and the `detected` ones, as it says.
+std::vector<ArtifactSpan> excluded_by(ArtifactChoice choice, const std::vector<ArtifactSpan>& stored,
+                                      const std::vector<ArtifactSpan>& detected);
+
 // The words a logged mark names an artifact with, matched without regard to case.
 bool names_an_artifact(std::string_view mark_text);
 

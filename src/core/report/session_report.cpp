@@ -140,7 +140,8 @@ Document session_document(const SessionReport& made, const SessionReportRequest&
     d.blocks.push_back(
         Paragraph{session::figure_text(brain->excluded_seconds) + " s of " + session::figure_text(f.seconds) +
                   " s excluded (" + session::figure_text(brain->excluded_percent) + " %), " +
-                  std::to_string(made.excluded.size()) + (made.excluded.size() == 1 ? " span." : " spans.")});
+                  std::to_string(made.excluded.size()) + (made.excluded.size() == 1 ? " span" : " spans") +
+                  " (artifacts: " + std::string(artifacts::choice_name(request.artifacts)) + ")."});
   if (!made.excluded.empty()) {
     Table spans{{"From", "To", "Channel", "Cause", "Note"}, {}, {true, true, false, false, false}};
     for (const artifacts::ArtifactSpan& a : made.excluded)
@@ -176,6 +177,7 @@ SessionReport with_choices(const SessionReport& made, const SessionReportRequest
 
 common::Checked<SessionReport> session_report(const SessionReportRequest& request) {
   artifacts::ArtifactRequest artifacts;
+  artifacts.choice = request.artifacts;
   if (auto place = artifacts::review_file_of(request.recording, request.install_dir))
     artifacts.review_file = place->file;
   analysis::SummaryRequest summary;

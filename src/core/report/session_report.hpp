@@ -19,6 +19,7 @@
 #include "analysis/brain_figures.hpp"
 #include "analysis/summary_text.hpp"
 #include "artifacts/artifact_span.hpp"
+#include "artifacts/recording_artifacts.hpp"
 #include "common/outcome.hpp"
 #include "report/report_document.hpp"
 #include "session/session_figures.hpp"
@@ -33,6 +34,8 @@ struct SessionReportRequest {
   std::string note;        // UTF-8; may be empty
   bool anonymize = false;  // the client's code and name nowhere in the report
   std::string date;        // the report's date, "YYYY-MM-DD"
+  // Which artifact spans the figures leave out, as `--artifacts` chooses them.
+  artifacts::ArtifactChoice artifacts = artifacts::ArtifactChoice::stored;
 };
 
 struct SessionReport {

@@ -1,6 +1,7 @@
 #include "gui/report/report_commands.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -135,10 +136,12 @@ ReportServices default_report_services() {
 
 namespace {
 
-// The note dialog both reports share: the note (session reports), anonymizing, Save PDF,
-// Print…; `make` builds the document for the choices made.
+using ArtifactChoice = artifacts::ArtifactChoice;
+
+// The note dialog both reports share: the note and the artifacts left out (session
+// reports), anonymizing, Save PDF, Print…; `make` builds the document for the choices made.
 void report_dialog(QWidget* parent, const QString& title, bool with_note, const fs::path& default_path,
-                   const std::function<doc::Document(const std::string& note, bool anonymize)>& make,
+                   const std::function<doc::Document(const std::string& note, bool anonymize, ArtifactChoice)>& make,
                    const std::function<ReportCharts(bool anonymize)>& charts, const ReportServices& services) {
   QDialog dialog(parent);
   dialog.setWindowTitle(title);
@@ -154,6 +157,21 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
     layout->addWidget(label);
     layout->addWidget(note);
   }
+  QComboBox* left_out = nullptr;
+  if (with_note) {
+    // The command line's --artifacts choice; the report says what it left out.
+    auto* label = new QLabel(QStringLiteral("A&rtifacts left out of the figures:"), &dialog);
+    left_out = new QComboBox(&dialog);
+    left_out->setObjectName(QStringLiteral("reportArtifacts"));
+    left_out->setAccessibleName(QStringLiteral("Artifacts left out of the figures"));
+    for (const ArtifactChoice c :
+         {ArtifactChoice::none, ArtifactChoice::stored, ArtifactChoice::detected, ArtifactChoice::both})
+      left_out->addItem(QString::fromUtf8(artifacts::choice_name(c)), static_cast<int>(c));
+    left_out->setCurrentIndex(static_cast<int>(ArtifactChoice::stored));
+    label->setBuddy(left_out);
+    layout->addWidget(label);
+    layout->addWidget(left_out);
+  }
   auto* anonymize = new QCheckBox(QStringLiteral("&Anonymize (no client code or name in the report)"), &dialog);
   anonymize->setObjectName(QStringLiteral("reportAnonymize"));
   layout->addWidget(anonymize);
@@ -168,7 +186,8 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
   buttons->addButton(QDialogButtonBox::Cancel);
   layout->addWidget(buttons);
   auto document = [&] {
-    return make(note ? note->toPlainText().toStdString() : std::string(), anonymize->isChecked());
+    return make(note ? note->toPlainText().toStdString() : std::string(), anonymize->isChecked(),
+                left_out ? static_cast<ArtifactChoice>(left_out->currentData().toInt()) : ArtifactChoice::stored);
   };
   QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
     fs::path target = default_path;
@@ -216,8 +235,17 @@ void show_session_report(QWidget* parent, const fs::path& recording, const fs::p
                               ? doc::session_report_path(*folder, plain->client, recording)
                               : fs::absolute(recording, ec).parent_path() / (recording.stem().string() + "_report.pdf");
   std::optional<doc::SessionReport> chosen;
-  auto build = [&](const std::string& note, bool anonymize) {
-    chosen = doc::with_choices(*plain, {recording, install_dir, note, anonymize, today()});
+  ArtifactChoice made_with = ArtifactChoice::stored;
+  auto build = [&](const std::string& note, bool anonymize, ArtifactChoice left_out) {
+    const doc::SessionReportRequest request{recording, install_dir, note, anonymize, today(), left_out};
+    // Another choice of artifacts gives other figures: the report is made again.
+    if (left_out != made_with) {
+      if (auto again = doc::session_report(request)) {
+        plain = std::move(again);
+        made_with = left_out;
+      }
+    }
+    chosen = doc::with_choices(*plain, {recording, install_dir, note, anonymize, today(), made_with});
     return chosen->document;
   };
   auto charts = [&](bool) {
@@ -243,7 +271,7 @@ void show_progress_report(QWidget* parent, const fs::path& install_dir, const st
                   true);
     return;
   }
-  auto build = [&](const std::string&, bool anonymize) {
+  auto build = [&](const std::string&, bool anonymize, ArtifactChoice) {
     doc::ProgressReportRequest request{recordings, install_dir, client, {}, {}, anonymize, today(), 0};
     return doc::progress_document(*plain, request);
   };

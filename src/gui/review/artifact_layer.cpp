@@ -1,11 +1,13 @@
 #include "gui/review/artifact_layer.hpp"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "artifacts/artifact_export.hpp"
 #include "artifacts/artifact_lines.hpp"
+#include "artifacts/detection.hpp"
 #include "artifacts/recording_artifacts.hpp"
 #include "events/event_clock.hpp"
 #include "gui/common/artifact_brush.hpp"
@@ -146,7 +149,9 @@ ArtifactLayer::ArtifactLayer(ReviewWindow* window, std::vector<ArtifactSpan> sto
       suggestions_(std::move(suggestions)),
       services_(std::move(services)),
       trace_overlay_(new ArtifactTraceOverlay(this, window->traces())),
-      overview_overlay_(new ArtifactOverviewOverlay(this, window->overview())) {
+      overview_overlay_(new ArtifactOverviewOverlay(this, window->overview())),
+      choice_box_(new QComboBox),
+      statement_(new QLabel) {
   setObjectName(QStringLiteral("artifacts"));
   window->traces()->installEventFilter(this);
   window->overview()->installEventFilter(this);
@@ -156,10 +161,93 @@ ArtifactLayer::ArtifactLayer(ReviewWindow* window, std::vector<ArtifactSpan> sto
   trace_overlay_->show();
   overview_overlay_->show();
   connect(window, &ReviewWindow::listed, this, [this] { relist(); });
+  // The choice of the command line's --artifacts, its words the same.
+  choice_box_->setObjectName(QStringLiteral("artifact_choice"));
+  choice_box_->setAccessibleName(QStringLiteral("Artifacts left out of the figures"));
+  choice_box_->setToolTip(QStringLiteral(
+      "Which artifact spans the band strip and the spectrum leave out: none, stored (the clinician's and "
+      "accepted spans), detected (found now) or both"));
+  for (const auto c : {artifacts::ArtifactChoice::none, artifacts::ArtifactChoice::stored,
+                       artifacts::ArtifactChoice::detected, artifacts::ArtifactChoice::both})
+    choice_box_->addItem(QStringLiteral("Artifacts: %1").arg(QString::fromUtf8(artifacts::choice_name(c))),
+                         static_cast<int>(c));
+  choice_box_->setCurrentIndex(static_cast<int>(choice_));
+  connect(choice_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    set_choice(static_cast<artifacts::ArtifactChoice>(choice_box_->itemData(index).toInt()));
+  });
+  statement_->setObjectName(QStringLiteral("artifact_statement"));
+  // A row under the traces, beside the strips whose figures it speaks of (the bar above
+  // has no room to spare on a small screen); the statement gives way to a narrow window.
+  statement_->setAccessibleName(QStringLiteral("Artifacts left out"));
+  statement_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("artifact_row"));
+  auto* row_layout = new QHBoxLayout(row);
+  row_layout->setContentsMargins(4, 0, 4, 0);
+  row_layout->addWidget(choice_box_);
+  row_layout->addWidget(statement_, 1);
+  window->add_strip(row);
+  // Detection reads the window's recording: it ends before the recording goes.
+  connect(window, &ReviewWindow::releasing, this, [this] {
+    if (detection_.valid()) detection_.wait();
+  });
+  say_excluded();
   window->listing()->set_rows_beside([layer = QPointer<ArtifactLayer>(this)](exports::ListingFormat format) {
     return layer ? layer->rows(format) : common::Checked<std::string>{std::string(), {}};
   });
   relist();
+}
+
+void ArtifactLayer::set_choice(artifacts::ArtifactChoice choice) {
+  if (choice == choice_) return;
+  choice_ = choice;
+  if (choice_box_->currentIndex() != static_cast<int>(choice)) {
+    const QSignalBlocker quiet(choice_box_);
+    choice_box_->setCurrentIndex(static_cast<int>(choice));
+  }
+  if (artifacts::needs_detection(choice) && !detected_ && !detection_.valid()) detect_in_background();
+  say_excluded();
+  emit changed();
+}
+
+std::vector<ArtifactSpan> ArtifactLayer::excluded() const {
+  return artifacts::excluded_by(choice_, stored_, detected_ ? *detected_ : std::vector<ArtifactSpan>{});
+}
+
+void ArtifactLayer::say_excluded() {
+  const review::ReviewRecording& r = window_->recording();
+  const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
+  QString text = QStringLiteral("Artifacts (%1): %2")
+                     .arg(QString::fromUtf8(artifacts::choice_name(choice_)),
+                          QString::fromStdString(artifacts::excluded_text(excluded(), std::nullopt, seconds)));
+  if (detection_.valid()) text += QStringLiteral(" (detecting\u2026)");
+  statement_->setText(text);
+}
+
+void ArtifactLayer::detect_in_background() {
+  const review::ReviewRecording* r = &window_->recording();
+  detection_ = std::async(std::launch::async, [r] {
+    signal::SignalRecording values;
+    values.file = r->path.string();
+    for (std::size_t k = 0; k < r->channels.size(); ++k) {
+      signal::SignalChannel c;
+      c.index = k;
+      c.site = r->channels[k]->label;
+      c.rate = review::samples_per_second(r->timeline);
+      review::channel_values(*r->channels[k], c.values);
+      values.channels.push_back(std::move(c));
+    }
+    return artifacts::detect(values, {}).spans;
+  });
+  auto* poll = new QTimer(this);
+  connect(poll, &QTimer::timeout, this, [this, poll] {
+    if (detection_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    poll->deleteLater();
+    detected_ = detection_.get();
+    say_excluded();
+    emit changed();
+  });
+  poll->start(30);
 }
 
 void ArtifactLayer::relist() {
@@ -244,6 +332,7 @@ void ArtifactLayer::apply(artifacts::ReviewChange change) {
     });
   repaint_all();
   relist();
+  say_excluded();
   emit changed();
 }
 

@@ -16,6 +16,8 @@
 //   auto* layer = attach_artifact_layer(window);           // reads the .review file and the marks
 //   layer->counter();                                     // "0 spans, 0.0 % excluded"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "artifacts/recording_artifacts.hpp"
 #include "artifacts/review_file.hpp"
 #include "artifacts/span_marking.hpp"
 #include "gui/review/review_window.hpp"
@@ -57,6 +60,18 @@ class ArtifactLayer : public QObject {
   // Suggestions not stored yet (logged marks); stored automatic spans are in spans().
   const std::vector<artifacts::ArtifactSpan>& suggestions() const { return suggestions_; }
   QString counter() const;
+  // Which spans the window's figures (the band strip, the spectrum panel) leave out, the
+  // choice `--artifacts` makes on the command line, chosen in the box on the window's bar:
+  // none, stored (the clinician's and accepted spans, the default), detected (found now,
+  // on another thread), both.
+  artifacts::ArtifactChoice choice() const { return choice_; }
+  void set_choice(artifacts::ArtifactChoice choice);
+  QComboBox* choice_box() const { return choice_box_; }
+  // The spans the choice leaves out (while detection runs, those it found are not there yet).
+  std::vector<artifacts::ArtifactSpan> excluded() const;
+  bool detecting() const { return detection_.valid(); }
+  // What the choice leaves out, said beside the box: "excluded 12.50 s of 600.00 s (2.1 %), 3 spans".
+  QLabel* statement() const { return statement_; }
   bool marking() const { return marking_.open.has_value(); }
   // Suggestions found after the layer was made; those a stored span has judged are left out.
   void take_suggestions(std::vector<artifacts::ArtifactSpan> suggestions);
@@ -78,6 +93,8 @@ class ArtifactLayer : public QObject {
   void repaint_all();
   // The spans as lines of their own among the listing pane's, once it holds the listing.
   void relist();
+  void say_excluded();
+  void detect_in_background();
   // The spans as the listing pane's CSV or JSON export writes them beside the action rows.
   common::Checked<std::string> rows(exports::ListingFormat format) const;
 
@@ -92,6 +109,11 @@ class ArtifactLayer : public QObject {
   QWidget* trace_overlay_;
   QWidget* overview_overlay_;
   std::future<std::vector<artifacts::ArtifactSpan>> pending_;  // waited for when the layer goes
+  artifacts::ArtifactChoice choice_ = artifacts::ArtifactChoice::stored;
+  std::optional<std::vector<artifacts::ArtifactSpan>> detected_;  // once detection has run
+  std::future<std::vector<artifacts::ArtifactSpan>> detection_;   // waited for before the recording goes
+  QComboBox* choice_box_;
+  QLabel* statement_;
   QTimer poll_;
 
   friend class ArtifactTraceOverlay;

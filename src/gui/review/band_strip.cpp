@@ -367,9 +367,9 @@ BandStrip* attach_band_strip(ReviewWindow* window, ArtifactLayer* layer) {
     strip->compute_in_background();
     return strip;
   }
-  strip->compute_in_background(layer->spans());
+  strip->compute_in_background(layer->excluded());
   QObject::connect(layer, &ArtifactLayer::changed, strip,
-                   [strip, layer] { strip->compute_in_background(layer->spans()); });
+                   [strip, layer] { strip->compute_in_background(layer->excluded()); });
   return strip;
 }
 

@@ -223,9 +223,10 @@ void SpectrumPanel::bands_needed() {
 std::vector<std::vector<signal::TimeSpan>> SpectrumPanel::excluded() const {
   std::vector<std::vector<signal::TimeSpan>> out;
   const auto* layer = window_->findChild<ArtifactLayer*>(QStringLiteral("artifacts"));
-  if (layer == nullptr || layer->spans().empty()) return out;
-  for (std::size_t k = 0; k < window_->recording().channels.size(); ++k)
-    out.push_back(artifacts::time_spans(layer->spans(), k));
+  if (layer == nullptr) return out;
+  const std::vector<artifacts::ArtifactSpan> spans = layer->excluded();
+  if (spans.empty()) return out;
+  for (std::size_t k = 0; k < window_->recording().channels.size(); ++k) out.push_back(artifacts::time_spans(spans, k));
   return out;
 }
 

@@ -4,11 +4,13 @@
 #include <edflib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "artifacts/artifact_export.hpp"
+#include "demo/demo.hpp"
 #include "export/edf_export.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
@@ -101,6 +103,44 @@ TEST(ArtifactEdf, SpansComeBackWithTheirDurations) {
     EXPECT_EQ(bad[0].onset, c.onset);
     EXPECT_EQ(bad[0].duration, c.duration);
   }
+}
+
+// The demo session with a logged "movement artifact": the export of the detected spans
+// carries the muscle burst there and the blinks, each with its duration, as an EEG program
+// reading BAD_ annotations (MNE's reject_by_annotation) would skip them.
+TEST(ArtifactEdf, TheDemosMovementAndBlinksReachTheExport) {
+  test::TempDir dir;
+  ASSERT_TRUE(demo::make_demo_installation(dir / "demo", 1));
+  const fs::path raw = dir.path() / "demo" / "CLIENTS" / "RPATEL" / "SMR" / "24032501.RAW";
+  ArtifactRequest request;
+  request.choice = ArtifactChoice::detected;
+  const auto read = artifacts_of(raw, request);
+  ASSERT_TRUE(read) << read.outcome.message();
+  const auto mark = std::find_if(read->session.marks.begin(), read->session.marks.end(),
+                                 [](const session::SessionMark& m) { return m.text == "movement artifact"; });
+  ASSERT_NE(mark, read->session.marks.end());
+  exports::EdfOptions options;
+  options.spans = edf_spans(read->artifacts.excluded, read->recording);
+  const fs::path out = dir / "out.edf";
+  ASSERT_TRUE(exports::export_edf(raw, out, options).outcome);
+  int error = 0;
+  const auto annotations = libedf_annotations(out, error);
+  ASSERT_EQ(error, 0);
+  std::size_t muscle_at_mark = 0, blinks = 0;
+  const auto at_mark = static_cast<long long>(mark->time * 1e7);
+  for (const Annotation& a : annotations) {
+    if (!a.text.starts_with("BAD_artifact")) continue;
+    EXPECT_GT(a.duration, 0) << a.text;
+    if (a.text.starts_with("BAD_artifact muscle") && a.onset <= at_mark && at_mark < a.onset + a.duration)
+      ++muscle_at_mark;
+    if (a.text == "BAD_artifact amplitude EEG Fz-A1") ++blinks;
+  }
+  EXPECT_GE(muscle_at_mark, 3u);  // on most of the four channels
+  EXPECT_GE(blinks, 100u);        // about a dozen a minute for 40 minutes, some together
+  // Every span the figures leave out is there, none more.
+  EXPECT_EQ(std::count_if(annotations.begin(), annotations.end(),
+                          [](const Annotation& a) { return a.text.starts_with("BAD_"); }),
+            static_cast<long>(read->artifacts.excluded.size()));
 }
 
 TEST(ArtifactEdf, SpanOfEveryChannelNamesNoSignal) {

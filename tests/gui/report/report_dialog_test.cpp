@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +99,41 @@ TEST(ReportDialog, SavesToThePrintFolderAndAsksBeforeReplacing) {
   }
   const auto text = test::run_command("pdftotext " + test::shell_quote(report.string()) + " -");
   EXPECT_NE(text.out.find("Typed note."), std::string::npos) << text.out;
+}
+
+// The command line's --artifacts choice in the dialog, by keyboard: the report is made
+// again with those spans left out and says which it left out.
+TEST(ReportDialog, TheArtifactsLeftOutAreChosenAndSaid) {
+  test::TempDir dir;
+  ASSERT_TRUE(demo::make_demo_installation(dir / "demo", 1));
+  const fs::path recording = dir.path() / "demo" / "CLIENTS" / "JDOE" / "SMR" / "24011301.RAW";
+  const fs::path report = dir.path() / "demo" / "Print" / "JDOE" / "24011301_report.pdf";
+  struct Case {
+    int downs;  // from "stored"
+    const char* said;
+  };
+  for (const Case& c : {Case{-1, "0 spans (artifacts: none)."}, Case{1, "(artifacts: detected)."}}) {
+    SCOPED_TRACE(c.said);
+    Told told;
+    UiScript script;
+    script.on("report dialog", is_dialog, [&c](QWidget* w) {
+      auto* box = w->findChild<QComboBox*>(QStringLiteral("reportArtifacts"));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->currentText(), "stored");
+      box->setFocus();
+      for (int i = 0; i < std::abs(c.downs); ++i) QTest::keyClick(box, c.downs > 0 ? Qt::Key_Down : Qt::Key_Up);
+      w->findChild<QPushButton*>(QStringLiteral("reportSave"))->click();
+    });
+    script.start();
+    show_session_report(nullptr, recording, dir.path() / "demo", services(told, true));
+    EXPECT_TRUE(script.wait()) << script.failure().toStdString();
+    const auto text = test::run_command("pdftotext -raw " + test::shell_quote(report.string()) + " -");
+    EXPECT_NE(text.out.find(c.said), std::string::npos) << text.out;
+    // The demo's movement and blinks are found: some of the session is left out.
+    if (c.downs > 0) {
+      EXPECT_EQ(text.out.find("0 s excluded (0 %)"), std::string::npos) << text.out;
+    }
+  }
 }
 
 TEST(ReportDialog, EveryWindowOfARecordingOffersItsReport) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
 #include <memory>
@@ -198,6 +199,46 @@ TEST_F(ArtifactLayerTest, SpansAreListingLinesOfTheirOwnKindAndRowsBesideTheExpo
   traces()->set_cursor(3.0 * kRate);
   key(Qt::Key_Delete);
   EXPECT_EQ(shown_of_kind(*pane, LineKind::artifact).size(), 1u);
+}
+
+// The --artifacts choice on the window's bar, by keyboard: what the figures leave out and
+// what is said beside the box.
+TEST_F(ArtifactLayerTest, TheChoiceOfSpansLeftOutIsTheCommandLinesAndSaysWhatItLeavesOut) {
+  traces()->set_cursor(2.0 * kRate);
+  key(Qt::Key_M);
+  traces()->set_cursor(5.0 * kRate);
+  key(Qt::Key_M);
+  QComboBox* box = layer_->choice_box();
+  QTRY_VERIFY(box->isVisible());  // shown once the bar lays it out
+  EXPECT_EQ(box->currentText(), "Artifacts: stored");
+  // The clinician's span, never the suggestion.
+  ASSERT_EQ(layer_->excluded().size(), 1u);
+  EXPECT_EQ(layer_->excluded()[0].source, artifacts::Source::manual);
+  EXPECT_EQ(layer_->statement()->text(), "Artifacts (stored): excluded 3.00 s of 60.00 s (5.0 %), 1 span");
+
+  int changes = 0;
+  QObject::connect(layer_, &ArtifactLayer::changed, [&changes] { ++changes; });
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Up);
+  EXPECT_EQ(layer_->choice(), artifacts::ArtifactChoice::none);
+  EXPECT_TRUE(layer_->excluded().empty());
+  EXPECT_EQ(layer_->statement()->text(), "Artifacts (none): nothing excluded");
+  EXPECT_EQ(changes, 1);
+
+  // Detected: found on another thread; the flat second channel is one span of the minute.
+  QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(layer_->choice(), artifacts::ArtifactChoice::detected);
+  QTRY_VERIFY_WITH_TIMEOUT(!layer_->detecting(), 10000);
+  ASSERT_EQ(layer_->excluded().size(), 1u);
+  EXPECT_EQ(layer_->excluded()[0].cause, artifacts::Cause::flat);
+  EXPECT_EQ(layer_->excluded()[0].channel, std::optional<std::size_t>(1));
+  EXPECT_EQ(layer_->statement()->text(), "Artifacts (detected): excluded 60.00 s of 60.00 s (100.0 %), 1 span");
+
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(layer_->choice(), artifacts::ArtifactChoice::both);
+  EXPECT_EQ(layer_->excluded().size(), 2u);
+  EXPECT_EQ(layer_->statement()->text(), "Artifacts (both): excluded 60.00 s of 60.00 s (100.0 %), 2 spans");
 }
 
 }  // namespace
