@@ -109,6 +109,14 @@ TEST_F(ArtifactLayerTest, CtrlDragMarksTheDraggedStretchAndAPlainDragStillPans) 
   EXPECT_NEAR(artifacts::seconds_of(layer_->spans()[0].to), 4.5, 0.05);
   EXPECT_EQ(traces()->page(), before);  // the marking drag did not pan
   EXPECT_EQ(stores_, 1);
+
+  // A click puts the cursor in the span; Delete drops it, in the file too.
+  QTest::mouseClick(traces(), Qt::LeftButton, Qt::NoModifier, QPoint(x_of(4.0), band_y(0)));
+  ASSERT_TRUE(traces()->cursor());
+  EXPECT_NEAR(*traces()->cursor() / kRate, 4.0, 0.05);
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(layer_->spans().empty());
+  EXPECT_TRUE(artifacts::read_review(review_)->spans.empty());
 }
 
 TEST_F(ArtifactLayerTest, SuggestionsAreAcceptedOrRejectedByKeys) {
