@@ -2,9 +2,12 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <iostream>
 
 #include "analysis/brain_figures.hpp"
@@ -79,10 +82,12 @@ struct ChartEeg {
   std::optional<analysis::BrainFigures> figures;
   std::vector<artifacts::ArtifactSpan> suggestions;
 };
-ChartEeg brain_of(const fs::path& recording, const session::Session& session) {
+ChartEeg brain_of(const fs::path& recording, const session::Session& session,
+                  artifacts::ArtifactChoice choice = artifacts::ArtifactChoice::stored) {
   const auto opened = rawfile::open_recording(recording);
   if (!opened) return {};
   artifacts::ArtifactRequest request;
+  request.choice = choice;
   if (auto place = artifacts::review_file_of(recording, {})) request.review_file = place->file;
   auto brain = analysis::recording_brain_figures(opened->bytes(), recording.string(), session, &request);
   if (!brain.figures) return {};
@@ -183,6 +188,38 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   return save_or_show(chart, save, err);
 }
 
+namespace {
+
+// Under the chart: the command line's --artifacts choice and what it leaves out of the
+// figures ("Artifacts (stored): excluded 12.50 s of 600.00 s (2.1 %), 3 spans").  Another
+// choice calls `chosen`.
+void offer_artifact_choice(SessionChart& chart, artifacts::ArtifactChoice choice,
+                           std::function<void(artifacts::ArtifactChoice)> chosen) {
+  using artifacts::ArtifactChoice;
+  auto* box = new QComboBox;
+  box->setObjectName(QStringLiteral("artifact_choice"));
+  box->setAccessibleName(QStringLiteral("Artifacts left out of the figures"));
+  for (const ArtifactChoice c :
+       {ArtifactChoice::none, ArtifactChoice::stored, ArtifactChoice::detected, ArtifactChoice::both})
+    box->addItem(QStringLiteral("Artifacts: %1").arg(QString::fromUtf8(artifacts::choice_name(c))),
+                 static_cast<int>(c));
+  box->setCurrentIndex(static_cast<int>(choice));
+  const auto& brain = chart.brain();
+  auto* said = new QLabel(brain ? QStringLiteral("Artifacts (%1): %2")
+                                      .arg(QString::fromUtf8(artifacts::choice_name(choice)),
+                                           QString::fromStdString(artifacts::excluded_text(
+                                               brain->excluded, std::nullopt, chart.session().figures.seconds)))
+                                : QStringLiteral("No EEG figures: nothing to leave artifacts out of"));
+  said->setObjectName(QStringLiteral("artifact_statement"));
+  chart.add_control(box);
+  chart.add_control(said);
+  QObject::connect(box, &QComboBox::currentIndexChanged, &chart, [box, chosen = std::move(chosen)](int index) {
+    chosen(static_cast<ArtifactChoice>(box->itemData(index).toInt()));
+  });
+}
+
+}  // namespace
+
 void show_session_chart(QWidget* parent, const fs::path& recording) {
   auto session = session::read_session(recording);
   if (!session) {
@@ -191,10 +228,24 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
     return;
   }
   tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
-  auto eeg = brain_of(recording, *session);
-  SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
-  offer_session_report(chart, recording);
-  wait_until_closed(chart);
+  // Another choice of artifacts gives other figures: the chart is made again in its place.
+  artifacts::ArtifactChoice choice = artifacts::ArtifactChoice::stored;
+  std::optional<QRect> where;
+  for (;;) {
+    auto eeg = brain_of(recording, *session, choice);
+    SessionChart chart(parent, *session, std::move(eeg.figures), std::move(eeg.suggestions));
+    offer_session_report(chart, recording);
+    std::optional<artifacts::ArtifactChoice> next;
+    offer_artifact_choice(chart, choice, [&chart, &next](artifacts::ArtifactChoice c) {
+      next = c;
+      QTimer::singleShot(0, &chart, &QWidget::close);
+    });
+    if (where) chart.setGeometry(*where);
+    wait_until_closed(chart);
+    if (!next) return;
+    choice = *next;
+    where = chart.geometry();
+  }
 }
 
 void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const std::string& client,

@@ -54,7 +54,7 @@ ChartWindow::ChartWindow(QWidget* parent)
 
 std::optional<int> ChartWindow::item_at(QPointF) const { return std::nullopt; }
 
-QPushButton* ChartWindow::add_button(const QString& text, const QString& name, std::function<void()> clicked) {
+QWidget* ChartWindow::button_row() {
   if (buttons_ == nullptr) {
     buttons_ = new QWidget(this);
     auto* row = new QHBoxLayout(buttons_);
@@ -62,7 +62,19 @@ QPushButton* ChartWindow::add_button(const QString& text, const QString& name, s
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addWidget(buttons_, 0);
   }
-  auto* button = new QPushButton(text, buttons_);
+  return buttons_;
+}
+
+void ChartWindow::add_control(QWidget* control) {
+  auto* row = static_cast<QHBoxLayout*>(button_row()->layout());
+  // Before the stretch that keeps the buttons at the right.
+  int at = 0;
+  while (at < row->count() && row->itemAt(at)->spacerItem() == nullptr) ++at;
+  row->insertWidget(at, control);
+}
+
+QPushButton* ChartWindow::add_button(const QString& text, const QString& name, std::function<void()> clicked) {
+  auto* button = new QPushButton(text, button_row());
   button->setObjectName(name);
   button->setAutoDefault(true);
   static_cast<QHBoxLayout*>(buttons_->layout())->addWidget(button);

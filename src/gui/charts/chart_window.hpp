@@ -41,6 +41,8 @@ class ChartWindow : public QWidget {
   QLabel* readout() const { return readout_; }
   // Adds a button under the plot (the windows' "Report…"); returns it.
   QPushButton* add_button(const QString& text, const QString& name, std::function<void()> clicked);
+  // Adds a control under the plot, left of the buttons (the session chart's artifacts choice).
+  void add_control(QWidget* control);
   // The item under the keyboard cursor, or -1 before the first key.
   int current() const { return current_; }
   // Puts the cursor on item `index` (clamped), shows and announces its values.
@@ -75,6 +77,7 @@ class ChartWindow : public QWidget {
   QCustomPlot* plot_;
   QLabel* readout_;  // a ReadoutLabel
   QWidget* buttons_ = nullptr;
+  QWidget* button_row();
   QCPItemRect* cursor_ = nullptr;
   int current_ = -1;
 };

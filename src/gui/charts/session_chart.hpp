@@ -39,6 +39,8 @@ class SessionChart : public ChartWindow {
                std::vector<artifacts::ArtifactSpan> suggestions = {});
 
   const session::Session& session() const { return session_; }
+  // The EEG's figures, the artifacts of the choice left out; nothing without EEG.
+  const std::optional<analysis::BrainFigures>& brain() const { return brain_; }
   QString title_text() const { return title_; }
   // The marks' flags and the periods' numbers.
   const ChartLabels& flags() const { return *flags_; }

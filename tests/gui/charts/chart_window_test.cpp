@@ -9,7 +9,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QToolTip>
 
@@ -68,6 +70,34 @@ TEST(ChartWindowTitle, NamesTheRecordingAsSpelledOnDisk) {
   EXPECT_TRUE(title.endsWith(QDir::toNativeSeparators("/TNGUYEN/AT/24030101.RAW"))) << title.toStdString();
   // A path that is not there is shown as given.
   EXPECT_EQ(path_as_found(dir / "none" / "x.RAW"), QDir::toNativeSeparators(to_qstring(dir / "none" / "x.RAW")));
+}
+
+// The command line's --artifacts choice under the session chart, by keyboard: the chart is
+// made again with those spans left out and says what it left out.
+TEST(ChartWindowArtifacts, TheChoiceRemakesTheChartAndSaysWhatItLeavesOut) {
+  test::TempDir dir;
+  fs::create_directories(dir / "AB123" / "AT");
+  ASSERT_TRUE(two_minutes().write(dir / "AB123" / "AT" / "24030101.RAW"));  // a flat channel
+  UiScript script;
+  QString first, second;
+  const auto is_chart = [](QWidget* w) { return qobject_cast<SessionChart*>(w) != nullptr; };
+  script.on("session chart", is_chart, [&](QWidget* w) {
+    first = w->findChild<QLabel*>(QStringLiteral("artifact_statement"))->text();
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("artifact_choice"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);  // stored -> detected
+  });
+  script.on("the chart made again", is_chart, [&](QWidget* w) {
+    second = w->findChild<QLabel*>(QStringLiteral("artifact_statement"))->text();
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("artifact_choice"))->currentText(), "Artifacts: detected");
+    EXPECT_FALSE(qobject_cast<SessionChart*>(w)->brain()->excluded.empty());
+    QTest::keyClick(qobject_cast<SessionChart*>(w)->plot(), Qt::Key_Escape);
+  });
+  script.start();
+  show_session_chart(nullptr, dir / "AB123" / "AT" / "24030101.RAW");
+  EXPECT_TRUE(script.wait()) << script.failure().toStdString();
+  EXPECT_EQ(first, "Artifacts (stored): nothing excluded");
+  EXPECT_EQ(second, "Artifacts (detected): excluded 120.00 s of 120.00 s (100.0 %), 1 span");
 }
 
 TEST(ChartWindowTooltip, ComesInLinesOfAReadableWidth) {
