@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/listing_job.hpp"
 #include "actions/listing_lines.hpp"
 #include "actions/viewer_listing.hpp"
+#include "export/listing_job.hpp"
 #include "gui/viewer/find_bar.hpp"
 #include "gui/viewer/listing_view.hpp"
 #include "gui/viewer/viewer_source.hpp"
@@ -114,7 +114,7 @@ class ViewerWindow : public QWidget {
   void ask_time();
   // Asks for a folder and writes the listing into it in the format, then says where it
   // went (or why not).  False when nothing was written.
-  bool save_as(actions::ExportFormat format);
+  bool save_as(exports::ListingFormat format);
   // The shown line the caret is on (without the blank the viewer adds).
   QString current_line() const;
 
