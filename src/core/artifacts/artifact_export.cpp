@@ -62,13 +62,14 @@ std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& re
   std::string text = "BAD_artifact " + std::string(cause_name(span.cause));
   if (span.channel) {
     const std::string site = *span.channel < recording.channels.size() ? recording.channels[*span.channel].site : "";
-    text += " " + edf::signal_label(*span.channel, site);
+    text += " " + exports::signal_label(*span.channel, site);
   }
   return text;
 }
 
-std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& recording) {
-  std::vector<edf::EdfSpan> out;
+std::vector<exports::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans,
+                                        const signal::SignalRecording& recording) {
+  std::vector<exports::EdfSpan> out;
   out.reserve(spans.size());
   for (const ArtifactSpan& s : spans) out.push_back({s.from, s.to, edf_text(s, recording)});
   return out;

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <span>
 
-#include "actions/listing_job.hpp"
 #include "config/edict.hpp"
+#include "export/listing_job.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/common/flow_layout.hpp"
 #include "gui/common/fonts.hpp"
@@ -158,17 +158,17 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   save_->setAutoDefault(false);
   export_->setAutoDefault(false);
   save_->setToolTip(QStringLiteral("Write the listing as %1 into a folder")
-                        .arg(QString::fromStdString(actions::listing_file_name(source_.recording))));
-  connect(save_, &QPushButton::clicked, this, [this] { save_as(actions::ExportFormat::txt); });
+                        .arg(QString::fromStdString(exports::listing_file_name(source_.recording))));
+  connect(save_, &QPushButton::clicked, this, [this] { save_as(exports::ListingFormat::txt); });
   auto* formats = new QMenu(export_);
   formats->addAction(
       QStringLiteral("&CSV (%1)")
-          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::csv))),
-      this, [this] { save_as(actions::ExportFormat::csv); });
+          .arg(QString::fromStdString(exports::listing_file_name(source_.recording, exports::ListingFormat::csv))),
+      this, [this] { save_as(exports::ListingFormat::csv); });
   formats->addAction(
       QStringLiteral("&JSON (%1)")
-          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::json))),
-      this, [this] { save_as(actions::ExportFormat::json); });
+          .arg(QString::fromStdString(exports::listing_file_name(source_.recording, exports::ListingFormat::json))),
+      this, [this] { save_as(exports::ListingFormat::json); });
   export_->setMenu(formats);
   done_->setAutoDefault(true);  // Return on "Done" closes, as in a dialog
   connect(done_, &QPushButton::clicked, this, &QWidget::close);
@@ -316,22 +316,22 @@ bool ViewerWindow::find_from(ListingView::Place from, bool forward) {
   return true;
 }
 
-bool ViewerWindow::save_as(actions::ExportFormat format) {
+bool ViewerWindow::save_as(exports::ListingFormat format) {
   if (source_.recording.empty()) return false;
   const auto folder = source_.choose_folder ? source_.choose_folder(this) : SelectDestination(this, config::Edict{});
   if (!folder) return false;
   // The text shown is saved as it was given; the rows are read from the recording, as
   // `pravex-cli actions --format` reads them.
   common::Checked<std::string> content{listing_text_ ? *listing_text_ : listing_.text, {}};
-  if (format != actions::ExportFormat::txt)
-    content = actions::listing_content(source_.recording, format, source_.rewards);
+  if (format != exports::ListingFormat::txt)
+    content = exports::listing_content(source_.recording, format, source_.rewards);
   if (!content) {
     show_message(this, MessageKind::error, suite_text(kNotWrittenTitle),
                  QStringLiteral("The recording %1 gives no rows:\n%2")
                      .arg(to_qstring(source_.recording), suite_text(content.outcome.sentence)));
     return false;
   }
-  const actions::SavedListing saved = actions::save_listing(*folder, source_.recording, *content, format);
+  const exports::SavedListing saved = exports::save_listing(*folder, source_.recording, *content, format);
   if (!saved.outcome) {
     show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
     return false;

@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/listing_job.hpp"
 #include "actions/listing_lines.hpp"
 #include "actions/viewer_listing.hpp"
+#include "export/listing_job.hpp"
 #include "gui/shell/find_bar.hpp"
 #include "gui/shell/listing_view.hpp"
 #include "gui/shell/viewer_source.hpp"
@@ -97,7 +97,7 @@ class ViewerWindow : public QWidget {
   void ask_time();
   // Asks for a folder and writes the listing into it in the format, then says where it
   // went (or why not).  False when nothing was written.
-  bool save_as(actions::ExportFormat format);
+  bool save_as(exports::ListingFormat format);
   // The shown line the caret is on (without the blank the viewer adds).
   QString current_line() const;
 
