@@ -9,6 +9,7 @@
 //   std::cout << artifact_listing(*a, ListingFormat::csv);
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,9 @@ enum class ListingFormat : std::uint8_t { txt, csv, json };
 // channel, site, cause, source, limit, excluded, note.  csv: CR LF lines with a header;
 // json: an object with the rows, the limits and the exclusion statement.
 std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, std::string_view choice);
+// The same of spans held elsewhere (a review window's): `file` names the recording, `sites`
+// its channels by index (8-bit text, as the recording has them).
+std::string artifact_listing(const RecordingArtifacts& artifacts, std::string_view file,
+                             std::span<const std::string> sites, ListingFormat format, std::string_view choice);
 
 }  // namespace pravex::artifacts

@@ -120,8 +120,7 @@ Result export_one(const Job& job, const ExportRequest& request) {
     auto rows = request.rows(job.recording);
     if (!rows) return {common::in_file(rows.outcome, job.recording), {}};
     if (!rows->empty()) {
-      const fs::path target =
-          job.target.parent_path() / (job.stem + "_" + request.rows_name + "." + std::string(extension_of(*listing)));
+      const fs::path target = job.target.parent_path() / rows_file_name(job.stem, request.rows_name, *listing);
       if (const auto written = common::replace_file_atomically(target, *rows, rules); !written) return {written, {}};
     }
   }

@@ -42,6 +42,10 @@ std::string listing_file_name(const fs::path& recording, ListingFormat format) {
   return recording.stem().string() + "_acts." + std::string(extension_of(format));
 }
 
+std::string rows_file_name(std::string_view stem, std::string_view kind, ListingFormat format) {
+  return std::string(stem) + "_" + std::string(kind) + "." + std::string(extension_of(format));
+}
+
 std::string edf_file_name(const fs::path& recording) { return recording.stem().string() + ".edf"; }
 
 std::string export_file_name(const fs::path& recording, ExportFormat format) {

@@ -32,6 +32,9 @@ std::string_view extension_of(ListingFormat format);
 
 // "<name>_acts.txt" (or .csv, .json) for a recording "<name>.RAW".
 std::string listing_file_name(const std::filesystem::path& recording, ListingFormat format = ListingFormat::txt);
+// "<stem>_<kind>.csv" (or .json): rows of another kind (artifacts) written beside the
+// listing rows of a recording "<stem>.RAW".
+std::string rows_file_name(std::string_view stem, std::string_view kind, ListingFormat format);
 // "<name>.edf" for a recording "<name>.RAW".
 std::string edf_file_name(const std::filesystem::path& recording);
 // The file an export in `format` makes for the recording: one of the two above.

@@ -36,6 +36,20 @@ namespace {
 
 using actions::LineKind;
 
+// The text "Save..." writes: the tool's listing, without the review's artifact lines.
+const std::string& action_text(const actions::ViewerListing& v, std::string& kept) {
+  if (std::none_of(v.lines.begin(), v.lines.end(),
+                   [](const actions::ViewerLine& l) { return l.kind == LineKind::artifact; }))
+    return v.text;
+  kept.clear();
+  for (std::size_t i = 0; i < v.lines.size(); ++i) {
+    if (v.lines[i].kind == LineKind::artifact) continue;
+    kept += actions::line_text(v, i);
+    if (i + 1 < v.lines.size()) kept += '\n';
+  }
+  return kept;
+}
+
 struct KindToggle {
   LineKind kind;
   const char* name;
@@ -46,7 +60,8 @@ constexpr std::array<KindToggle, actions::kLineKinds> kToggles = {{{LineKind::ke
                                                                    {LineKind::pause, "Pause"},
                                                                    {LineKind::reward, "Reward"},
                                                                    {LineKind::settings, "Settings"},
-                                                                   {LineKind::other, "Other"}}};
+                                                                   {LineKind::other, "Other"},
+                                                                   {LineKind::artifact, "Artifact"}}};
 
 constexpr int kDefaultWidth = 760;
 constexpr int kDefaultHeight = 540;
@@ -251,6 +266,11 @@ void ViewerWindow::rebuild() {
   std::array<bool, actions::kLineKinds> wanted{};
   for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = toggles_[k] == nullptr || toggles_[k]->isChecked();
 
+  // Artifact lines are the review's: the toggle is offered where there are some.
+  QCheckBox* artifacts = toggles_[static_cast<std::size_t>(LineKind::artifact)];
+  if (artifacts != nullptr)
+    artifacts->setVisible(std::any_of(listing_.lines.begin(), listing_.lines.end(),
+                                      [](const actions::ViewerLine& l) { return l.kind == LineKind::artifact; }));
   shown_lines_ = actions::lines_of_kinds(listing_, wanted);
   text_->set_lines(&listing_, shown_lines_);
 
@@ -322,7 +342,8 @@ bool ViewerWindow::save_as(exports::ListingFormat format) {
   if (!folder) return false;
   // The text shown is saved as it was given; the rows are read from the recording, as
   // `pravex-cli actions --format` reads them.
-  common::Checked<std::string> content{listing_text_ ? *listing_text_ : listing_.text, {}};
+  std::string kept;
+  common::Checked<std::string> content{listing_text_ ? *listing_text_ : action_text(listing_, kept), {}};
   if (format != exports::ListingFormat::txt)
     content = exports::listing_content(source_.recording, format, source_.rewards);
   if (!content) {
@@ -336,7 +357,29 @@ bool ViewerWindow::save_as(exports::ListingFormat format) {
     show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
     return false;
   }
-  show_message(this, MessageKind::information, suite_text(kWrittenTitle), written_text(saved, format));
+  QString said = written_text(saved, format);
+  if (format != exports::ListingFormat::txt && source_.rows_beside) {
+    // Rows of their own kind go into a file of their own beside the action rows.
+    auto rows = source_.rows_beside(format);
+    if (!rows) {
+      show_message(this, MessageKind::error, suite_text(kNotWrittenTitle),
+                   said + QStringLiteral("\n\nNo %1 rows:\n%2")
+                              .arg(QString::fromStdString(source_.rows_kind), suite_text(rows.outcome.message())));
+      return false;
+    }
+    if (!rows->empty()) {
+      exports::SavedListing beside = exports::save_listing_as(
+          *folder / exports::rows_file_name(source_.recording.stem().string(), source_.rows_kind, format), *rows,
+          format, common::export_rules(source_.recording));
+      if (!beside.outcome) {
+        show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(beside));
+        return false;
+      }
+      said += QStringLiteral("\nand the %1 rows to\n%2")
+                  .arg(QString::fromStdString(source_.rows_kind), to_qstring(beside.path));
+    }
+  }
+  show_message(this, MessageKind::information, suite_text(kWrittenTitle), said);
   return true;
 }
 

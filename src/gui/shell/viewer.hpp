@@ -54,6 +54,15 @@ class ViewerWindow : public QWidget {
 
   // Adds a "Review EEG" button beside "Done" that calls `open`.
   void offer_review(std::function<void()> open);
+  // Rows of another kind that its CSV and JSON exports write beside the action rows
+  // (ViewerSource::rows_beside): the review's artifact spans.
+  void set_rows_beside(std::function<common::Checked<std::string>(exports::ListingFormat)> rows) {
+    source_.rows_beside = std::move(rows);
+  }
+  // Where "Save..." and "Export" ask for their folder (ViewerSource::choose_folder).
+  void set_folder_chooser(std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose) {
+    source_.choose_folder = std::move(choose);
+  }
   QPushButton* review_button() const { return review_; }
 
   // The listing and which of its lines are shown (indexes into its lines, in order).
