@@ -269,9 +269,9 @@ TEST_F(ReturnOnButtons, ChartsAndReports) {
   const charts::ProgressPlaces places{dir_.path() / "CLIENTS", {}, dir_.path() / "CLIENTS"};
   const std::vector<ModalCase> cases = {
       {"session chart", is_a("pravex::gui::charts::SessionChart"),
-       [&] { charts::show_session_chart(&root, recording); }},
+       [&] { charts::show_session_chart(&root, recording, linked_chart_services()); }},
       {"progress chart", is_a("pravex::gui::charts::ProgressChart"),
-       [&] { charts::show_progress_chart(&root, places, "JDOE"); }},
+       [&] { charts::show_progress_chart(&root, places, "JDOE", {}, linked_chart_services()); }},
       {"session report", titled(QStringLiteral("Session report")),
        [&] { report::show_session_report(&root, recording, dir_.path()); }},
       {"progress report", titled(QStringLiteral("Progress report")),
