@@ -246,12 +246,13 @@ void show_session_chart(QWidget* parent, const fs::path& recording, const ChartS
   for (;;) {
     auto eeg = brain_of(recording, *session, choice);
     SessionChart chart(parent, *session, std::move(eeg.figures), std::move(eeg.suggestions));
-    offer_session_report(chart, recording, services);
+    // The choice first: it stands left of the report's button, and Tab reads in that order.
     std::optional<artifacts::ArtifactChoice> next;
     offer_artifact_choice(chart, choice, [&chart, &next](artifacts::ArtifactChoice c) {
       next = c;
       QTimer::singleShot(0, &chart, &QWidget::close);
     });
+    offer_session_report(chart, recording, services);
     if (where) chart.setGeometry(*where);
     wait_until_closed(chart);
     if (!next) return;
