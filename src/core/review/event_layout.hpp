@@ -49,6 +49,20 @@ struct EventLayout {
 EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length,
                          const events::EventClock& clock = {});
 
+// The same layout from events handed over one at a time in file order, so that a recording
+// of millions of events is laid out without a list of them beside the markers.
+class EventLayoutBuilder {
+ public:
+  void add(const rawfile::RecordingEvent& event);
+  std::size_t added() const { return added_; }
+  EventLayout finish(std::uint64_t length, const events::EventClock& clock = {}) &&;
+
+ private:
+  std::vector<Marker> markers_;                  // times in ticks until finish
+  std::vector<rawfile::RecordingEvent> bounds_;  // the events the feedback-period rule reads
+  std::size_t added_ = 0;
+};
+
 // The markers with time in [first, last], as a view into the layout.
 std::span<const Marker> markers_between(const EventLayout& layout, double first, double last);
 // The periods that reach into [first, last].
