@@ -18,6 +18,12 @@ void run_completion(ReviewRecording& r, unsigned threads, const std::atomic<bool
   if (!r.events_read) pieces.push_back(0);
   if (!r.listed) pieces.push_back(1);
   const std::size_t first = pieces.size();
+  // Each round's pages are given back once a round of stretches is built, so the file's
+  // pages held stay near a round's worth per worker, not the whole recording.
+  std::atomic<std::size_t> stretches_done{0};
+  const auto give_back = [&r] {
+    if (r.file) r.file->give_back_pages();
+  };
   signal::run_parallel(first + rounds * channels, threads, [&](std::size_t task, unsigned) {
     if (cancelled.load(std::memory_order_relaxed)) return;
     if (task < first) {
@@ -28,11 +34,13 @@ void run_completion(ReviewRecording& r, unsigned threads, const std::atomic<bool
         results.listing = read_review_listing(r);
         results.listing_ready.store(true, std::memory_order_release);
       }
+      give_back();
       return;
     }
     const std::size_t k = task - first;
     TraceColumns& columns = r.channels[k % channels]->columns;
     if (k / channels < columns.stretch_count()) columns.build_stretch(k / channels);
+    if ((stretches_done.fetch_add(1, std::memory_order_relaxed) + 1) % channels == 0) give_back();
   });
 }
 

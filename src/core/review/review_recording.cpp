@@ -48,6 +48,10 @@ std::vector<session::SessionMark> text_marks(const ReviewRecording& r) {
   return marks;
 }
 
+void ReviewBytes::give_back_pages() const {
+  if (file.mapped()) common::PageReleaser(file, 1).visited();
+}
+
 double sample_of_hundredths(const Timeline& line, std::int64_t hundredths) {
   return static_cast<double>(hundredths) * samples_per_second(line) / 100.0;
 }
@@ -79,7 +83,7 @@ common::Checked<rawfile::RecordingInfo> summary_without_events(common::ByteView 
 
 common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards) {
   common::Checked<ReviewRecording> result;
-  auto opened = rawfile::open_recording(path);
+  auto opened = rawfile::open_recording(path, common::ReadPattern::whole, common::Holding::mapped);
   if (!opened) {
     result.outcome = common::in_file(opened.outcome, path);
     return result;
@@ -150,6 +154,8 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     channel->columns = TraceColumns(channel->samples, channel->scale, TraceColumns::later);
     r.channels.push_back(std::move(channel));
   }
+  // The walks above touched the control records and every block's head.
+  file->give_back_pages();
   result.value = std::move(r);
   return result;
 }
@@ -167,7 +173,8 @@ ReviewEvents read_review_events(const ReviewRecording& r) {
   };
   // The chain was walked whole when the recording was opened (the bytes are those it
   // checked), so the walk ends where that one did.
-  (void)rawfile::each_event(r.file->bytes(), take);
+  common::PageReleaser pages(r.file->file);
+  (void)rawfile::each_event(r.file->bytes(), take, r.file->mended.empty() ? &pages : nullptr);
   out.layout = std::move(builder).finish(r.info.length, *clock);
   return out;
 }
@@ -181,8 +188,9 @@ void take_events(ReviewRecording& r, ReviewEvents events) {
 ReviewListing read_review_listing(const ReviewRecording& r) {
   ReviewListing out;
   if (!r.file) return out;
-  const actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
-  if (listing.status == actions::ListingStatus::listed) out.listing = actions::viewer_listing(listing.text);
+  actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
+  if (listing.status == actions::ListingStatus::listed)
+    out.listing = actions::viewer_listing_taken(std::move(listing.text));
   out.line_times.reserve(out.listing.lines.size());
   std::int64_t last = -1;
   for (const actions::ViewerLine& line : out.listing.lines) {

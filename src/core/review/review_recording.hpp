@@ -44,11 +44,17 @@ struct ReviewChannel {
   double value(std::size_t i) const { return columns.value(i); }
 };
 
-// The bytes of a review: the file as opened, or a copy mended where the file was cut.
+// The bytes of a review: the file as opened (mapped whatever its size), or a copy mended
+// where the file was cut.
 struct ReviewBytes {
   common::MappedFile file;
   std::vector<std::byte> mended;
   common::ByteView bytes() const { return mended.empty() ? file.bytes() : common::ByteView(mended); }
+  // Gives the file's pages read so far back to the system: a review reads every byte
+  // once (the pyramids, the events, the listing) and then only a page's worth at a time,
+  // so the process need not keep the whole file counted.  A page read again is mapped
+  // again from the system's cache; safe while other threads read.
+  void give_back_pages() const;
 };
 
 // A text mark's text, by its event's index, with its tick (the suggestions of marks that
