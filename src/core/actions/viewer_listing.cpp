@@ -48,29 +48,30 @@ ViewerListing viewer_listing_taken(std::string&& listing) {
   if (!listing.empty() && listing.back() == '\r') return viewer_listing(std::string_view(listing));
   // Every line becomes itself, a blank and "\n": at most one byte longer than it was
   // ("\r\n" gives way to " \n"), so each line moves right, never left, and moving them
-  // from the last to the first writes over nothing yet to be moved.
+  // from the last to the first writes over nothing yet to be moved.  Until then a line's
+  // start is where it lies in the listing as it came.
   ViewerListing v;
-  std::vector<std::size_t> from;  // where each line starts in the listing as it came
-  std::size_t start = 0, out = 0;
+  std::size_t start = 0, size = 0;
   while (true) {
     const std::size_t end = listing.find('\n', start);
     std::string_view piece(listing.data() + start, (end == std::string::npos ? listing.size() : end) - start);
     if (end != std::string::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     const auto time = line_hundredths(piece);
-    v.lines.push_back(ViewerLine{out, static_cast<std::uint32_t>(piece.size() + 1), classify_line(piece),
+    v.lines.push_back(ViewerLine{start, static_cast<std::uint32_t>(piece.size() + 1), classify_line(piece),
                                  time ? static_cast<std::int64_t>(*time) : -1});
-    from.push_back(start);
-    out += piece.size() + 2;
+    size += piece.size() + 2;
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  listing.resize(out);
-  for (std::size_t i = v.lines.size(); i-- > 0;) {
-    const ViewerLine& line = v.lines[i];
-    const std::size_t length = line.length - 1;
-    std::memmove(listing.data() + line.start, listing.data() + from[i], length);
-    listing[line.start + length] = ' ';
-    listing[line.start + length + 1] = '\n';
+  listing.resize(size);
+  std::size_t to = size;
+  for (auto line = v.lines.rbegin(); line != v.lines.rend(); ++line) {
+    const std::size_t length = line->length - 1;
+    to -= length + 2;
+    std::memmove(listing.data() + to, listing.data() + line->start, length);
+    listing[to + length] = ' ';
+    listing[to + length + 1] = '\n';
+    line->start = to;
   }
   v.text = std::move(listing);
   return v;

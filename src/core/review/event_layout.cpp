@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "events/recording_events.hpp"
 
@@ -18,7 +19,7 @@ EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::u
 
 void EventLayoutBuilder::add(const rawfile::RecordingEvent& event) {
   const auto kind = static_cast<ActionKind>(event.kind);
-  markers_.push_back({static_cast<std::int64_t>(event.time), kind, static_cast<std::uint32_t>(added_++)});
+  markers_.push_back({event.time, kind, static_cast<std::uint32_t>(added_++)});
   // Only starts, pauses and ends open and close periods: the rest need no copy.
   if (kind == ActionKind::feedback_start || kind == ActionKind::feedback_pause || kind == ActionKind::end)
     bounds_.push_back({event.kind, event.time, std::nullopt});
@@ -33,7 +34,9 @@ EventLayout EventLayoutBuilder::finish(std::uint64_t length, const events::Event
   const auto by_tick = [](const Marker& a, const Marker& b) { return a.time < b.time; };
   if (!std::is_sorted(markers_.begin(), markers_.end(), by_tick))
     std::stable_sort(markers_.begin(), markers_.end(), by_tick);
-  for (Marker& m : markers_) m.time = sample(static_cast<double>(m.time));
+  constexpr auto kLast = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
+  for (Marker& m : markers_)
+    m.time = static_cast<std::uint32_t>(std::min(kLast, std::round(clock.sample_of_tick(static_cast<double>(m.time)))));
   layout.markers = std::move(markers_);
   const double end = clock.tick_of_sample(static_cast<double>(length));
   for (const events::FeedbackPeriod& p : events::feedback_periods(bounds_, end)) {

@@ -31,13 +31,16 @@ struct FeedbackPeriod {
 };
 
 // One event placed on the axis; `event` is its index in the events given, for its text.
-// Sixteen bytes: a session of a million rewards holds a million of them.
+// Twelve bytes: a session of a million rewards holds a million of them.  A recording's
+// samples lie in a file of at most 4 GiB, so a sample position fits 32 bits; an event
+// logged later than that (only past the recording's end) is placed at the last one.
 struct Marker {
-  std::int64_t time = 0;
+  std::uint32_t time = 0;
   rawfile::ActionKind kind = rawfile::ActionKind::mark;
   std::uint32_t event = 0;
   friend bool operator==(const Marker&, const Marker&) = default;
 };
+static_assert(sizeof(Marker) == 12);
 
 struct EventLayout {
   std::vector<FeedbackPeriod> periods;  // closed ones in order, then the open one if any
