@@ -207,6 +207,9 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, [[
       if (pattern == ReadPattern::whole) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         madvise(p, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+        // A reader that keeps the mapping walks all of it at once from many threads (the
+        // review's chains): the whole file is asked for now, in the disk's own order.
+        if (holding == Holding::mapped) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
       }
       ::close(fd);
       file.mapping_ = p;
