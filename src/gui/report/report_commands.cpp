@@ -147,6 +147,22 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
   dialog.setWindowTitle(title);
   dialog.setObjectName(QStringLiteral("reportDialog"));
   auto* layout = new QVBoxLayout(&dialog);
+  QComboBox* left_out = nullptr;
+  if (with_note) {
+    // The command line's --artifacts choice, first: it decides the figures the report
+    // holds; the report says what it left out.
+    auto* label = new QLabel(QStringLiteral("A&rtifacts left out of the figures:"), &dialog);
+    left_out = new QComboBox(&dialog);
+    left_out->setObjectName(QStringLiteral("reportArtifacts"));
+    left_out->setAccessibleName(QStringLiteral("Artifacts left out of the figures"));
+    for (const ArtifactChoice c :
+         {ArtifactChoice::none, ArtifactChoice::stored, ArtifactChoice::detected, ArtifactChoice::both})
+      left_out->addItem(QString::fromUtf8(artifacts::choice_name(c)), static_cast<int>(c));
+    left_out->setCurrentIndex(static_cast<int>(ArtifactChoice::stored));
+    label->setBuddy(left_out);
+    layout->addWidget(label);
+    layout->addWidget(left_out);
+  }
   QPlainTextEdit* note = nullptr;
   if (with_note) {
     auto* label = new QLabel(QStringLiteral("Clinician's &note (printed in the report):"), &dialog);
@@ -159,21 +175,7 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
     label->setBuddy(note);
     layout->addWidget(label);
     layout->addWidget(note);
-  }
-  QComboBox* left_out = nullptr;
-  if (with_note) {
-    // The command line's --artifacts choice; the report says what it left out.
-    auto* label = new QLabel(QStringLiteral("A&rtifacts left out of the figures:"), &dialog);
-    left_out = new QComboBox(&dialog);
-    left_out->setObjectName(QStringLiteral("reportArtifacts"));
-    left_out->setAccessibleName(QStringLiteral("Artifacts left out of the figures"));
-    for (const ArtifactChoice c :
-         {ArtifactChoice::none, ArtifactChoice::stored, ArtifactChoice::detected, ArtifactChoice::both})
-      left_out->addItem(QString::fromUtf8(artifacts::choice_name(c)), static_cast<int>(c));
-    left_out->setCurrentIndex(static_cast<int>(ArtifactChoice::stored));
-    label->setBuddy(left_out);
-    layout->addWidget(label);
-    layout->addWidget(left_out);
+    note->setFocus();  // the field a clinician comes to write in
   }
   auto* anonymize = new QCheckBox(QStringLiteral("&Anonymize (no client code or name in the report)"), &dialog);
   anonymize->setObjectName(QStringLiteral("reportAnonymize"));
