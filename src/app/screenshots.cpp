@@ -30,6 +30,7 @@
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/return_key.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
   pravex::gui::install_return_on_focused_button(app);
+  pravex::gui::install_keep_on_screen(app);
   QApplication::setQuitOnLastWindowClosed(false);
   out_dir = QString::fromLocal8Bit(argv[2]);
   if (argc == 4) suffix = QString::fromLocal8Bit(argv[3]);

@@ -167,7 +167,7 @@ ProgressChart::ProgressChart(QWidget* parent, const std::string& client, std::ve
   row->addSpacing(16);
   row->addWidget(view_tabs_);
   row->addStretch(1);
-  static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+  column()->insertLayout(0, row);
 
   // The class asked for, else the one of the latest session: what the client trains now.
   std::string first = common::upper_ascii(protocol);

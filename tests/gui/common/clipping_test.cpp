@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -119,11 +120,18 @@ TEST(ScalingCheck, FindsEachKindOfClippingAndPassesALaidOutWindow) {
          layout->addWidget(area);
        },
        {}},
+      {"window wider than its screen",
+       [&](QWidget& w) { w.setMinimumWidth(w.screen()->availableGeometry().width() + 10); },
+       QStringLiteral("its screen shows")},
+      {"window taller than its screen",
+       [&](QWidget& w) { w.setMinimumHeight(w.screen()->availableGeometry().height()); },
+       QStringLiteral("its screen shows")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto window = std::make_unique<QWidget>();
     window->resize(400, 300);
+    window->move(0, 0);
     c.build(*window);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
