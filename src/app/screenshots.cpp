@@ -31,6 +31,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/screen_fit.hpp"
+#include "gui/common/text_room_style.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   pravex::gui::install_return_on_focused_button(app);
   pravex::gui::install_keep_on_screen(app);
+  pravex::gui::install_text_room_style(app);
   QApplication::setQuitOnLastWindowClosed(false);
   out_dir = QString::fromLocal8Bit(argv[2]);
   if (argc == 4) suffix = QString::fromLocal8Bit(argv[3]);

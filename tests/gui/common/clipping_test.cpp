@@ -74,7 +74,8 @@ TEST(ScalingCheck, FindsEachKindOfClippingAndPassesALaidOutWindow) {
        [&](QWidget& w) {
          auto* l = new QLabel(long_text + " " + long_text, &w);
          l->setWordWrap(true);
-         l->setGeometry(0, 0, 120, 10);
+         // Wide enough for every word at any font, two lines for the text, room for none.
+         l->setGeometry(0, 0, l->fontMetrics().horizontalAdvance(long_text) + 10, 10);
        },
        QStringLiteral("wrapped text needs")},
       {"elided label",
