@@ -117,14 +117,23 @@ const QScreen* screen_of(const QWidget* widget) {
   return QGuiApplication::primaryScreen();
 }
 
-// Left, top, right and bottom frame widths of a top-level window.
+// The frame a window manager put around a shown top-level window; null while unknown.
+QMargins known_frame(const QWidget* window) {
+  if (window == nullptr || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return {};
+  const QRect frame = window->frameGeometry();
+  const QRect inner = window->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+// Left, top, right and bottom frame widths of a top-level window: its own once known, else
+// those of another shown window of the tool (one window manager frames them alike), else
+// room for a title bar and borders.
 QMargins frame_of(const QWidget* window) {
-  if (window != nullptr && window->isWindow() && window->testAttribute(Qt::WA_WState_Created)) {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                         frame.bottom() - inner.bottom());
-    if (!known.isNull()) return known;
+  if (const QMargins own = known_frame(window); !own.isNull()) return own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || other->windowType() != Qt::Window) continue;
+    if (const QMargins seen = known_frame(other); !seen.isNull()) return seen;
   }
   return {kFrameAllowanceSide, kFrameAllowanceTop, kFrameAllowanceSide, kFrameAllowanceSide};
 }
@@ -143,7 +152,7 @@ int font_scaled_points(const QWidget* widget, int points) {
 double font_pixel_scale(const QWidget* widget) {
   const QFontInfo info(widget != nullptr ? widget->font() : QApplication::font());
   const QScreen* screen = screen_of(widget);
-  const double dpi = widget != nullptr ? widget->logicalDpiY()
+  const double dpi = widget != nullptr   ? widget->logicalDpiY()
                      : screen != nullptr ? screen->logicalDotsPerInchY()
                                          : kReferenceDpi;
   return std::max(1.0, (info.pointSizeF() * dpi) / (kReferencePointSize * kReferenceDpi));

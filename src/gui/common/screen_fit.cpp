@@ -1,7 +1,9 @@
 #include "gui/common/screen_fit.hpp"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/common/fixed_geometry.hpp"
@@ -31,9 +33,14 @@ class FittedScrollArea : public QScrollArea {
   }
 
  protected:
-  // Content that grows after the window was shown (a page built when first raised) is
-  // fitted to the view again, and the window grows for it as far as its screen allows, as
-  // a window without a scroll area grows to its layout's new minimum.
+  // The keys belong to the content and to the window (arrows move a chart's cursor, page
+  // keys turn a review's page); the area scrolls by its bars and the wheel only.
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
+  // Content whose least size grows after the window was shown (a page built when first
+  // raised) is fitted to the view again, and the window grows for it as far as its screen
+  // allows, as a window without a scroll area grows to its layout's new minimum.  A window
+  // held at its geometry keeps it and scrolls.
   bool eventFilter(QObject* watched, QEvent* event) override {
     const bool taken = QScrollArea::eventFilter(watched, event);
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
@@ -49,11 +56,12 @@ class FittedScrollArea : public QScrollArea {
     setWidgetResizable(true);
     QWidget* top = window();
     if (top == nullptr || !top->isVisible()) return;
-    const QSize want = top->sizeHint();
-    if (top->width() < want.width() || top->height() < want.height()) {
-      top->resize(top->size().expandedTo(want));
-      keep_on_screen(top);
-    }
+    if (const GeometryHold* hold = geometry_hold(top); hold != nullptr && hold->enabled()) return;
+    const QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    const QSize missing = (least - viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing == QSize(0, 0)) return;
+    top->resize(top->size() + missing);
+    keep_on_screen(top);
   }
 };
 
@@ -69,7 +77,9 @@ class KeepOnScreen : public QObject {
     auto* w = static_cast<QWidget*>(watched);
     if (!is_fitted_window(w) || (type == QEvent::Resize && !w->isVisible())) return false;
     if (const GeometryHold* hold = geometry_hold(w); hold != nullptr && hold->enabled()) return false;
-    keep_on_screen(w);
+    // From the event loop: while a window is being shown its frame is not yet settled (its
+    // position can still read as its content's), and a move then would be a wrong one.
+    QTimer::singleShot(0, w, [w] { keep_on_screen(w); });
     return false;
   }
 };
@@ -87,6 +97,7 @@ void install_keep_on_screen(QApplication& app) {
 QScrollArea* fitted_scroll_area(QWidget* content, QWidget* parent) {
   auto* area = new FittedScrollArea(parent);
   area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
   area->setWidgetResizable(true);
   area->setWidget(content);
   return area;
@@ -98,6 +109,8 @@ QWidget* scrolled_body(QWidget* window) {
   auto* body = new QWidget;
   QScrollArea* area = fitted_scroll_area(body, window);
   area->setObjectName(QString::fromLatin1(kBodyName));
+  // A screen reader names the part by the window it fills.
+  area->setAccessibleName(window->windowTitle().isEmpty() ? QStringLiteral("Window content") : window->windowTitle());
   outer->addWidget(area);
   return body;
 }

@@ -11,9 +11,9 @@
 
 #include "common/paths.hpp"
 #include "config/prefs_dict.hpp"
-#include "gui/common/screen_fit.hpp"
 #include "gui/common/config_error_box.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/prefs_editor/page_host.hpp"
 
 namespace pravex::gui {

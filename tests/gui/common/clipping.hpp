@@ -16,13 +16,15 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QRadioButton>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -199,6 +201,15 @@ inline std::optional<QString> off_screen(const QWidget* window) {
 }
 
 }  // namespace detail
+
+// Lets layouts settle, as they have when a person looks: they do so in steps (a page built
+// when raised, then its notebook, then a scroll area and the window around them).
+inline void settle_layouts() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
 
 // One line per clipped control of the shown `window` ("QPushButton "OK": caption needs
 // 40x19, has 30x19"), one when the window is smaller than its layout needs and one when it

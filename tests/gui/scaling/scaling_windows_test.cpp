@@ -82,15 +82,6 @@ class LargeFont {
   QFont saved_;
 };
 
-// Layouts settle in steps (a page built when raised, then its notebook, then the scroll
-// area and the window around them): the check looks at the window a person sees.
-void settle() {
-  for (int i = 0; i < 4; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QApplication::processEvents();
-  }
-}
-
 QString joined(const QStringList& lines) { return lines.join(QStringLiteral("\n  ")); }
 
 // A modal window: `open` opens it and waits in it; the check runs on the first shown
@@ -110,7 +101,7 @@ void check_modal(const ModalCase& c) {
   QStringList clipped;
   UiScript script(10000);
   script.on(QString::fromLatin1(c.name), c.match, [&](QWidget* w) {
-    settle();
+    test::settle_layouts();
     clipped = test::clipped_controls(w);
     close_all_windows();
   });
@@ -125,7 +116,7 @@ void check_shown(const char* name, QWidget* window) {
   SCOPED_TRACE(name);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  settle();
+  test::settle_layouts();
   const QStringList clipped = test::clipped_controls(window);
   EXPECT_TRUE(clipped.isEmpty()) << name << ":\n  " << joined(clipped).toStdString();
 }
@@ -298,7 +289,7 @@ TEST_F(ScalingWindows, EveryPreferencesPageDataStoredAndTheFontChooser) {
   test::EditorTest::run_on(prefs.deffile, options, [&](QWidget& root, Notebook& nb) {
     for (const QString& page : nb.pagenames()) {
       nb.selectpage(page);
-      settle();
+      test::settle_layouts();
       pages.emplace_back(page, test::clipped_controls(&root));
     }
     // A changed value, then another page: the value is stored and the note shown.
