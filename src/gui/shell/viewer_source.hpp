@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include "common/outcome.hpp"
+#include "export/export_names.hpp"
 
 namespace pravex::gui {
 
@@ -16,6 +20,11 @@ struct ViewerSource {
   // The folder to write into, or nothing when the user gives none.  Unset: a directory
   // chooser titled as the tool's destination chooser.
   std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_folder;
+  // Rows of another kind written beside the listing's CSV or JSON rows, as
+  // "<name>_<rows_kind>.<csv|json>" (the review's artifact spans); an empty text writes no
+  // file.  Unset: none.
+  std::function<common::Checked<std::string>(exports::ListingFormat format)> rows_beside = {};
+  std::string rows_kind = "artifacts";
 };
 
 }  // namespace pravex::gui
