@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
@@ -60,10 +61,34 @@ class FittedScrollArea : public QScrollArea {
     const QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
     const QSize missing = (least - viewport()->size()).expandedTo(QSize(0, 0));
     if (missing == QSize(0, 0)) return;
-    top->resize(top->size() + missing);
+    // Never past the screen, not even for a moment (a window manager may show that moment).
+    QSize grown = top->size() + missing;
+    if (const QRect room = screen_room(top); room.isValid()) grown = grown.boundedTo(room.size());
+    grown = grown.expandedTo(top->size());
+    if (grown == top->size()) return;
+    top->resize(grown);
     keep_on_screen(top);
   }
 };
+
+// The frame around a top-level window as the window manager drew it (null before).
+QMargins drawn_frame(const QWidget* w) {
+  const QRect frame = w->frameGeometry();
+  const QRect inner = w->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+constexpr const char* kFittedFrame = "pravex_fitted_frame";
+constexpr int kFramingMs = 300;
+
+void fit_later(QWidget* w, int ms) {
+  QTimer::singleShot(ms, w, [w] {
+    if (const GeometryHold* hold = geometry_hold(w); !w->isVisible() || (hold != nullptr && hold->enabled())) return;
+    keep_on_screen(w);
+    w->setProperty(kFittedFrame, QVariant::fromValue(drawn_frame(w)));
+  });
+}
 
 class KeepOnScreen : public QObject {
  public:
@@ -72,14 +97,20 @@ class KeepOnScreen : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Resize) return false;
+    if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move) return false;
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (!is_fitted_window(w) || (type == QEvent::Resize && !w->isVisible())) return false;
+    if (!is_fitted_window(w) || (type != QEvent::Show && !w->isVisible())) return false;
     if (const GeometryHold* hold = geometry_hold(w); hold != nullptr && hold->enabled()) return false;
+    // A window moved by the user stays where it was put; a move that comes with a new
+    // frame is the window manager framing the window, whose title bar can push it off.
+    if (type == QEvent::Move && w->property(kFittedFrame).value<QMargins>() == drawn_frame(w)) return false;
     // From the event loop: while a window is being shown its frame is not yet settled (its
     // position can still read as its content's), and a move then would be a wrong one.
-    QTimer::singleShot(0, w, [w] { keep_on_screen(w); });
+    // Once more when a window manager has had time to frame a newly shown window: it may
+    // add its title bar above the place asked for without moving the window's content.
+    fit_later(w, 0);
+    if (type == QEvent::Show) fit_later(w, kFramingMs);
     return false;
   }
 };
