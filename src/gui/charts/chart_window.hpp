@@ -23,6 +23,8 @@ class QCustomPlot;
 class QCPItemRect;
 class QMouseEvent;
 
+class QVBoxLayout;
+
 namespace pravex::gui::charts {
 
 // Size of a saved picture when none is given, and of a chart window.
@@ -67,6 +69,8 @@ class ChartWindow : public QWidget {
 
   // Call once the plot is filled: draws the cursor layer and the first read-out.
   void finish(const QString& hint);
+  // The column of the plot, its read-out and its buttons (inside the window's scrolled body).
+  QVBoxLayout* column() const { return column_; }
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -76,6 +80,7 @@ class ChartWindow : public QWidget {
 
   QCustomPlot* plot_;
   QLabel* readout_;  // a ReadoutLabel
+  QVBoxLayout* column_ = nullptr;
   QWidget* buttons_ = nullptr;
   QWidget* button_row();
   QCPItemRect* cursor_ = nullptr;
