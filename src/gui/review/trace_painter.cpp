@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "actions/listing_lines.hpp"
+#include "gui/common/axis_labels.hpp"
+#include "gui/common/focus_frame.hpp"
 #include "gui/common/suite_text.hpp"
 #include "rawfile/action_code.hpp"
 #include "review/event_layout.hpp"
@@ -27,7 +29,6 @@ const QColor kRewardColour(0, 140, 60);
 const QColor kKeyColour(90, 90, 200);
 const QColor kFlagColour(150, 60, 150);
 const QColor kCursorColour(220, 0, 0);
-const QColor kFocusColour(30, 110, 220);
 
 std::vector<review::TracePoint>& scratch() {
   static thread_local std::vector<review::TracePoint> points;
@@ -308,15 +309,14 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
       review::tick_seconds(seconds, g.axis.width(), fm.horizontalAdvance(QStringLiteral("000:00.00")) + 16);
   const double rate = review::samples_per_second(r.timeline);
   const double from = std::ceil(first / rate / step - 1e-9) * step;
+  std::vector<AxisTick> ticks;
   for (double t = from; t * rate <= last + 1e-6; t += step) {
     const double x = x_of(t * rate);
     p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
-    const QString text = QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1));
-    // Centred under its tick, but never past the ends of the axis (the last one was cut).
-    const double w = fm.horizontalAdvance(text) + 2;
-    const double left = std::clamp(x - w / 2, static_cast<double>(g.area.left()), g.area.right() - w);
-    p.drawText(QRectF(left, g.axis.top() + 4, w, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    ticks.push_back({x, QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1))});
   }
+  for (const AxisLabel& label : axis_labels(ticks, g.area.left(), g.area.right(), fm, g.axis.top() + 4))
+    p.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
 
   // What the display filters are, at the foot of the scale bars: the traces never look
   // filtered without saying so.
@@ -338,11 +338,7 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     p.drawText(box, Qt::AlignCenter, text);
   }
 
-  if (scene.focused) {
-    p.setPen(QPen(kFocusColour, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(g.area).adjusted(1, 1, -1, -1));
-  }
+  if (scene.focused) draw_focus_frame(p, g.area);
   p.restore();
 }
 
