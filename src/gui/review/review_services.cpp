@@ -9,8 +9,9 @@
 
 namespace pravex::gui {
 
-ReviewServices default_review_services(int rewards) {
+ReviewServices default_review_services(int rewards, config::TraceDisplay display) {
   ReviewServices s;
+  s.display = std::move(display);
   // What the first page needs; the window reads the rest on other threads.
   s.load = [rewards](const std::filesystem::path& recording) { return review::open_review(recording, rewards); };
   s.choose_recording = [](RootWindow& root,

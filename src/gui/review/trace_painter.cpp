@@ -19,7 +19,6 @@ namespace {
 using rawfile::ActionKind;
 
 const QColor kPeriodShade(214, 238, 214);
-const QColor kTraceColour(20, 40, 110);
 const QColor kOwnScaleColour(190, 90, 0);   // a channel's label when its scale is its own
 const QColor kOffScaleColour(210, 30, 30);  // where a trace runs beyond its band
 const QColor kBandLine(225, 225, 225);
@@ -84,6 +83,8 @@ QRectF inside_right(QRectF box, double x, const QRect& bounds) {
 
 }  // namespace
 
+TraceLook review_trace_look() { return TraceLook{QColor(20, 40, 110), QColor(Qt::white), 0}; }
+
 TraceGeometry trace_geometry(QRect area, const TraceScene& scene, const QFontMetrics& metrics) {
   TraceGeometry g;
   g.area = area;
@@ -126,6 +127,9 @@ QString time_texts(const review::ReviewRecording& r, double sample) {
 void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) {
   p.save();
   p.fillRect(g.area, Qt::white);
+  // The bands and the strip above them on the chosen background; labels and the time axis
+  // stay on white, where their texts are read.
+  p.fillRect(g.traces.united(g.events), scene.look.background);
   if (scene.recording == nullptr) {
     p.restore();
     return;
@@ -195,7 +199,7 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
         scene.filtered ? scene.filtered->columns(r, static_cast<std::size_t>(c)) : ch.columns;
     columns.points(first, last, g.traces.width(), points);
     p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
-    p.setPen(QPen(kTraceColour, 0));
+    p.setPen(trace_pen(scene.look));
     line.clear();
     off_scale.clear();
     // A value beyond the band is held at its edge and marked there, never lost off the band.

@@ -449,8 +449,8 @@ void show_viewer(QWidget* root, std::string_view listing, const QString& title, 
   const std::filesystem::path recording = source.recording;
   if (!recording.empty()) viewer.offer_chart(recording);
   if (!recording.empty())
-    viewer.offer_review([&viewer, recording, rewards = source.rewards] {
-      show_review(&viewer, recording, viewer.caret_time(), default_review_services(rewards));
+    viewer.offer_review([&viewer, recording, rewards = source.rewards, display = source.display] {
+      show_review(&viewer, recording, viewer.caret_time(), default_review_services(rewards, display));
     });
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "config/trace_display.hpp"
+
 namespace pravex::gui {
 
 struct ViewerSource {
@@ -16,6 +18,8 @@ struct ViewerSource {
   // The folder to write into, or nothing when the user gives none.  Unset: a directory
   // chooser titled as the tool's destination chooser.
   std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_folder;
+  // How "Review EEG" draws the recording (the installation's Display preferences).
+  config::TraceDisplay display = {};
 };
 
 }  // namespace pravex::gui
