@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/edf_export.hpp"
+#include "export/edf_export.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "session/session_figures.hpp"
 
@@ -89,7 +89,7 @@ void BM_cold_edf_export(benchmark::State& state) {
     state.PauseTiming();
     drop_cached_pages(path);
     state.ResumeTiming();
-    const auto done = pravex::actions::export_edf(path, out, {});
+    const auto done = pravex::exports::export_edf(path, out, {});
     if (!done.outcome) state.SkipWithError(done.outcome.message().c_str());
   }
 }

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "actions/action_rows.hpp"
-#include "actions/batch_export.hpp"
-#include "actions/edf_export.hpp"
 #include "common/atomic_write.hpp"
 #include "common/platform.hpp"
 #include "edf/edf_writer.hpp"
-#include "edf/recording_edf.hpp"
+#include "export/batch_export.hpp"
+#include "export/edf_export.hpp"
+#include "export/recording_edf.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "rawfile/recording_file.hpp"
@@ -86,7 +86,7 @@ struct Plain {
 Plain plain_of(const fs::path& recording) {
   Plain p;
   const auto file = rawfile::open_recording(recording);
-  auto part = edf::recording_edf(file->bytes(), {});
+  auto part = exports::recording_edf(file->bytes(), {});
   for (auto& s : part->content.channels) {
     edf::hold_samples(s);
     p.signals.emplace_back(s.samples.begin(), s.samples.end());
@@ -94,7 +94,7 @@ Plain plain_of(const fs::path& recording) {
   const auto rows = actions::action_rows(recording, 1);
   for (const auto& row : *rows)
     p.annotations.emplace_back(static_cast<long long>(row.time) * 10000 / 256,
-                               edf::annotation_text(row.label, row.value, row.purpose));
+                               exports::annotation_text(row.label, row.value, row.purpose));
   return p;
 }
 
@@ -126,7 +126,7 @@ void libedf_write(const Plain& p, const fs::path& out) {
 void run_pravex(benchmark::State& state, const fs::path& recording) {
   const fs::path out = bench_dir() / "pravex.edf";
   for (auto _ : state) {
-    const auto done = actions::export_edf(recording, out, {});
+    const auto done = exports::export_edf(recording, out, {});
     if (!done.outcome) state.SkipWithError(done.outcome.message().c_str());
   }
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
@@ -143,9 +143,9 @@ void run_libedf(benchmark::State& state, const fs::path& recording) {
 // already in memory, the file made and written (atomically, as the export does).
 void run_pravex_writer(benchmark::State& state, const fs::path& recording) {
   const auto file = rawfile::open_recording(recording);
-  auto part = edf::recording_edf(file->bytes(), {});
+  auto part = exports::recording_edf(file->bytes(), {});
   actions::for_each_action_row(file->bytes(), 1, [&](const actions::ActionRow& row) {
-    edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
+    exports::add_annotation(*part, row.time, exports::annotation_text(row.label, row.value, row.purpose));
   });
   const fs::path out = bench_dir() / "pravex-writer.edf";
   for (auto _ : state) {
@@ -192,10 +192,10 @@ fs::path batch_folder() {
 }
 
 // Every recording under `recordings` as EDF+ with its rewards, on `workers` workers.
-actions::ExportRequest edf_batch(const fs::path& recordings, const fs::path& out, unsigned workers) {
-  actions::ExportRequest request;
+exports::ExportRequest edf_batch(const fs::path& recordings, const fs::path& out, unsigned workers) {
+  exports::ExportRequest request;
   request.recordings = recordings;
-  request.format = actions::ExportFormat::edf;
+  request.format = exports::ExportFormat::edf;
   request.rewards = 1;
   request.out = out;
   request.workers = workers;
@@ -203,9 +203,9 @@ actions::ExportRequest edf_batch(const fs::path& recordings, const fs::path& out
 }
 
 void run_batch(benchmark::State& state, const fs::path& out) {
-  const actions::ExportRequest request = edf_batch(batch_folder(), out, static_cast<unsigned>(state.range(0)));
+  const exports::ExportRequest request = edf_batch(batch_folder(), out, static_cast<unsigned>(state.range(0)));
   for (auto _ : state) {
-    const auto summary = actions::export_recordings(request);
+    const auto summary = exports::export_recordings(request);
     if (summary.written != 200) state.SkipWithError("not every recording was written");
   }
 }
@@ -232,7 +232,7 @@ void BM_batch_200_memory_folder(benchmark::State& state) {
 // memory of a few), as `pravex-cli export --format edf` does.  The process is this program
 // started again with --export-only, so nothing the benchmarks hold is counted.
 int export_only(const fs::path& recordings, const fs::path& out, const fs::path& report) {
-  const auto summary = actions::export_recordings(edf_batch(recordings, out, 2));
+  const auto summary = exports::export_recordings(edf_batch(recordings, out, 2));
   // The peak of this process's own memory ("VmHWM", in kB); the system's count for the
   // child would also hold what the parent had before the program was started anew.
   std::ifstream status("/proc/self/status");
@@ -310,7 +310,7 @@ void BM_export_16ch(benchmark::State& state) { run_pravex(state, make_long_recor
 void BM_write_same_bytes_16ch(benchmark::State& state) {
   const fs::path recording = make_long_recording(hours_of(state));
   const fs::path probe = bench_dir() / "probe.edf";
-  if (!actions::export_edf(recording, probe, {}).outcome) {
+  if (!exports::export_edf(recording, probe, {}).outcome) {
     state.SkipWithError("the export failed");
     return;
   }
@@ -368,7 +368,7 @@ BENCHMARK(BM_export_16ch_peak_memory)->Arg(3)->Arg(6)->Unit(benchmark::kMillisec
 
 // The peak of this process's own memory ("VmHWM", in kB) after the export, into `report`.
 int export_one(const fs::path& recording, const fs::path& out, const fs::path& report) {
-  const auto done = actions::export_edf(recording, out, {});
+  const auto done = exports::export_edf(recording, out, {});
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))

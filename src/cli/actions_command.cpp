@@ -11,7 +11,6 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/action_rows.hpp"
-#include "actions/listing_job.hpp"
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
@@ -19,6 +18,7 @@
 #include "cli/warnings.hpp"
 #include "config/edict.hpp"
 #include "config/tool_options.hpp"
+#include "export/listing_job.hpp"
 
 namespace pravex::cli {
 
@@ -78,7 +78,7 @@ int run_actions(const ActionsOptions& o) {
     print_text(text);
     return 0;
   }
-  const auto saved = actions::save_listing(o.save_dir, o.file, text);
+  const auto saved = exports::save_listing(o.save_dir, o.file, text);
   if (!saved.outcome) {
     std::cerr << "actions: cannot write " << saved.path.string() << ": " << saved.outcome.sentence << '\n';
     return 1;

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "actions/edf_export.hpp"
 #include "artifacts/artifact_export.hpp"
 #include "cli/arguments.hpp"
 #include "cli/artifact_options.hpp"
@@ -21,6 +20,7 @@
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
 #include "cli/warnings.hpp"
+#include "export/edf_export.hpp"
 #include "signal/edf_filters.hpp"
 
 namespace pravex::cli {
@@ -40,7 +40,7 @@ struct EdfArgs {
 
 int run_edf(const EdfArgs& a) {
   if (refuse_special_file("edf", a.file)) return 1;
-  edf::EdfOptions options;
+  exports::EdfOptions options;
   options.anonymize = a.anonymize;
   options.rewards = !a.no_rewards;
   options.from = a.from;
@@ -61,7 +61,7 @@ int run_edf(const EdfArgs& a) {
   if (!options.spans.empty() || request->choice != artifacts::ArtifactChoice::stored)
     std::cerr << "edf: artifacts (" << a.artifacts.choice << "): " << options.spans.size() << " BAD_artifact "
               << (options.spans.size() == 1 ? "span" : "spans") << ", " << spans->statement << '\n';
-  const actions::EdfExport done = actions::export_edf(a.file, a.out, options);
+  const exports::EdfExport done = exports::export_edf(a.file, a.out, options);
   print_warnings("edf", done.warnings);
   for (const std::string& note : done.notes) std::cerr << "edf: " << note << '\n';
   if (!done.outcome) {

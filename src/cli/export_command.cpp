@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string>
 
-#include "actions/batch_export.hpp"
 #include "artifacts/artifact_export.hpp"
 #include "artifacts/review_file.hpp"
 #include "cli/arguments.hpp"
@@ -28,6 +27,7 @@
 #include "common/text.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
+#include "export/batch_export.hpp"
 
 namespace pravex::cli {
 
@@ -81,11 +81,11 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
       ctx.exit_code = 1;
       return;
     }
-    actions::ExportRequest request;
+    exports::ExportRequest request;
     request.recordings = env.edict.RAWPATH;
     if (!args->client.empty()) request.client = args->client;
-    request.format = *actions::export_format(args->format);
-    const bool with_rewards = request.format == actions::ExportFormat::edf ? !args->no_rewards : args->rewards;
+    request.format = *exports::export_format(args->format);
+    const bool with_rewards = request.format == exports::ExportFormat::edf ? !args->no_rewards : args->rewards;
     request.rewards = with_rewards ? 1 : 0;
     request.workers = args->jobs;
     request.out = args->out;
@@ -96,7 +96,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     }
     auto totals = std::make_shared<ArtifactTotals>();
     const bool with_artifacts =
-        request.format == actions::ExportFormat::edf && spans_request->choice != artifacts::ArtifactChoice::none;
+        request.format == exports::ExportFormat::edf && spans_request->choice != artifacts::ArtifactChoice::none;
     if (with_artifacts) {
       request.spans = [base = *spans_request, results = env.edict.RESULTSPATH,
                        totals](const std::filesystem::path& recording) {
@@ -104,22 +104,22 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
         one.review_file = artifacts::review_path(results, recording);
         one.threads = 1;  // the recordings already share the processors
         auto spans = artifacts::export_spans(recording, one);
-        if (!spans) return common::Checked<std::vector<edf::EdfSpan>>{std::nullopt, spans.outcome};
+        if (!spans) return common::Checked<std::vector<exports::EdfSpan>>{std::nullopt, spans.outcome};
         {
           const std::lock_guard hold(totals->lock);
           totals->spans += spans->spans.size();
           totals->excluded += spans->excluded_seconds;
           totals->seconds += spans->seconds;
         }
-        return common::Checked<std::vector<edf::EdfSpan>>{std::move(spans->spans), {}};
+        return common::Checked<std::vector<exports::EdfSpan>>{std::move(spans->spans), {}};
       };
     }
 
-    const bool listing_rows = request.format != actions::ExportFormat::txt &&
-                              request.format != actions::ExportFormat::edf &&
+    const bool listing_rows = request.format != exports::ExportFormat::txt &&
+                              request.format != exports::ExportFormat::edf &&
                               spans_request->choice != artifacts::ArtifactChoice::none;
     if (listing_rows) {
-      const auto format = request.format == actions::ExportFormat::json ? artifacts::ListingFormat::json
+      const auto format = request.format == exports::ExportFormat::json ? artifacts::ListingFormat::json
                                                                         : artifacts::ListingFormat::csv;
       request.rows = [base = *spans_request, results = env.edict.RESULTSPATH, format,
                       choice = args->artifacts.choice](const std::filesystem::path& recording) {
@@ -137,7 +137,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
     }
 
     ProgressCounter counter;
-    const auto summary = actions::export_recordings(
+    const auto summary = exports::export_recordings(
         request, [&counter](std::size_t done, std::size_t total, const std::filesystem::path& file) {
           counter.show(done, total,
                        file.empty() ? std::string()
@@ -161,7 +161,7 @@ void add_export_command(CLI::App& app, CommandContext& ctx) {
           args->artifacts.choice.c_str(), totals->spans, totals->excluded, totals->seconds, share)});
     }
     for (const auto& note : summary.notes) print_error_line("  " + note);
-    for (const auto& l : summary.left_out) print_error_line("  left out: " + actions::left_out_text(l));
+    for (const auto& l : summary.left_out) print_error_line("  left out: " + exports::left_out_text(l));
     ctx.exit_code = summary.left_out.empty() ? 0 : 1;
   });
 }

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/client_recordings.hpp"
 #include "analysis/session_summaries.hpp"
 #include "cli/arguments.hpp"
 #include "cli/artifact_options.hpp"
@@ -32,6 +31,7 @@
 #include "config/installation.hpp"
 #include "config/startup.hpp"
 #include "config/user_prefs.hpp"
+#include "rawfile/client_recordings.hpp"
 
 namespace pravex::cli {
 
@@ -114,19 +114,19 @@ int run_summary(const SummaryOptions& o) {
     if (!recordings) return 1;
     std::vector<std::pair<std::string, fs::path>> clients;
     if (!o.client.empty()) {
-      auto folder = actions::client_folder(*recordings, o.client);
+      auto folder = rawfile::client_folder(*recordings, o.client);
       if (!folder) {
         print_outcome("summary", folder.outcome);
         return 1;
       }
       clients.emplace_back(std::string(), *folder);
     } else {
-      if (const auto check = actions::check_recordings_folder(*recordings); !check) {
+      if (const auto check = rawfile::check_recordings_folder(*recordings); !check) {
         print_outcome("summary", check);
         return 1;
       }
       for (const fs::path& c : common::list_matching(*recordings, "*", common::EntryKind::folders))
-        if (actions::is_listed_folder(c)) clients.emplace_back(c.filename().string(), c);
+        if (rawfile::is_listed_folder(c)) clients.emplace_back(c.filename().string(), c);
     }
     for (const auto& [code, folder] : clients) {
       std::error_code ec;
@@ -136,7 +136,7 @@ int run_summary(const SummaryOptions& o) {
         refused = true;
         continue;
       }
-      for (const fs::path& raw : actions::client_recordings(folder)) request.jobs.push_back({raw, code});
+      for (const fs::path& raw : rawfile::client_recordings(folder)) request.jobs.push_back({raw, code});
     }
     if (request.jobs.empty() && !o.client.empty()) {
       std::cerr << "summary: client " << escape_controls(o.client, false) << " has no recordings\n";

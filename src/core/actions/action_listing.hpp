@@ -39,6 +39,10 @@
 
 namespace pravex::actions {
 
+// What the tool says when a recording yields no listing.
+inline constexpr std::string_view kNoEventsTitle = "File contents";
+inline constexpr std::string_view kNoEventsText = "File has no events recorded!!!";
+
 // A readable recording without control records (no_events) is told apart from one that
 // cannot be opened or read (unreadable, with the cause and place in `outcome`).
 enum class ListingStatus { listed, no_events, unreadable };

@@ -6,7 +6,6 @@
 
 #include "actions/action_listing.hpp"
 #include "actions/decoder.hpp"
-#include "actions/listing_job.hpp"
 #include "common/csv.hpp"
 #include "common/text.hpp"
 

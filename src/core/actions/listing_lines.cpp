@@ -79,6 +79,7 @@ LineKind classify_line(std::string_view line) {
   if (starts_with(label, "Run ") || label == "Run") return LineKind::run;
   if (starts_with(label, "Pause")) return LineKind::pause;
   if (starts_with(label, kRewardLabel)) return LineKind::reward;
+  if (starts_with(label, kArtifactLabel) && label.substr(kArtifactLabel.size(), 1) == " ") return LineKind::artifact;
   for (const std::string_view prefix : kSettingLabels)
     if (starts_with(label, prefix)) return LineKind::settings;
   return LineKind::other;

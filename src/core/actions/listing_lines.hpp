@@ -15,9 +15,11 @@ namespace pravex::actions {
 // Kinds a viewer can show or hide.  Settings are the Set lines of the groups (DC, Scale,
 // Mode, Reward mode, Site, Stage, Threshold, Low Freq, High Freq, AGoal, Misc, Event);
 // Reward covers reward lines and the summary lines of folded rewards; Other is the rest
-// (misc, unknown codes and groups, the end of the session).
-enum class LineKind { key, mark, run, pause, reward, settings, other };
-inline constexpr int kLineKinds = 7;
+// (misc, unknown codes and groups, the end of the session).  Artifact lines are no action:
+// the review puts the recording's artifact spans among the lines (label kArtifactLabel).
+enum class LineKind { key, mark, run, pause, reward, settings, other, artifact };
+inline constexpr int kLineKinds = 8;
+inline constexpr std::string_view kArtifactLabel = "Artifact";
 
 LineKind classify_line(std::string_view line);
 

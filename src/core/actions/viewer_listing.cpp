@@ -43,6 +43,17 @@ ViewerListing viewer_listing(std::string_view listing) {
   return v;
 }
 
+std::vector<std::int64_t> line_times(const ViewerListing& v) {
+  std::vector<std::int64_t> times;
+  times.reserve(v.lines.size());
+  std::int64_t last = -1;
+  for (const ViewerLine& line : v.lines) {
+    if (line.hundredths >= 0) last = line.hundredths;
+    times.push_back(last);
+  }
+  return times;
+}
+
 std::vector<std::uint32_t> lines_of_kinds(const ViewerListing& v, const std::array<bool, kLineKinds>& wanted) {
   std::vector<std::uint32_t> shown;
   shown.reserve(v.lines.size());

@@ -43,6 +43,10 @@ inline std::string_view line_text(const ViewerListing& v, std::size_t line) {
   return std::string_view(v.text).substr(v.lines[line].start, v.lines[line].length);
 }
 
+// Per line its time in hundredths, a line without one (a reward summary) taking the time
+// of the line before; -1 before the first timed line.
+std::vector<std::int64_t> line_times(const ViewerListing& v);
+
 // The lines of the wanted kinds, in order.  The closing blank line is the viewer's own and
 // is always kept.
 std::vector<std::uint32_t> lines_of_kinds(const ViewerListing& v, const std::array<bool, kLineKinds>& wanted);

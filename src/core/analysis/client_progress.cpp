@@ -5,10 +5,10 @@
 #include <optional>
 #include <set>
 
-#include "actions/client_recordings.hpp"
 #include "analysis/figures_cache.hpp"
 #include "artifacts/recording_artifacts.hpp"
 #include "common/text.hpp"
+#include "rawfile/client_recordings.hpp"
 
 namespace pravex::analysis {
 
@@ -25,7 +25,7 @@ std::optional<fs::path> review_of(const fs::path& recording) {
 
 ClientProgress client_progress(const ProgressRequest& request, const SummaryProgress& progress) {
   ClientProgress out;
-  auto folder = actions::client_folder(request.recordings, request.client);
+  auto folder = rawfile::client_folder(request.recordings, request.client);
   if (!folder) {
     out.found = std::move(folder.outcome);
     return out;
@@ -45,7 +45,7 @@ ClientProgress client_progress(const ProgressRequest& request, const SummaryProg
   FiguresCache fresh;
   std::map<std::string, std::string> stamps;  // name of each recording read now, its stamp
   std::set<std::string> names;
-  for (const fs::path& raw : actions::client_recordings(*folder)) {
+  for (const fs::path& raw : rawfile::client_recordings(*folder)) {
     const std::string name = progress_name(raw);
     names.insert(name);
     const std::string stamp = recording_stamp(raw, review_of(raw));

@@ -6,7 +6,7 @@
 // be read keeps its session figures and says why it has no others.
 //
 //   SummaryRequest r;
-//   r.recordings = actions::client_recordings(*folder);
+//   r.recordings = rawfile::client_recordings(*folder);
 //   const Summaries all = summarize(r, progress);
 //   all.sessions;     // by start time
 //   all.left_out;     // each names its file

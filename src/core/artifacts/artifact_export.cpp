@@ -16,9 +16,9 @@ struct Row {
   bool excluded;
 };
 
-std::string site_of(const ArtifactSpan& s, const signal::SignalRecording& recording) {
-  if (!s.channel || *s.channel >= recording.channels.size()) return {};
-  return common::latin1_to_utf8(recording.channels[*s.channel].site);
+std::string site_of(const ArtifactSpan& s, std::span<const std::string> sites) {
+  if (!s.channel || *s.channel >= sites.size()) return {};
+  return common::latin1_to_utf8(sites[*s.channel]);
 }
 
 // Stored spans first, then those found now that the file does not hold, then suggestions.
@@ -62,13 +62,14 @@ std::string edf_text(const ArtifactSpan& span, const signal::SignalRecording& re
   std::string text = "BAD_artifact " + std::string(cause_name(span.cause));
   if (span.channel) {
     const std::string site = *span.channel < recording.channels.size() ? recording.channels[*span.channel].site : "";
-    text += " " + edf::signal_label(*span.channel, site);
+    text += " " + exports::signal_label(*span.channel, site);
   }
   return text;
 }
 
-std::vector<edf::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans, const signal::SignalRecording& recording) {
-  std::vector<edf::EdfSpan> out;
+std::vector<exports::EdfSpan> edf_spans(const std::vector<ArtifactSpan>& spans,
+                                        const signal::SignalRecording& recording) {
+  std::vector<exports::EdfSpan> out;
   out.reserve(spans.size());
   for (const ArtifactSpan& s : spans) out.push_back({s.from, s.to, edf_text(s, recording)});
   return out;
@@ -95,12 +96,18 @@ common::Checked<ExportSpans> export_spans(const std::filesystem::path& recording
 }
 
 std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, std::string_view choice) {
-  const RecordingArtifacts& a = read.artifacts;
+  std::vector<std::string> sites;
+  for (const signal::SignalChannel& c : read.recording.channels) sites.push_back(c.site);
+  return artifact_listing(read.artifacts, read.recording.file, sites, format, choice);
+}
+
+std::string artifact_listing(const RecordingArtifacts& a, std::string_view file, std::span<const std::string> sites,
+                             ListingFormat format, std::string_view choice) {
   const std::vector<Row> rows = rows_of(a);
   const std::string statement = excluded_text(a.excluded, std::nullopt, a.seconds);
   if (format == ListingFormat::json) {
     nlohmann::ordered_json doc;
-    doc["file"] = common::latin1_to_utf8(read.recording.file);
+    doc["file"] = common::latin1_to_utf8(file);
     doc["seconds"] = a.seconds;
     doc["artifacts"] = std::string(choice);
     doc["excluded_seconds"] = excluded_seconds(a.excluded, std::nullopt, a.seconds);
@@ -118,7 +125,7 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
       o["to"] = seconds_of(s.to);
       o["seconds"] = seconds_of(s.to - s.from);
       o["channel"] = s.channel ? nlohmann::ordered_json(*s.channel + 1) : nlohmann::ordered_json("all");
-      o["site"] = site_of(s, read.recording);
+      o["site"] = site_of(s, sites);
       o["cause"] = cause_name(s.cause);
       o["source"] = source_name(s.source);
       o["limit"] = s.limit;
@@ -132,7 +139,7 @@ std::string artifact_listing(const ReadArtifacts& read, ListingFormat format, st
   for (const Row& r : rows) {
     const ArtifactSpan& s = *r.span;
     table.push_back({"artifact", seconds_text(s.from), seconds_text(s.to), seconds_text(s.to - s.from),
-                     channel_text(s.channel), site_of(s, read.recording), std::string(cause_name(s.cause)),
+                     channel_text(s.channel), site_of(s, sites), std::string(cause_name(s.cause)),
                      std::string(source_name(s.source)), common::format_c("%g", s.limit), r.excluded ? "yes" : "no",
                      s.note});
   }

@@ -3,11 +3,14 @@
 // the eyes are closed, and the band of its feedback stream held near the stream's logged
 // threshold: above it while the client holds the rewarded state (stream 0), mostly below
 // it for the inhibits.  Blinks (largest at the front), muscle at movement marks and, for
-// some clients, mains hum lie on top.  Amplitudes are set as band amplitudes, uV RMS.
+// some clients, mains hum lie on top, large enough where they are largest for the
+// artifact detection's default limits to find them.  Amplitudes are set as band
+// amplitudes, uV RMS.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 
 #include "demo/parts.hpp"
 
@@ -17,8 +20,9 @@ namespace {
 
 constexpr double kRate = 256.0;
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::size_t kBlock = 32;  // samples between updates of the slow parameters
-constexpr double kPink = 30.0;      // background density A / f, uV^2/Hz times Hz
+constexpr std::size_t kBlock = 32;    // samples between updates of the slow parameters
+constexpr double kPink = 30.0;        // background density A / f, uV^2/Hz times Hz
+constexpr double kMuscleBand = 45.0;  // a muscle burst's 20-45 Hz band amplitude at weight 1, uV RMS
 
 bool inside(const std::vector<Span>& spans, double t) {
   return std::any_of(spans.begin(), spans.end(), [t](const Span& s) { return s.from <= t && t < s.to; });
@@ -97,6 +101,25 @@ std::array<double, 128> blink_shape() {
   return k;
 }
 
+// The muscle burst's shaping: white noise less its slow part (a one-pole low pass at about
+// 20 Hz), smoothed by a one-pole low pass at about 70 Hz.
+constexpr double kMuscleSlow = 0.39, kMuscleSmooth = 0.82;
+
+// The 20-45 Hz band amplitude (uV RMS, the detection's and the band figures' band) of that
+// shaping driven by white noise uniform in [-1, 1], from its frequency response: a burst
+// scaled by its inverse has the band amplitude asked for.
+double muscle_band_gain() {
+  double power = 0;
+  constexpr double kStep = 0.25;  // Hz
+  for (double f = 20; f <= 45; f += kStep) {
+    const std::complex<double> z = std::polar(1.0, -2 * kPi * f / kRate);  // one sample's delay
+    const auto low = [z](double a) { return a / (1.0 - (1.0 - a) * z); };
+    power += std::norm((1.0 - low(kMuscleSlow)) * low(kMuscleSmooth)) * kStep;
+  }
+  // Uniform noise in [-1, 1] has variance 1/3, spread evenly over 0 .. 128 Hz.
+  return std::sqrt(power / 3.0 / (kRate / 2));
+}
+
 std::vector<double> blink_times(const SessionCourse& course, double seconds, Rng& rng) {
   std::vector<double> times;
   for (double t = rng.between(0.5, 3.0); t < seconds - 1.0;) {
@@ -116,7 +139,7 @@ std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const S
   const double alpha_hz = rng.between(9.3, 10.8);
   const auto blinks = blink_times(course, plan.seconds, rng);
   static const auto kBlink = blink_shape();
-  const double blink_size = rng.between(80.0, 130.0);
+  const double blink_size = rng.between(100.0, 150.0);  // at Fz, uV: most pass the amplitude limit
   std::vector<Span> muscle;
   for (const double m : course.movements) muscle.push_back({m - rng.between(0.5, 1.5), m + rng.between(1.0, 3.0)});
 
@@ -215,12 +238,16 @@ std::vector<std::vector<double>> synthesize_eeg(const SessionPlan& plan, const S
     for (const Span& m : muscle) {
       const auto from = static_cast<std::size_t>(std::max(0.0, m.from) * kRate);
       const auto to = std::min(n, static_cast<std::size_t>(m.to * kRate));
-      const double size = 45.0 * w.muscle * r.between(0.7, 1.3);
+      // Tensing the jaw or brow gives tens of uV RMS over 20-45 Hz at the scalp, most at
+      // temporal and frontal sites: well over the detection's 15 uV at all but a few
+      // parietal and occipital channels.
+      static const double kGain = muscle_band_gain();
+      const double size = kMuscleBand * w.muscle * r.between(0.7, 1.3) / kGain;
       double slow = 0, smooth = 0;
       for (std::size_t i = from; i < to; ++i) {
         const double white = r.between(-1.0, 1.0);
-        slow += 0.39 * (white - slow);               // ~20 Hz
-        smooth += 0.82 * ((white - slow) - smooth);  // ~70 Hz
+        slow += kMuscleSlow * (white - slow);
+        smooth += kMuscleSmooth * ((white - slow) - smooth);
         const double edge = std::min({1.0, static_cast<double>(i - from) / 64.0, static_cast<double>(to - i) / 64.0});
         v[i] += size * edge * smooth;
       }

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "actions/client_recordings.hpp"
 #include "artifacts/recording_artifacts.hpp"
 #include "clients/protocols.hpp"
 #include "common/text.hpp"
+#include "rawfile/client_recordings.hpp"
 #include "rawfile/recording_file.hpp"
 #include "report/report_text.hpp"
 #include "session/figures_text.hpp"
@@ -138,7 +138,7 @@ Document progress_document(const ProgressReport& made, const ProgressReportReque
 }
 
 common::Checked<ProgressReport> progress_report(const ProgressReportRequest& request) {
-  auto folder = actions::client_folder(request.recordings, request.client);
+  auto folder = rawfile::client_folder(request.recordings, request.client);
   if (!folder) return {std::nullopt, std::move(folder.outcome)};
   analysis::SummaryRequest summary;
   summary.workers = request.workers;
@@ -149,7 +149,7 @@ common::Checked<ProgressReport> progress_report(const ProgressReportRequest& req
     r.threads = 1;
     return r;
   };
-  for (const fs::path& raw : actions::client_recordings(*folder)) summary.jobs.push_back({raw, {}});
+  for (const fs::path& raw : rawfile::client_recordings(*folder)) summary.jobs.push_back({raw, {}});
   analysis::Summaries all = analysis::summarize(summary);
   ProgressReport made;
   made.left_out = std::move(all.left_out);

@@ -148,12 +148,7 @@ ReviewListing read_review_listing(const ReviewRecording& r) {
   if (!r.file) return out;
   const actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
   if (listing.status == actions::ListingStatus::listed) out.listing = actions::viewer_listing(listing.text);
-  out.line_times.reserve(out.listing.lines.size());
-  std::int64_t last = -1;
-  for (const actions::ViewerLine& line : out.listing.lines) {
-    if (line.hundredths >= 0) last = line.hundredths;
-    out.line_times.push_back(last);
-  }
+  out.line_times = actions::line_times(out.listing);
   return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actions/client_recordings.hpp"
+#include "rawfile/client_recordings.hpp"
 
 namespace pravex::session {
 
@@ -27,13 +27,13 @@ ClientSessions sessions_of(const std::vector<std::filesystem::path>& recordings,
 
 ClientSessions client_sessions(const std::filesystem::path& recordings, std::string_view code,
                                const SessionProgress& progress) {
-  auto folder = actions::client_folder(recordings, code);
+  auto folder = rawfile::client_folder(recordings, code);
   if (!folder) {
     ClientSessions out;
     out.found = std::move(folder.outcome);
     return out;
   }
-  return sessions_of(actions::client_recordings(*folder), progress);
+  return sessions_of(rawfile::client_recordings(*folder), progress);
 }
 
 }  // namespace pravex::session

@@ -4,9 +4,9 @@
 // from the filtered values so that nothing clips, and its prefiltering field saying what
 // was applied ("HP:1Hz LP:40Hz N:50Hz").
 //
-//   edf::EdfOptions options;
+//   exports::EdfOptions options;
 //   options.prepare_signals = [filters](edf::EdfContent& c) { return filter_edf_signals(c, filters); };
-//   actions::export_edf(recording, out, options);    // a refused cutoff names the signal
+//   exports::export_edf(recording, out, options);    // a refused cutoff names the signal
 
 #include "common/outcome.hpp"
 #include "edf/edf_writer.hpp"

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
+#include "artifacts/artifact_export.hpp"
+#include "artifacts/artifact_lines.hpp"
 #include "artifacts/recording_artifacts.hpp"
 #include "events/event_clock.hpp"
 #include "gui/common/artifact_brush.hpp"
@@ -154,6 +157,38 @@ ArtifactLayer::ArtifactLayer(ReviewWindow* window, std::vector<ArtifactSpan> sto
   overview_overlay_->setGeometry(window->overview()->rect());
   trace_overlay_->show();
   overview_overlay_->show();
+  connect(window, &ReviewWindow::listed, this, [this] { relist(); });
+  window->listing()->set_rows_beside([layer = QPointer<ArtifactLayer>(this)](exports::ListingFormat format) {
+    return layer ? layer->rows(format) : common::Checked<std::string>{std::string(), {}};
+  });
+  relist();
+}
+
+void ArtifactLayer::relist() {
+  const review::ReviewRecording& r = window_->recording();
+  if (!r.listed) return;
+  std::vector<ArtifactSpan> spans = stored_;
+  spans.insert(spans.end(), suggestions_.begin(), suggestions_.end());
+  std::vector<std::string> sites;
+  for (const auto& c : r.channels) sites.push_back(c->label);
+  window_->relist(artifacts::with_artifact_lines(window_->listing()->listing(), std::move(spans), sites));
+}
+
+common::Checked<std::string> ArtifactLayer::rows(exports::ListingFormat format) const {
+  const review::ReviewRecording& r = window_->recording();
+  artifacts::RecordingArtifacts a;
+  a.stored = stored_;
+  a.suggestions = suggestions_;
+  std::copy_if(stored_.begin(), stored_.end(), std::back_inserter(a.excluded), artifacts::is_confirmed);
+  a.seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
+  if (a.stored.empty() && a.suggestions.empty()) return {std::string(), {}};
+  std::vector<std::string> sites;
+  for (const auto& c : r.channels) sites.push_back(c->label);
+  const auto as =
+      format == exports::ListingFormat::json ? artifacts::ListingFormat::json : artifacts::ListingFormat::csv;
+  return {artifacts::artifact_listing(a, r.path.filename().string(), sites, as,
+                                      artifacts::choice_name(artifacts::ArtifactChoice::stored)),
+          {}};
 }
 
 QString ArtifactLayer::counter() const {
@@ -210,6 +245,7 @@ void ArtifactLayer::apply(artifacts::ReviewChange change) {
       return s.from == a.from && s.to == a.to && s.channel == a.channel && s.cause == a.cause;
     });
   repaint_all();
+  relist();
   emit changed();
 }
 
@@ -338,6 +374,7 @@ void ArtifactLayer::take_suggestions(std::vector<ArtifactSpan> suggestions) {
   });
   suggestions_ = std::move(suggestions);
   repaint_all();
+  relist();
 }
 
 void ArtifactLayer::find_suggestions(std::function<std::vector<ArtifactSpan>()> find) {

@@ -1,8 +1,10 @@
 #pragma once
 // Artifact spans on the review window, kept in new widgets beside the window's own: spans
 // hatched over the traces (a channel's on its band, one of every channel across all) and
-// over the overview, suggestions cross-hatched, and the counter "3 spans, 1.2 % excluded"
-// in the traces' top right corner.  Keys on the traces (artifacts/span_marking.hpp):
+// over the overview, suggestions cross-hatched, the counter "3 spans, 1.2 % excluded"
+// in the traces' top right corner, and a line per span in the listing pane ("Artifact",
+// a kind of its own that the pane shows or hides) that its CSV and JSON exports write as
+// rows of their own beside the action rows (<name>_artifacts.csv).  Keys on the traces (artifacts/span_marking.hpp):
 //   M        opens a span at the cursor or closes the open one (every channel)
 //   Shift+M  the same for the chosen channel alone
 //   Ctrl+drag the dragged stretch becomes a span (of the channel under the press with Shift)
@@ -74,6 +76,10 @@ class ArtifactLayer : public QObject {
   std::int64_t tick_at_x(double x) const;
   std::optional<std::size_t> chosen_channel() const;
   void repaint_all();
+  // The spans as lines of their own among the listing pane's, once it holds the listing.
+  void relist();
+  // The spans as the listing pane's CSV or JSON export writes them beside the action rows.
+  common::Checked<std::string> rows(exports::ListingFormat format) const;
 
   ReviewWindow* window_;
   std::vector<artifacts::ArtifactSpan> stored_;

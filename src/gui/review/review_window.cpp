@@ -200,6 +200,7 @@ void ReviewWindow::listing_read(review::ReviewListing listing) {
   review::take_listing(recording_, std::move(listing));
   listing_->set_listing(std::move(recording_.listing));
   traces_->update();
+  emit listed();
   if (pending_time_) {
     const std::int64_t at = *pending_time_;
     pending_time_.reset();
@@ -207,6 +208,32 @@ void ReviewWindow::listing_read(review::ReviewListing listing) {
   } else {
     listing_follows_page();
   }
+}
+
+void ReviewWindow::relist(actions::ViewerListing listing) {
+  const auto is_action = [](const actions::ViewerLine& l) { return l.kind != actions::LineKind::artifact; };
+  // The caret's place counted among the action lines, which the new lines keep in order.
+  std::optional<std::size_t> rank;
+  if (const auto line = listing_->caret_line()) {
+    const auto& old = listing_->listing().lines;
+    rank = static_cast<std::size_t>(std::count_if(old.begin(), old.begin() + *line, is_action));
+  }
+  recording_.line_times = actions::line_times(listing);
+  following_ = true;
+  listing_->set_listing(std::move(listing));
+  if (rank) {
+    const auto& lines = listing_->listing().lines;
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!is_action(lines[i])) continue;
+      if (seen++ == *rank) {
+        listing_->select_line(static_cast<std::uint32_t>(i));
+        break;
+      }
+    }
+  }
+  following_ = false;
+  traces_->update();
 }
 
 void ReviewWindow::add_to_bar(QWidget* control) {

@@ -60,6 +60,9 @@ class ReviewWindow : public QWidget {
   void add_to_bar(QWidget* control);
   void add_strip(QWidget* strip);
   QLabel* status_line() const { return status_; }
+  // Puts other lines in the listing pane (the artifact layer's spans among the actions),
+  // the caret staying on its action line and the traces where they are.
+  void relist(actions::ViewerListing listing);
   // Whether work on the recording is still under way; waits for it and shows its result.
   bool reading() const { return completion_ != nullptr; }
   void finish_reading();
@@ -67,6 +70,8 @@ class ReviewWindow : public QWidget {
  signals:
   // Everything of the recording is read (the listing is in its pane).
   void read();
+  // The listing is in its pane (before the rest may be read).
+  void listed();
   void closed();
   void releasing();
 

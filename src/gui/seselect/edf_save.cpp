@@ -13,7 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
-#include "actions/edf_export.hpp"
+#include "export/edf_export.hpp"
+#include "export/export_names.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
@@ -28,7 +29,7 @@ bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, 
     std::error_code ec;
     const std::filesystem::path where =
         !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : recording.parent_path();
-    const QString suggested = to_qstring(where / (recording.stem().string() + ".edf"));
+    const QString suggested = to_qstring(where / exports::edf_file_name(recording));
     // Qt's own dialog, not the platform's: the same keys everywhere, and tests can answer it.
     QFileDialog dialog(parent, QString::fromUtf8(kEdfDialogTitle), suggested,
                        QStringLiteral("EDF+ files (*.edf);;All files (*)"));
@@ -53,7 +54,7 @@ bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, 
     choices.anonymize = anonymize->isChecked();
     choices.rewards = rewards->isChecked();
   }
-  edf::EdfOptions options;
+  exports::EdfOptions options;
   options.from = from;
   options.to = to;
   options.anonymize = choices.anonymize;
@@ -66,9 +67,9 @@ bool save_range_as_edf(QWidget* parent, const std::filesystem::path& recording, 
   box.setWindowModality(Qt::WindowModal);
   box.setMinimumDuration(300);
   box.setValue(0);
-  actions::EdfExport done;
+  exports::EdfExport done;
   QEventLoop wait;
-  QThread* worker = QThread::create([&] { done = actions::export_edf(recording, out, options); });
+  QThread* worker = QThread::create([&] { done = exports::export_edf(recording, out, options); });
   QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
   worker->start();
   wait.exec(QEventLoop::ExcludeUserInputEvents);

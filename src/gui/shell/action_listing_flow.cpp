@@ -1,8 +1,9 @@
 #include "gui/shell/action_listing_flow.hpp"
 
-#include "actions/listing_job.hpp"
+#include "actions/action_listing.hpp"
 #include "common/paths.hpp"
 #include "config/tool_options.hpp"
+#include "export/listing_job.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/shell/dead_end_messages.hpp"
@@ -56,7 +57,7 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   const std::string* listing = &report.result.text;
 
   if (folder) {
-    const auto saved = actions::save_listing(*folder, recording, *listing);
+    const auto saved = exports::save_listing(*folder, recording, *listing);
     if (!saved.outcome) {
       services.show_message(root, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
       return FlowEnd::write_failed;

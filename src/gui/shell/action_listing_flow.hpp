@@ -2,7 +2,7 @@
 // One pass of "See actions recorded in raw file": client, recording, destination folder
 // when saving, listing, then the file, the viewer, the no-events message, or a message
 // naming the file and the cause when the recording cannot be read.  Every way
-// out returns to the menu.  The file is written by actions::save_listing, as the CLI does.
+// out returns to the menu.  The file is written by exports::save_listing, as the CLI does.
 
 #include <QString>
 #include <QWidget>

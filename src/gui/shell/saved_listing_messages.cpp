@@ -4,12 +4,12 @@
 
 namespace pravex::gui {
 
-QString written_text(const actions::SavedListing& saved, actions::ExportFormat format) {
-  const QString what = format == actions::ExportFormat::txt ? QStringLiteral("listing") : QStringLiteral("rows");
+QString written_text(const exports::SavedListing& saved, exports::ListingFormat format) {
+  const QString what = format == exports::ListingFormat::txt ? QStringLiteral("listing") : QStringLiteral("rows");
   return QStringLiteral("The %1 was written to\n%2").arg(what, to_qstring(saved.path));
 }
 
-QString not_written_text(const actions::SavedListing& saved) {
+QString not_written_text(const exports::SavedListing& saved) {
   return QStringLiteral("Cannot write the listing file\n%1\n%2")
       .arg(to_qstring(saved.path), QString::fromLocal8Bit(saved.outcome.sentence));
 }

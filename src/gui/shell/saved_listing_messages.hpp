@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "actions/listing_job.hpp"
+#include "export/listing_job.hpp"
 
 namespace pravex::gui {
 
@@ -12,8 +12,8 @@ inline constexpr const char* kWrittenTitle = "File written";
 inline constexpr const char* kNotWrittenTitle = "File not written";
 
 // "The listing was written to\n<path>" (or "The rows were ..." for CSV and JSON).
-QString written_text(const actions::SavedListing& saved, actions::ExportFormat format);
+QString written_text(const exports::SavedListing& saved, exports::ListingFormat format);
 // "Cannot write the listing file\n<path>\n<reason>".
-QString not_written_text(const actions::SavedListing& saved);
+QString not_written_text(const exports::SavedListing& saved);
 
 }  // namespace pravex::gui

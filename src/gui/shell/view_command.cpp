@@ -3,11 +3,11 @@
 #include <system_error>
 
 #include "actions/action_listing.hpp"
-#include "actions/listing_job.hpp"
 #include "common/paths.hpp"
 #include "config/edict.hpp"
 #include "config/startup.hpp"
 #include "config/tool_options.hpp"
+#include "export/listing_job.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/reader_warnings.hpp"
 #include "gui/common/start_failure.hpp"

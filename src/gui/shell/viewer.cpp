@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <span>
 
-#include "actions/listing_job.hpp"
 #include "config/edict.hpp"
+#include "export/listing_job.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/common/flow_layout.hpp"
 #include "gui/common/fonts.hpp"
@@ -36,6 +36,20 @@ namespace {
 
 using actions::LineKind;
 
+// The text "Save..." writes: the tool's listing, without the review's artifact lines.
+const std::string& action_text(const actions::ViewerListing& v, std::string& kept) {
+  if (std::none_of(v.lines.begin(), v.lines.end(),
+                   [](const actions::ViewerLine& l) { return l.kind == LineKind::artifact; }))
+    return v.text;
+  kept.clear();
+  for (std::size_t i = 0; i < v.lines.size(); ++i) {
+    if (v.lines[i].kind == LineKind::artifact) continue;
+    kept += actions::line_text(v, i);
+    if (i + 1 < v.lines.size()) kept += '\n';
+  }
+  return kept;
+}
+
 struct KindToggle {
   LineKind kind;
   const char* name;
@@ -46,7 +60,8 @@ constexpr std::array<KindToggle, actions::kLineKinds> kToggles = {{{LineKind::ke
                                                                    {LineKind::pause, "Pause"},
                                                                    {LineKind::reward, "Reward"},
                                                                    {LineKind::settings, "Settings"},
-                                                                   {LineKind::other, "Other"}}};
+                                                                   {LineKind::other, "Other"},
+                                                                   {LineKind::artifact, "Artifact"}}};
 
 constexpr int kDefaultWidth = 760;
 constexpr int kDefaultHeight = 540;
@@ -158,17 +173,17 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   save_->setAutoDefault(false);
   export_->setAutoDefault(false);
   save_->setToolTip(QStringLiteral("Write the listing as %1 into a folder")
-                        .arg(QString::fromStdString(actions::listing_file_name(source_.recording))));
-  connect(save_, &QPushButton::clicked, this, [this] { save_as(actions::ExportFormat::txt); });
+                        .arg(QString::fromStdString(exports::listing_file_name(source_.recording))));
+  connect(save_, &QPushButton::clicked, this, [this] { save_as(exports::ListingFormat::txt); });
   auto* formats = new QMenu(export_);
   formats->addAction(
       QStringLiteral("&CSV (%1)")
-          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::csv))),
-      this, [this] { save_as(actions::ExportFormat::csv); });
+          .arg(QString::fromStdString(exports::listing_file_name(source_.recording, exports::ListingFormat::csv))),
+      this, [this] { save_as(exports::ListingFormat::csv); });
   formats->addAction(
       QStringLiteral("&JSON (%1)")
-          .arg(QString::fromStdString(actions::listing_file_name(source_.recording, actions::ExportFormat::json))),
-      this, [this] { save_as(actions::ExportFormat::json); });
+          .arg(QString::fromStdString(exports::listing_file_name(source_.recording, exports::ListingFormat::json))),
+      this, [this] { save_as(exports::ListingFormat::json); });
   export_->setMenu(formats);
   done_->setAutoDefault(true);  // Return on "Done" closes, as in a dialog
   connect(done_, &QPushButton::clicked, this, &QWidget::close);
@@ -251,6 +266,11 @@ void ViewerWindow::rebuild() {
   std::array<bool, actions::kLineKinds> wanted{};
   for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = toggles_[k] == nullptr || toggles_[k]->isChecked();
 
+  // Artifact lines are the review's: the toggle is offered where there are some.
+  QCheckBox* artifacts = toggles_[static_cast<std::size_t>(LineKind::artifact)];
+  if (artifacts != nullptr)
+    artifacts->setVisible(std::any_of(listing_.lines.begin(), listing_.lines.end(),
+                                      [](const actions::ViewerLine& l) { return l.kind == LineKind::artifact; }));
   shown_lines_ = actions::lines_of_kinds(listing_, wanted);
   text_->set_lines(&listing_, shown_lines_);
 
@@ -316,27 +336,50 @@ bool ViewerWindow::find_from(ListingView::Place from, bool forward) {
   return true;
 }
 
-bool ViewerWindow::save_as(actions::ExportFormat format) {
+bool ViewerWindow::save_as(exports::ListingFormat format) {
   if (source_.recording.empty()) return false;
   const auto folder = source_.choose_folder ? source_.choose_folder(this) : SelectDestination(this, config::Edict{});
   if (!folder) return false;
   // The text shown is saved as it was given; the rows are read from the recording, as
   // `pravex-cli actions --format` reads them.
-  common::Checked<std::string> content{listing_text_ ? *listing_text_ : listing_.text, {}};
-  if (format != actions::ExportFormat::txt)
-    content = actions::listing_content(source_.recording, format, source_.rewards);
+  std::string kept;
+  common::Checked<std::string> content{listing_text_ ? *listing_text_ : action_text(listing_, kept), {}};
+  if (format != exports::ListingFormat::txt)
+    content = exports::listing_content(source_.recording, format, source_.rewards);
   if (!content) {
     show_message(this, MessageKind::error, suite_text(kNotWrittenTitle),
                  QStringLiteral("The recording %1 gives no rows:\n%2")
                      .arg(to_qstring(source_.recording), suite_text(content.outcome.sentence)));
     return false;
   }
-  const actions::SavedListing saved = actions::save_listing(*folder, source_.recording, *content, format);
+  const exports::SavedListing saved = exports::save_listing(*folder, source_.recording, *content, format);
   if (!saved.outcome) {
     show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(saved));
     return false;
   }
-  show_message(this, MessageKind::information, suite_text(kWrittenTitle), written_text(saved, format));
+  QString said = written_text(saved, format);
+  if (format != exports::ListingFormat::txt && source_.rows_beside) {
+    // Rows of their own kind go into a file of their own beside the action rows.
+    auto rows = source_.rows_beside(format);
+    if (!rows) {
+      show_message(this, MessageKind::error, suite_text(kNotWrittenTitle),
+                   said + QStringLiteral("\n\nNo %1 rows:\n%2")
+                              .arg(QString::fromStdString(source_.rows_kind), suite_text(rows.outcome.message())));
+      return false;
+    }
+    if (!rows->empty()) {
+      exports::SavedListing beside = exports::save_listing_as(
+          *folder / exports::rows_file_name(source_.recording.stem().string(), source_.rows_kind, format), *rows,
+          format, common::export_rules(source_.recording));
+      if (!beside.outcome) {
+        show_message(this, MessageKind::error, suite_text(kNotWrittenTitle), not_written_text(beside));
+        return false;
+      }
+      said += QStringLiteral("\nand the %1 rows to\n%2")
+                  .arg(QString::fromStdString(source_.rows_kind), to_qstring(beside.path));
+    }
+  }
+  show_message(this, MessageKind::information, suite_text(kWrittenTitle), said);
   return true;
 }
 

@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/listing_job.hpp"
 #include "actions/listing_lines.hpp"
 #include "actions/viewer_listing.hpp"
+#include "export/listing_job.hpp"
 #include "gui/shell/find_bar.hpp"
 #include "gui/shell/listing_view.hpp"
 #include "gui/shell/viewer_source.hpp"
@@ -54,6 +54,15 @@ class ViewerWindow : public QWidget {
 
   // Adds a "Review EEG" button beside "Done" that calls `open`.
   void offer_review(std::function<void()> open);
+  // Rows of another kind that its CSV and JSON exports write beside the action rows
+  // (ViewerSource::rows_beside): the review's artifact spans.
+  void set_rows_beside(std::function<common::Checked<std::string>(exports::ListingFormat)> rows) {
+    source_.rows_beside = std::move(rows);
+  }
+  // Where "Save..." and "Export" ask for their folder (ViewerSource::choose_folder).
+  void set_folder_chooser(std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose) {
+    source_.choose_folder = std::move(choose);
+  }
   QPushButton* review_button() const { return review_; }
 
   // The listing and which of its lines are shown (indexes into its lines, in order).
@@ -97,7 +106,7 @@ class ViewerWindow : public QWidget {
   void ask_time();
   // Asks for a folder and writes the listing into it in the format, then says where it
   // went (or why not).  False when nothing was written.
-  bool save_as(actions::ExportFormat format);
+  bool save_as(exports::ListingFormat format);
   // The shown line the caret is on (without the blank the viewer adds).
   QString current_line() const;
 

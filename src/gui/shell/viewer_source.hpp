@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "common/outcome.hpp"
 #include "config/trace_display.hpp"
+#include "export/export_names.hpp"
 
 namespace pravex::gui {
 
@@ -20,6 +23,11 @@ struct ViewerSource {
   std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_folder;
   // How "Review EEG" draws the recording (the installation's Display preferences).
   config::TraceDisplay display = {};
+  // Rows of another kind written beside the listing's CSV or JSON rows, as
+  // "<name>_<rows_kind>.<csv|json>" (the review's artifact spans); an empty text writes no
+  // file.  Unset: none.
+  std::function<common::Checked<std::string>(exports::ListingFormat format)> rows_beside = {};
+  std::string rows_kind = "artifacts";
 };
 
 }  // namespace pravex::gui

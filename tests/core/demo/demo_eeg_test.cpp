@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "artifacts/detection.hpp"
 #include "demo/demo.hpp"
 #include "session/session_figures.hpp"
 #include "signal/bands.hpp"
@@ -123,6 +124,53 @@ TEST_F(DemoEeg, InhibitBandsStayMostlyBelowTheirThresholds) {
       EXPECT_LT(*s.percent_above, 25) << r.path << " stream " << s.stream;
     }
   }
+}
+
+// The artifacts a clinician logs and sees are the ones detection finds with its default
+// limits: muscle at every "movement artifact" mark, blinks on the frontal channels.
+TEST_F(DemoEeg, DetectionFindsTheMovementsAndTheBlinks) {
+  int movements = 0, frontal = 0;
+  for (const Recording& r : *recordings_) {
+    const auto found = artifacts::detect(r.signals, {}, 1).spans;
+    const auto spans_of = [&](artifacts::Cause cause, std::size_t channel, double at) {
+      return std::count_if(found.begin(), found.end(), [&](const artifacts::ArtifactSpan& s) {
+        return s.cause == cause && s.channel == channel && artifacts::seconds_of(s.from) <= at &&
+               at < artifacts::seconds_of(s.to);
+      });
+    };
+    for (const session::SessionMark& m : r.session.marks) {
+      if (m.text != "movement artifact") continue;
+      ++movements;
+      std::size_t with_muscle = 0;
+      for (std::size_t k = 0; k < r.signals.channels.size(); ++k)
+        with_muscle += spans_of(artifacts::Cause::muscle, k, m.time) > 0 ? 1 : 0;
+      EXPECT_GE(2 * with_muscle, r.signals.channels.size()) << r.path << " at " << m.time;
+    }
+    const double minutes = static_cast<double>(r.signals.channels.front().values.size()) / 256.0 / 60.0;
+    for (std::size_t k = 0; k < r.signals.channels.size(); ++k) {
+      const char lobe = r.signals.channels[k].site.empty() ? ' ' : r.signals.channels[k].site[0];
+      // Amplitude spans away from the movements (whose muscle bursts are large too).
+      const auto blinks = std::count_if(found.begin(), found.end(), [&](const artifacts::ArtifactSpan& s) {
+        return s.cause == artifacts::Cause::amplitude && s.channel == k &&
+               std::none_of(r.session.marks.begin(), r.session.marks.end(), [&](const session::SessionMark& m) {
+                 return m.text == "movement artifact" && artifacts::seconds_of(s.from) < m.time + 4 &&
+                        m.time - 4 < artifacts::seconds_of(s.to);
+               });
+      });
+      // About a dozen blinks a minute; some close together make one span, and the eyes are
+      // closed for a while in some sessions.
+      if (lobe == 'F') {
+        ++frontal;
+        EXPECT_GE(static_cast<double>(blinks), 6 * minutes) << r.path << " " << r.signals.channels[k].site;
+      }
+      // Far from the eyes a blink is a few microvolts: nothing there passes the limit.
+      if (lobe == 'O' || lobe == 'P') {
+        EXPECT_EQ(blinks, 0) << r.path << " " << r.signals.channels[k].site;
+      }
+    }
+  }
+  EXPECT_GE(movements, 10);
+  EXPECT_GE(frontal, 10);
 }
 
 TEST_F(DemoEeg, MainsHumShowsAtTheClientsMainsFrequencyOnly) {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/client_recordings.hpp"
 #include "analysis/session_summaries.hpp"
 #include "demo/demo.hpp"
+#include "rawfile/client_recordings.hpp"
 #include "report/progress_report.hpp"
 #include "support/temp_dir.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/edf_export.hpp"
+#include "export/edf_export.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "scipy_peer.hpp"
 #include "signal/filtfilt.hpp"
@@ -87,9 +87,9 @@ TEST(EdfFilters, TheFileHoldsTheFilteredSignalsUnclippedAndSaysWhatWasApplied) {
   filters.highpass = 1;
   filters.lowpass = 40;
   filters.notch = 50;
-  edf::EdfOptions options;
+  exports::EdfOptions options;
   options.prepare_signals = [filters](edf::EdfContent& c) { return filter_edf_signals(c, filters); };
-  const auto done = actions::export_edf(dir / "rec.RAW", dir / "out.edf", options);
+  const auto done = exports::export_edf(dir / "rec.RAW", dir / "out.edf", options);
   ASSERT_TRUE(done.outcome) << done.outcome.message();
   const std::string file = pravex::test::read_bytes(dir / "out.edf");
   const EdfHeader h = header_of(file);

@@ -1,14 +1,18 @@
 // Artifact spans on the review window: marked by keys (M at the cursor, twice) and by
 // Ctrl+drag, dropped by Delete, suggestions accepted by Y and rejected by N, each change
-// stored at once, and the counter in step.
+// stored at once, and the counter in step; each span a line of its own kind in the
+// listing pane, and rows of their own beside the pane's CSV export.
 #include "gui/review/artifact_layer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
 #include <memory>
 
+#include "actions/listing_lines.hpp"
 #include "artifacts/review_file.hpp"
+#include "gui/common/ui_script.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -122,6 +126,78 @@ TEST_F(ArtifactLayerTest, RejectedSuggestionIsGoneAndNothingStored) {
   EXPECT_TRUE(layer_->suggestions().empty());
   EXPECT_TRUE(layer_->spans().empty());
   EXPECT_EQ(stores_, 0);
+}
+
+// The listing pane's lines of one kind, as shown.
+std::vector<std::string> shown_of_kind(const ViewerWindow& pane, actions::LineKind kind) {
+  std::vector<std::string> out;
+  for (const std::uint32_t line : pane.shown_lines())
+    if (pane.listing().lines[line].kind == kind) out.emplace_back(actions::line_text(pane.listing(), line));
+  return out;
+}
+
+TEST_F(ArtifactLayerTest, SpansAreListingLinesOfTheirOwnKindAndRowsBesideTheExport) {
+  ViewerWindow* pane = window_->listing();
+  using actions::LineKind;
+  // The suggestion is listed from the start, among the actions by its time.
+  ASSERT_EQ(shown_of_kind(*pane, LineKind::artifact),
+            std::vector<std::string>{" 0:20.00  Artifact           all              logged to 0:22.00 (2.00 s), "
+                                     "suggestion: movement artifact "});
+  traces()->set_cursor(2.0 * kRate);
+  key(Qt::Key_M);
+  ASSERT_TRUE(window_->choose_time(500));  // the feedback's start at 0:05, the cursor with it
+  const std::string chosen = pane->current_line().toStdString();
+  ASSERT_EQ(chosen.substr(0, 8), " 0:05.00");
+  key(Qt::Key_M);
+  const auto listed = shown_of_kind(*pane, LineKind::artifact);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], " 0:02.00  Artifact           all              marked to 0:05.00 (3.00 s), excluded ");
+  // Each line at its time: the span from 0:02 before the feedback's start at 0:05.
+  const auto& lines = pane->listing().lines;
+  const auto first =
+      std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.kind == LineKind::artifact; });
+  ASSERT_NE(first + 1, lines.end());
+  EXPECT_EQ(first->hundredths, 200);
+  EXPECT_GE((first + 1)->hundredths, 200);
+  // The caret stayed on its line; the traces' line times follow the new lines.
+  EXPECT_EQ(pane->current_line().toStdString(), chosen);
+  EXPECT_EQ(window_->recording().line_times.size(), lines.size());
+
+  // Shown and hidden like every other kind; the toggle is there because there are some.
+  QCheckBox* toggle = pane->kind_toggle(LineKind::artifact);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(toggle->isVisible());
+  toggle->setChecked(false);
+  EXPECT_TRUE(shown_of_kind(*pane, LineKind::artifact).empty());
+  toggle->setChecked(true);
+
+  // The CSV export writes the spans beside the action rows; "Save..." the tool's listing alone.
+  pane->set_folder_chooser([this](QWidget*) { return std::optional(dir_.path() / "out"); });
+  for (const auto format : {exports::ListingFormat::csv, exports::ListingFormat::txt}) {
+    UiScript script;
+    QString said;
+    script.on(
+        "message", [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+        [&said](QWidget* w) {
+          said = qobject_cast<QMessageBox*>(w)->text();
+          qobject_cast<QMessageBox*>(w)->accept();
+        });
+    script.start();
+    EXPECT_TRUE(pane->save_as(format));
+    ASSERT_TRUE(script.wait()) << script.failure().toStdString();
+    if (format == exports::ListingFormat::csv) {
+      EXPECT_TRUE(said.contains(QStringLiteral("24032501_artifacts.csv"))) << said.toStdString();
+    }
+  }
+  const std::string rows = test::read_bytes(dir_.path() / "out" / "24032501_artifacts.csv");
+  EXPECT_NE(rows.find("artifact,2,5,3,all,,marked,manual,0,yes,\r\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("artifact,20,22,2,all,,logged,automatic,0,no,movement artifact\r\n"), std::string::npos) << rows;
+  EXPECT_EQ(test::read_bytes(dir_.path() / "out" / "24032501_acts.txt").find("Artifact"), std::string::npos);
+
+  // Delete drops the span and its line.
+  traces()->set_cursor(3.0 * kRate);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(shown_of_kind(*pane, LineKind::artifact).size(), 1u);
 }
 
 }  // namespace

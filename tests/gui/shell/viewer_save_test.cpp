@@ -132,7 +132,7 @@ TEST_F(Saving, ExportWritesTheRowsAsTheCommandLineGivesThem) {
 TEST_F(Saving, NothingIsWrittenWhenTheFolderIsRefusedOrCannotBeMade) {
   auto viewer = open();
   folder.reset();  // the user cancels the folder question
-  EXPECT_FALSE(viewer->save_as(actions::ExportFormat::txt));
+  EXPECT_FALSE(viewer->save_as(exports::ListingFormat::txt));
   EXPECT_EQ(asked, 1);
 
   test::write_bytes(dir / "plain", "a file where the folder should be");
@@ -141,7 +141,7 @@ TEST_F(Saving, NothingIsWrittenWhenTheFolderIsRefusedOrCannotBeMade) {
   UiScript script;
   read_message(script, said);
   script.start();
-  EXPECT_FALSE(viewer->save_as(actions::ExportFormat::json));
+  EXPECT_FALSE(viewer->save_as(exports::ListingFormat::json));
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_TRUE(said.startsWith(QStringLiteral("File not written|"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromStdString((dir / "plain/out").string()))) << said.toStdString();
@@ -152,7 +152,7 @@ TEST(ViewerSaving, AListingWithoutItsRecordingOffersNoSave) {
   viewer.show();
   EXPECT_FALSE(viewer.save_button()->isVisible());
   EXPECT_FALSE(viewer.export_button()->isVisible());
-  EXPECT_FALSE(viewer.save_as(actions::ExportFormat::txt));
+  EXPECT_FALSE(viewer.save_as(exports::ListingFormat::txt));
 }
 
 struct ViewCommand : ::testing::Test {

@@ -8,38 +8,23 @@
 //   if (auto text = report_actions(raw, rewards)) save_listing(folder, raw, *text);
 //   else show(kNoEventsText);
 //
-//   if (auto rows = listing_content(raw, ExportFormat::csv, rewards))
-//     save_listing(folder, raw, *rows, ExportFormat::csv);   // folder/<stem>_acts.csv
+//   if (auto rows = listing_content(raw, ListingFormat::csv, rewards))
+//     save_listing(folder, raw, *rows, ListingFormat::csv);   // folder/<stem>_acts.csv
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
+#include "export/export_names.hpp"
 
-namespace pravex::actions {
-
-// What the tool says when a recording yields no listing.
-inline constexpr std::string_view kNoEventsTitle = "File contents";
-inline constexpr std::string_view kNoEventsText = "File has no events recorded!!!";
-
-// The listing text, or its rows as CSV (RFC 4180) or as a JSON array of objects; or the
-// recording as EDF+ (written by the EDF+ export, not as a listing).
-enum class ExportFormat { txt, csv, json, edf };
-
-std::optional<ExportFormat> export_format(std::string_view name);
-// "txt", "csv", "json" or "edf".
-std::string_view extension_of(ExportFormat format);
-
-// "<name>_acts.txt" (or .csv, .json) for a recording "<name>.RAW".
-std::string listing_file_name(const std::filesystem::path& recording, ExportFormat format = ExportFormat::txt);
+namespace pravex::exports {
 
 // The listing of a recording in the format (txt, csv or json), as printed (LF line ends;
 // CSV has its own CR LF), or the located cause when the recording gives none: it cannot
 // be read (file, byte, cause) or it logs nothing (kNoEventsText).
-common::Checked<std::string> listing_content(const std::filesystem::path& recording, ExportFormat format, int rewards);
+common::Checked<std::string> listing_content(const std::filesystem::path& recording, ListingFormat format, int rewards);
 
 struct SavedListing {
   std::filesystem::path path;  // where the listing went (or should have gone)
@@ -50,11 +35,11 @@ struct SavedListing {
 // `folder`/listing_file_name(recording, format), creating the folder when it is missing
 // and replacing an existing file atomically.
 SavedListing save_listing(const std::filesystem::path& folder, const std::filesystem::path& recording,
-                          std::string_view listing, ExportFormat format = ExportFormat::txt);
+                          std::string_view listing, ListingFormat format = ListingFormat::txt);
 
 // The same under a name the caller chose (`target`, its folder created when missing), with
 // the writer's rules (an export's folder, the recording it never replaces).
-SavedListing save_listing_as(const std::filesystem::path& target, std::string_view listing, ExportFormat format,
+SavedListing save_listing_as(const std::filesystem::path& target, std::string_view listing, ListingFormat format,
                              const common::WriteRules& rules);
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

@@ -1,4 +1,4 @@
-#include "actions/edf_export.hpp"
+#include "export/edf_export.hpp"
 
 #include "actions/action_rows.hpp"
 #include "common/atomic_write.hpp"
@@ -6,7 +6,7 @@
 #include "rawfile/recording_file.hpp"
 #include "rawfile/recording_warnings.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
 
 namespace {
 
@@ -14,32 +14,32 @@ namespace {
 // `notes` gets one line per channel left out, naming the recording.
 // The part's signals read from `file` while the file is written; the walks over it give
 // its pages back through `pages` as they go.
-common::Checked<edf::RecordingEdf> edf_file_part(const std::filesystem::path& recording, common::ByteView file,
-                                                 const edf::EdfOptions& options, common::PageReleaser& pages,
-                                                 std::vector<std::string>& notes,
-                                                 std::vector<common::Outcome>& warnings) {
+common::Checked<RecordingEdf> edf_file_part(const std::filesystem::path& recording, common::ByteView file,
+                                            const EdfOptions& options, common::PageReleaser& pages,
+                                            std::vector<std::string>& notes, std::vector<common::Outcome>& warnings) {
   auto fail = [&recording](common::Outcome outcome) {
-    return common::Checked<edf::RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
+    return common::Checked<RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
   warnings = rawfile::recording_warnings(file, recording, &pages);
-  auto part = edf::recording_edf(file, options, &pages);
+  auto part = recording_edf(file, options, &pages);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
   // A recording that logs no action still has its samples to give.  The rows go straight
   // into annotations: a million rewards are never held twice.
-  const ActionListing listed = for_each_action_row(file, options.rewards ? 1 : 0, [&](const ActionRow& row) {
-    edf::add_annotation(*part, row.time, edf::annotation_text(row.label, row.value, row.purpose));
-  });
+  const actions::ActionListing listed =
+      actions::for_each_action_row(file, options.rewards ? 1 : 0, [&](const actions::ActionRow& row) {
+        add_annotation(*part, row.time, annotation_text(row.label, row.value, row.purpose));
+      });
   // A file without the recording's actions would pass for a whole one.
-  if (listed.status == ListingStatus::unreadable) return fail(listed.outcome);
-  for (const edf::EdfSpan& span : options.spans) edf::add_span_annotation(*part, span.from, span.to, span.text);
+  if (listed.status == actions::ListingStatus::unreadable) return fail(listed.outcome);
+  for (const EdfSpan& span : options.spans) add_span_annotation(*part, span.from, span.to, span.text);
   return part;
 }
 
 }  // namespace
 
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
-                     const edf::EdfOptions& options, const std::filesystem::path& within) {
+                     const EdfOptions& options, const std::filesystem::path& within) {
   EdfExport done;
   const common::WriteRules rules = common::export_rules(recording, within);
   // A target that may not be replaced is named before the recording is read at all.
@@ -98,4 +98,4 @@ EdfExport export_edf(const std::filesystem::path& recording, const std::filesyst
   return done;
 }
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

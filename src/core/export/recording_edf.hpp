@@ -24,7 +24,7 @@
 #include "common/outcome.hpp"
 #include "edf/edf_writer.hpp"
 
-namespace pravex::edf {
+namespace pravex::exports {
 
 // An annotation with a duration (an artifact span), in 1/256 s from the recording's start.
 struct EdfSpan {
@@ -41,11 +41,11 @@ struct EdfOptions {
   std::vector<EdfSpan> spans;  // added with their durations, cut to the range
   // Applied to the signals before the file is laid out (the filters of a filtered
   // export); a failure names what was refused and stops the export.
-  std::function<common::Outcome(EdfContent&)> prepare_signals;
+  std::function<common::Outcome(edf::EdfContent&)> prepare_signals;
 };
 
 struct RecordingEdf {
-  EdfContent content;
+  edf::EdfContent content;
   std::vector<std::string> notes;  // channels left out with their causes; many counted in one line
   // Where the exported range starts and ends, in clock ticks from the recording's start.
   std::int64_t start_ticks = 0;
@@ -55,9 +55,9 @@ struct RecordingEdf {
 };
 
 // Everything but the actions.  The signals read their samples from `file` as the writer
-// reaches them (EdfSignal::read), so the bytes must outlive the part.  Fails when the header cannot be read, the clock
-// rate is 0, the control chain cannot be walked to its end (the listing's refusal), or the range is empty or lies after
-// the end of the recording.  Only the channel headers the file holds are read, and the channels kept hold no more
+// reaches them (edf::EdfSignal::read), so the bytes must outlive the part.  Fails when the header cannot be read, the
+// clock rate is 0, the control chain cannot be walked to its end (the listing's refusal), or the range is empty or lies
+// after the end of the recording.  Only the channel headers the file holds are read, and the channels kept hold no more
 // samples than the file's bytes could.
 // `pages` (optional) is told of every data block walked.
 common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
@@ -78,4 +78,4 @@ void add_span_annotation(RecordingEdf& part, std::int64_t from, std::int64_t to,
 // "EEG " and the site (ASCII, trimmed) cut to 16 characters, or "EEG Ch<channel+1>".
 std::string signal_label(std::size_t channel, std::string_view site);
 
-}  // namespace pravex::edf
+}  // namespace pravex::exports

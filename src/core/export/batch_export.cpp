@@ -1,4 +1,4 @@
-#include "actions/batch_export.hpp"
+#include "export/batch_export.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -8,17 +8,18 @@
 #include <system_error>
 #include <thread>
 
-#include "actions/client_recordings.hpp"
-#include "actions/edf_export.hpp"
-#include "actions/listing_job.hpp"
 #include "common/atomic_write.hpp"
 #include "common/outcome.hpp"
 #include "common/paths.hpp"
 #include "common/platform.hpp"
 #include "common/text.hpp"
 #include "common/unexpected.hpp"
+#include "export/edf_export.hpp"
+#include "export/export_names.hpp"
+#include "export/listing_job.hpp"
+#include "rawfile/client_recordings.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ struct Job {
 };
 
 fs::path natural_target(const fs::path& raw, const fs::path& folder, ExportFormat format) {
-  return folder / (format == ExportFormat::edf ? raw.stem().string() + ".edf" : listing_file_name(raw, format));
+  return folder / export_file_name(raw, format);
 }
 
 // The same path as any file system that ignores case sees it.
@@ -45,7 +46,7 @@ std::vector<Job> collect(const std::vector<fs::path>& client_folders, const Expo
                          std::vector<std::string>& notes) {
   std::vector<Job> jobs;
   for (const fs::path& client : client_folders)
-    for (const fs::path& raw : client_recordings(client))
+    for (const fs::path& raw : rawfile::client_recordings(client))
       jobs.push_back(
           {raw, natural_target(raw, request.out / client.filename() / raw.parent_path().filename(), request.format),
            raw.stem().string()});
@@ -84,7 +85,7 @@ common::Outcome cannot_write(const fs::path& target, std::string reason) {
 }
 
 Result export_edf_one(const Job& job, const ExportRequest& request) {
-  edf::EdfOptions options;
+  EdfOptions options;
   options.rewards = request.rewards != 0;
   Result result;
   if (request.spans) {
@@ -103,23 +104,23 @@ Result export_one(const Job& job, const ExportRequest& request) {
   const common::WriteRules rules = common::export_rules(job.recording, request.out);
   // No folder is made through a link planted below --out.
   if (const auto allowed = common::check_target(job.target, rules); !allowed) return {allowed, {}};
-  if (request.format == ExportFormat::edf) {
+  const auto listing = listing_format(request.format);
+  if (!listing) {
     std::error_code ec;
     fs::create_directories(job.target.parent_path(), ec);
     if (ec)
       return {cannot_write(job.target, "cannot create " + job.target.parent_path().string() + ": " + ec.message()), {}};
     return export_edf_one(job, request);
   }
-  const auto bytes = listing_content(job.recording, request.format, request.rewards);
+  const auto bytes = listing_content(job.recording, *listing, request.rewards);
   if (!bytes) return {common::in_file(bytes.outcome, job.recording), {}};
-  const SavedListing saved = save_listing_as(job.target, *bytes, request.format, rules);
+  const SavedListing saved = save_listing_as(job.target, *bytes, *listing, rules);
   if (!saved.outcome) return {common::in_file(saved.outcome, saved.path), {}};
-  if (request.rows && request.format != ExportFormat::txt) {
+  if (request.rows && *listing != ListingFormat::txt) {
     auto rows = request.rows(job.recording);
     if (!rows) return {common::in_file(rows.outcome, job.recording), {}};
     if (!rows->empty()) {
-      const fs::path target = job.target.parent_path() / (job.stem + "_" + request.rows_name +
-                                                          (request.format == ExportFormat::json ? ".json" : ".csv"));
+      const fs::path target = job.target.parent_path() / rows_file_name(job.stem, request.rows_name, *listing);
       if (const auto written = common::replace_file_atomically(target, *rows, rules); !written) return {written, {}};
     }
   }
@@ -157,19 +158,19 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   }
   std::vector<fs::path> clients;
   if (request.client) {
-    auto found = client_folder(request.recordings, *request.client);
+    auto found = rawfile::client_folder(request.recordings, *request.client);
     if (!found) {
       summary.failure = found.outcome;
       return summary;
     }
     clients.push_back(*found);
   } else {
-    if (const auto check = check_recordings_folder(request.recordings); !check) {
+    if (const auto check = rawfile::check_recordings_folder(request.recordings); !check) {
       summary.failure = check;
       return summary;
     }
     for (const fs::path& c : common::list_matching(request.recordings, "*", common::EntryKind::folders))
-      if (is_listed_folder(c)) clients.push_back(c);
+      if (rawfile::is_listed_folder(c)) clients.push_back(c);
   }
   summary.clients = clients.size();
   // The folder is checked once, before any worker starts: one that cannot hold the files
@@ -235,4 +236,4 @@ ExportSummary export_recordings(const ExportRequest& request, const ExportProgre
   return summary;
 }
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

@@ -1,4 +1,4 @@
-#include "actions/listing_job.hpp"
+#include "export/listing_job.hpp"
 
 #include <sstream>
 #include <system_error>
@@ -7,44 +7,23 @@
 #include "actions/action_rows.hpp"
 #include "common/text.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
+
+using actions::ActionListing;
+using actions::kNoEventsText;
+using actions::ListingStatus;
+using actions::RowFormat;
 
 namespace fs = std::filesystem;
 
-std::optional<ExportFormat> export_format(std::string_view name) {
-  if (name == "txt") return ExportFormat::txt;
-  if (name == "csv") return ExportFormat::csv;
-  if (name == "json") return ExportFormat::json;
-  if (name == "edf") return ExportFormat::edf;
-  return std::nullopt;
-}
-
-std::string_view extension_of(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::csv:
-      return "csv";
-    case ExportFormat::json:
-      return "json";
-    case ExportFormat::edf:
-      return "edf";
-    case ExportFormat::txt:
-      break;
-  }
-  return "txt";
-}
-
-std::string listing_file_name(const fs::path& recording, ExportFormat format) {
-  return recording.stem().string() + "_acts." + std::string(extension_of(format));
-}
-
-common::Checked<std::string> listing_content(const fs::path& recording, ExportFormat format, int rewards) {
+common::Checked<std::string> listing_content(const fs::path& recording, ListingFormat format, int rewards) {
   ActionListing listing;
-  if (format == ExportFormat::txt) {
-    listing = action_listing(recording, rewards);
+  if (format == ListingFormat::txt) {
+    listing = actions::action_listing(recording, rewards);
   } else {
     std::ostringstream rows;
-    listing =
-        write_action_rows(recording, rewards, format == ExportFormat::csv ? RowFormat::csv : RowFormat::json, rows);
+    listing = actions::write_action_rows(recording, rewards,
+                                         format == ListingFormat::csv ? RowFormat::csv : RowFormat::json, rows);
     listing.text = std::move(rows).str();
   }
   if (listing.status == ListingStatus::listed) return {std::move(listing.text), {}};
@@ -54,12 +33,12 @@ common::Checked<std::string> listing_content(const fs::path& recording, ExportFo
 }
 
 SavedListing save_listing(const fs::path& folder, const fs::path& recording, std::string_view listing,
-                          ExportFormat format) {
+                          ListingFormat format) {
   return save_listing_as(folder / listing_file_name(recording, format), listing, format,
                          common::export_rules(recording));
 }
 
-SavedListing save_listing_as(const fs::path& target, std::string_view listing, ExportFormat format,
+SavedListing save_listing_as(const fs::path& target, std::string_view listing, ListingFormat format,
                              const common::WriteRules& rules) {
   SavedListing saved;
   saved.path = target;
@@ -78,8 +57,8 @@ SavedListing save_listing_as(const fs::path& target, std::string_view listing, E
   }
   // CSV rows end with CR LF already; a quoted field may hold a bare line end of its own.
   saved.outcome = common::replace_file_atomically(
-      saved.path, format == ExportFormat::csv ? std::string(listing) : common::with_crlf(listing), rules);
+      saved.path, format == ListingFormat::csv ? std::string(listing) : common::with_crlf(listing), rules);
   return saved;
 }
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

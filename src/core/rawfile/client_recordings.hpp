@@ -13,7 +13,7 @@
 
 #include "common/outcome.hpp"
 
-namespace pravex::actions {
+namespace pravex::rawfile {
 
 // False for names starting with a dot (and empty ones): no client or class lives there.
 bool is_listed_folder(const std::filesystem::path& folder);
@@ -28,4 +28,4 @@ common::Checked<std::filesystem::path> client_folder(const std::filesystem::path
 // Every "*.RAW" file of the client's protocol-class folders.
 std::vector<std::filesystem::path> client_recordings(const std::filesystem::path& client_folder);
 
-}  // namespace pravex::actions
+}  // namespace pravex::rawfile

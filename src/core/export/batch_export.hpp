@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/listing_job.hpp"
 #include "common/outcome.hpp"
-#include "edf/recording_edf.hpp"
+#include "export/export_names.hpp"
+#include "export/recording_edf.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
 
 // A recording that was not exported, and why: the outcome names the file concerned (the
 // recording, or the file that could not be written for it).
@@ -63,7 +63,7 @@ struct ExportRequest {
   // EDF+: the spans (artifacts) each file carries as annotations with a duration; called
   // on the workers, so it must be safe to call from several threads at once.  A failure
   // leaves the recording out with its cause.  Empty: none.
-  std::function<common::Checked<std::vector<edf::EdfSpan>>(const std::filesystem::path& recording)> spans;
+  std::function<common::Checked<std::vector<EdfSpan>>(const std::filesystem::path& recording)> spans;
   // CSV and JSON: rows of another kind (artifacts) written beside each listing as
   // "<name>_<rows_name>.<csv|json>"; an empty text writes no file.  Called on the workers.
   std::function<common::Checked<std::string>(const std::filesystem::path& recording)> rows;
@@ -72,4 +72,4 @@ struct ExportRequest {
 
 ExportSummary export_recordings(const ExportRequest& request, const ExportProgress& progress = {});
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

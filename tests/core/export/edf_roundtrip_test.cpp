@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "actions/action_rows.hpp"
-#include "actions/edf_export.hpp"
 #include "common/calendar.hpp"
+#include "export/edf_export.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "strict_edf_reader.hpp"
@@ -22,6 +22,9 @@
 
 namespace pravex::edf {
 namespace {
+
+using exports::annotation_text;
+using exports::EdfOptions;
 
 namespace fs = std::filesystem;
 using rawfile::ActionGroup;
@@ -148,7 +151,7 @@ TEST_P(EdfRoundTrip, EverySampleAndEveryActionComesBack) {
   const Case& c = GetParam();
   const fs::path raw = dir / "rec.RAW", out = dir / "rec.edf";
   build(c, raw);
-  const actions::EdfExport done = actions::export_edf(raw, out, c.options);
+  const exports::EdfExport done = exports::export_edf(raw, out, c.options);
   ASSERT_TRUE(done.outcome.ok()) << done.outcome.message();
 
   const double start = c.options.from.value_or(0.0);

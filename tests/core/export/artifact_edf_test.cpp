@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/edf_export.hpp"
 #include "artifacts/artifact_export.hpp"
+#include "export/edf_export.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -83,12 +83,12 @@ TEST(ArtifactEdf, SpansComeBackWithTheirDurations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    edf::EdfOptions options;
+    exports::EdfOptions options;
     options.from = c.from;
     options.to = c.to;
     options.spans = edf_spans(read->artifacts.excluded, read->recording);
     const fs::path out = dir / "out.edf";
-    const auto done = actions::export_edf(raw, out, options);
+    const auto done = exports::export_edf(raw, out, options);
     ASSERT_TRUE(done.outcome) << done.outcome.message();
     int error = 0;
     const auto annotations = libedf_annotations(out, error);

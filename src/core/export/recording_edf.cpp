@@ -1,4 +1,4 @@
-#include "edf/recording_edf.hpp"
+#include "export/recording_edf.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 
-namespace pravex::edf {
+namespace pravex::exports {
 
 namespace {
 
@@ -76,7 +76,7 @@ struct Channel {
 }  // namespace
 
 std::string signal_label(std::size_t channel, std::string_view site) {
-  const std::string text(common::trim(ascii_text(common::trim(site))));
+  const std::string text(common::trim(edf::ascii_text(common::trim(site))));
   if (text.empty()) return "EEG Ch" + std::to_string(channel + 1);
   return ("EEG " + text).substr(0, 16);
 }
@@ -109,7 +109,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     return {std::nullopt, common::failed(ReadStatus::wrong_shape, "the range ends before it starts")};
 
   RecordingEdf part;
-  EdfContent& content = part.content;
+  edf::EdfContent& content = part.content;
   content.clock_rate = header->CLOCKRATE;
   const auto version = header->VERSION;
   const auto extension = rawfile::read_extension_header(file, version);
@@ -120,7 +120,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   } else {
     char sex = 'X';
     if (extension) sex = common::upper_ascii(static_cast<char>(extension->BSEX));
-    content.patient = patient_field(code, sex, extension ? extension->JDOB : 0, name);
+    content.patient = edf::patient_field(code, sex, extension ? extension->JDOB : 0, name);
   }
 
   // The sites come from the control chain: a chain that cannot be walked to its end makes
@@ -150,7 +150,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
       left_out.add(k, label_of(k), "its rate divisor is 0");
       continue;
     }
-    if (!physical_range(channel->SCALEFACTOR)) {
+    if (!edf::physical_range(channel->SCALEFACTOR)) {
       left_out.add(k, label_of(k),
                    "its scale factor " + common::format_c("%.6g", channel->SCALEFACTOR) +
                        " gives no physical range of 8 characters");
@@ -196,10 +196,11 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   for (const Channel& c : channels)
     end_ticks = std::max<std::int64_t>(end_ticks, static_cast<std::int64_t>(c.samples.size) * c.divisor);
   if (options.from && !channels.empty() && part.start_ticks >= end_ticks)
-    return {std::nullopt, common::failed(ReadStatus::wrong_shape,
-                                         "the range starts at " + decimal_text(part.start_ticks, header->CLOCKRATE) +
-                                             " s, after the end of the recording (" +
-                                             decimal_text(end_ticks, header->CLOCKRATE) + " s)")};
+    return {std::nullopt,
+            common::failed(ReadStatus::wrong_shape, "the range starts at " +
+                                                        edf::decimal_text(part.start_ticks, header->CLOCKRATE) +
+                                                        " s, after the end of the recording (" +
+                                                        edf::decimal_text(end_ticks, header->CLOCKRATE) + " s)")};
 
   for (Channel& c : channels) {
     const auto size = static_cast<std::size_t>(c.samples.size);
@@ -207,7 +208,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     std::size_t end = size;
     if (options.to) end = std::min(end, static_cast<std::size_t>(std::ceil(*options.to * clock / c.divisor - 1e-9)));
     end = std::max(std::min(first, size), end);
-    EdfSignal signal;
+    edf::EdfSignal signal;
     signal.label = label_of(c.index);
     signal.scale = c.scale;
     signal.divisor = c.divisor;
@@ -220,8 +221,8 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     };
     content.channels.push_back(std::move(signal));
   }
-  content.start = start_fields(header->DATECODE, header->TIMECODE,
-                               static_cast<std::uint64_t>(part.start_ticks / header->CLOCKRATE));
+  content.start = edf::start_fields(header->DATECODE, header->TIMECODE,
+                                    static_cast<std::uint64_t>(part.start_ticks / header->CLOCKRATE));
   return {std::move(part), {}};
 }
 
@@ -246,4 +247,4 @@ void add_span_annotation(RecordingEdf& part, std::int64_t from, std::int64_t to,
   part.content.annotations.push_back({onset, std::move(text), end - onset});
 }
 
-}  // namespace pravex::edf
+}  // namespace pravex::exports

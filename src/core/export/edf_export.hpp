@@ -3,7 +3,7 @@
 // listing as an annotation (each reward an item of its own unless left out).  The desktop
 // tool's range window, `pravex-cli edf` and the batch export all write through here.
 //
-//   edf::EdfOptions options;
+//   EdfOptions options;
 //   options.anonymize = true;
 //   const EdfExport done = export_edf("24032501.RAW", "session.edf", options);
 //   for (const auto& note : done.notes) std::cerr << note << '\n';    // channels left out
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/outcome.hpp"
-#include "edf/recording_edf.hpp"
+#include "export/recording_edf.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
 
 struct EdfExport {
   common::Outcome outcome;         // names the recording or the target that failed
@@ -30,6 +30,6 @@ struct EdfExport {
 // recording itself nor any other file that reads as a recording; `within` (an export's
 // folder) is a folder below which no link on the way to `out` is followed.
 EdfExport export_edf(const std::filesystem::path& recording, const std::filesystem::path& out,
-                     const edf::EdfOptions& options, const std::filesystem::path& within = {});
+                     const EdfOptions& options, const std::filesystem::path& within = {});
 
-}  // namespace pravex::actions
+}  // namespace pravex::exports

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/edf_export.hpp"
 #include "edf/edf_writer.hpp"
+#include "export/edf_export.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_builder.hpp"
@@ -38,7 +38,7 @@ rawfile::RecordingBuilder ten_seconds(const std::vector<std::uint32_t>& marks = 
 }
 
 struct Exported {
-  actions::EdfExport done;
+  exports::EdfExport done;
   std::string bytes;  // empty when nothing was written
 };
 
@@ -46,7 +46,7 @@ Exported export_bytes(const test::TempDir& dir, const std::string& recording) {
   const fs::path raw = dir / "r.RAW", out = dir / "r.edf";
   test::write_bytes(raw, recording);
   fs::remove(out);
-  Exported e{actions::export_edf(raw, out, {}), {}};
+  Exported e{exports::export_edf(raw, out, {}), {}};
   if (fs::exists(out)) e.bytes = test::read_bytes(out);
   return e;
 }

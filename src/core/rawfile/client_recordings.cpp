@@ -1,11 +1,11 @@
-#include "actions/client_recordings.hpp"
+#include "rawfile/client_recordings.hpp"
 
 #include <string>
 #include <system_error>
 
 #include "common/paths.hpp"
 
-namespace pravex::actions {
+namespace pravex::rawfile {
 
 namespace fs = std::filesystem;
 
@@ -51,4 +51,4 @@ std::vector<fs::path> client_recordings(const fs::path& client_folder) {
   return out;
 }
 
-}  // namespace pravex::actions
+}  // namespace pravex::rawfile

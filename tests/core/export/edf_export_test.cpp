@@ -1,5 +1,5 @@
 // The header of an exported recording, anonymizing, and failures that leave nothing behind.
-#include "actions/edf_export.hpp"
+#include "export/edf_export.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/calendar.hpp"
-#include "edf/recording_edf.hpp"
+#include "export/recording_edf.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "strict_edf_reader.hpp"
@@ -16,6 +16,10 @@
 
 namespace pravex::edf {
 namespace {
+
+using exports::add_annotation;
+using exports::EdfOptions;
+using exports::recording_edf;
 
 namespace fs = std::filesystem;
 using rawfile::ActionGroup;
@@ -38,7 +42,7 @@ testing::ReadFile exported(const test::TempDir& dir, const rawfile::RecordingBui
                            std::string* bytes = nullptr) {
   const fs::path raw = dir / "r.RAW", out = dir / "r.edf";
   EXPECT_TRUE(b.write(raw));
-  const auto done = actions::export_edf(raw, out, o);
+  const auto done = exports::export_edf(raw, out, o);
   EXPECT_TRUE(done.outcome.ok()) << done.outcome.message();
   const std::string file = test::read_bytes(out);
   if (bytes) *bytes = file;
@@ -127,7 +131,7 @@ TEST(EdfExportFailure, ReadOnlyOrFullFolderFailsNamingTheTargetAndLeavesNothing)
       fs::permissions(target, static_cast<fs::perms>(c.mode));
     }
     const fs::path out = target / "out.edf";
-    const auto done = actions::export_edf(raw, out, {});
+    const auto done = exports::export_edf(raw, out, {});
     EXPECT_FALSE(done.outcome.ok()) << c.name;
     EXPECT_EQ(done.outcome.status, common::ReadStatus::cannot_write) << c.name;
     EXPECT_EQ(done.outcome.message().rfind(out.string() + ": cannot be written: ", 0), 0u) << done.outcome.message();
@@ -158,7 +162,7 @@ TEST(EdfExportFailure, UnreadableInputOrEmptyRangeNamesTheRecordingAndWritesNoth
       {raw, backwards, "the range ends before it starts"},
   };
   for (const auto& c : cases) {
-    const auto done = actions::export_edf(c.input, out, c.options);
+    const auto done = exports::export_edf(c.input, out, c.options);
     EXPECT_FALSE(done.outcome.ok());
     EXPECT_EQ(done.outcome.file, c.input.string());
     EXPECT_EQ(done.outcome.sentence.rfind(c.sentence, 0), 0u) << done.outcome.sentence;

@@ -1,10 +1,10 @@
-#include "actions/listing_job.hpp"
+#include "export/listing_job.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
 
-namespace pravex::actions {
+namespace pravex::exports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 TEST(ListingFileName, DropsTheExtension) {
   EXPECT_EQ(listing_file_name("/a/X.RAW"), "X_acts.txt");
   EXPECT_EQ(listing_file_name("/a/rec.2.raw"), "rec.2_acts.txt");
-  EXPECT_EQ(listing_file_name("/a/X.RAW", ExportFormat::csv), "X_acts.csv");
-  EXPECT_EQ(listing_file_name("/a/X.RAW", ExportFormat::json), "X_acts.json");
+  EXPECT_EQ(listing_file_name("/a/X.RAW", ListingFormat::csv), "X_acts.csv");
+  EXPECT_EQ(listing_file_name("/a/X.RAW", ListingFormat::json), "X_acts.json");
 }
 
 TEST(SaveListing, CreatesAMissingFolderWithItsParents) {
@@ -34,9 +34,9 @@ TEST(SaveListing, RowsKeepTheirOwnLineEnds) {
   // CSV rows end with CR LF and a quoted field may hold a bare LF; JSON gets CR LF.
   test::TempDir dir;
   const std::string csv = "seconds,label\r\n1,\"two\nlines\"\r\n";
-  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", csv, ExportFormat::csv).outcome);
+  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", csv, ListingFormat::csv).outcome);
   EXPECT_EQ(test::read_bytes(dir / "R_acts.csv"), csv);
-  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", "[\n{}\n]\n", ExportFormat::json).outcome);
+  ASSERT_TRUE(save_listing(dir.path(), "R.RAW", "[\n{}\n]\n", ListingFormat::json).outcome);
   EXPECT_EQ(test::read_bytes(dir / "R_acts.json"), "[\r\n{}\r\n]\r\n");
 }
 
@@ -56,4 +56,4 @@ TEST(SaveListing, WritesCrLfReplacingAnOldFileAndNamesAFailure) {
 }
 
 }  // namespace
-}  // namespace pravex::actions
+}  // namespace pravex::exports
