@@ -116,14 +116,14 @@ struct Prepared {
 
 // The validity test of the listing: a recording header and a control chain that can be
 // walked to its end.  Otherwise why not, and where.
-common::Checked<Prepared> prepare(common::ByteView file) {
+common::Checked<Prepared> prepare(const rawfile::OpenedRecording& rec) {
   common::Checked<Prepared> result;
-  if (auto check = rawfile::recording_header_outcome(file); !check) {
-    result.outcome = std::move(check);
+  if (!rec.header) {
+    result.outcome = rec.header_outcome;
     return result;
   }
-  const auto header = rawfile::read_recording_header(file);
-  Prepared p{header->CONTROLOFFSET, scan(file, header->CONTROLOFFSET)};
+  const std::uint32_t base = rec.header->CONTROLOFFSET;
+  Prepared p{base, scan(rec.file, base)};
   if (!p.scan.outcome) {
     result.outcome = std::move(p.scan.outcome);
     return result;
@@ -136,14 +136,20 @@ common::Checked<Prepared> prepare(common::ByteView file) {
 // and names it in a failure), then hands its bytes and the scan to `use` (only when it
 // is readable and holds records).
 template <typename Use>
-ActionListing read_listing(common::ByteView file, Use&& use) {
-  auto prepared = prepare(file);
+ActionListing read_listing(const rawfile::OpenedRecording& rec, Use&& use) {
+  const common::ByteView file = rec.file;
+  auto prepared = prepare(rec);
   if (!prepared) return ActionListing{ListingStatus::unreadable, {}, std::move(prepared.outcome), {}};
   if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}, prepared->scan.warnings};
   ActionListing result;
   use(file, *prepared, result);
   result.warnings = std::move(prepared->scan.warnings);
   return result;
+}
+
+template <typename Use>
+ActionListing read_listing(common::ByteView file, Use&& use) {
+  return read_listing(rawfile::opened_recording(file), std::forward<Use>(use));
 }
 
 template <typename Use>
@@ -284,6 +290,12 @@ ActionListing for_each_action(const std::filesystem::path& path, const ActionVis
 ActionListing for_each_action(common::ByteView file, const ActionVisit& visit) {
   return read_listing(
       file, [&](common::ByteView bytes, const Prepared& p, ActionListing&) { visit_in_time_order(bytes, p, visit); });
+}
+
+ActionListing for_each_action(const rawfile::OpenedRecording& recording, const ActionVisit& visit) {
+  return read_listing(recording, [&](common::ByteView bytes, const Prepared& p, ActionListing&) {
+    visit_in_time_order(bytes, p, visit);
+  });
 }
 
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret, std::ostream* dest,

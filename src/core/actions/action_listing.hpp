@@ -36,6 +36,7 @@
 #include "actions/decoder.hpp"
 #include "common/bytes.hpp"
 #include "common/outcome.hpp"
+#include "rawfile/opened_recording.hpp"
 
 namespace pravex::actions {
 
@@ -59,6 +60,7 @@ ActionListing action_listing(common::ByteView file, int rewards);
 using ActionVisit = std::function<void(const ActionRef& item)>;
 ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit);
 ActionListing for_each_action(common::ByteView file, const ActionVisit& visit);
+ActionListing for_each_action(const rawfile::OpenedRecording& recording, const ActionVisit& visit);
 
 std::optional<std::string> report_actions(const std::filesystem::path& path, int rewards, bool ret = true,
                                           std::ostream* dest = nullptr, std::ostream* console = &std::cout);

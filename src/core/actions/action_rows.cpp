@@ -116,6 +116,12 @@ ActionListing for_each_action_row(common::ByteView recording, int rewards,
   return for_each_action(recording, row_visit(rewards, visit, row));
 }
 
+ActionListing for_each_action_row(const rawfile::OpenedRecording& recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit) {
+  ActionRow row;
+  return for_each_action(recording, row_visit(rewards, visit, row));
+}
+
 common::Checked<std::vector<ActionRow>> action_rows(const std::filesystem::path& recording, int rewards) {
   std::vector<ActionRow> rows;
   ActionListing done = for_each_action_row(recording, rewards, [&](const ActionRow& row) { rows.push_back(row); });

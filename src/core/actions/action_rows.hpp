@@ -74,6 +74,8 @@ ActionListing for_each_action_row(const std::filesystem::path& recording, int re
 // The same over the bytes of a recording the caller holds open.
 ActionListing for_each_action_row(common::ByteView recording, int rewards,
                                   const std::function<void(const ActionRow&)>& visit);
+ActionListing for_each_action_row(const rawfile::OpenedRecording& recording, int rewards,
+                                  const std::function<void(const ActionRow&)>& visit);
 
 // Every row in memory, or the located cause when the recording gives no listing (for
 // small recordings and tests; large ones go through for_each_action_row).

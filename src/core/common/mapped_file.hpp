@@ -81,11 +81,15 @@ class PageReleaser {
   }
   // A visit at a known place: the pages given back are then only those around the places
   // visited since the last time, which costs far less than the whole mapping's.
+  // Visits that all lie within kNearby of each other hold few pages however many they
+  // are (a walk along blocks packed closely, many to a page), so they are given back only
+  // once they spread further: a walk in file order then costs one release a megabyte.
+  static constexpr std::size_t kNearby = std::size_t{1} << 20;
   void visited(std::size_t offset) {
     if (!mapping_) return;
     low_ = std::min(low_, offset);
     high_ = std::max(high_, offset);
-    if (++visits_ >= per_release_) release();
+    if (++visits_ >= per_release_ && (whole_ || high_ - low_ >= kNearby)) release();
   }
 
  private:

@@ -43,6 +43,15 @@ void put_samples(char* out, const EdfSignal& signal, std::size_t first, std::siz
   const std::size_t size = signal.size();
   const std::size_t have = first < size ? std::min(count, size - first) : 0;
   const std::int16_t* samples = nullptr;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A signal that reads its samples puts them straight into the record: EDF stores
+    // them as the machine holds them, and the record's place of them is 2-byte aligned.
+    if (have > 0 && signal.read) {
+      signal.read(first, have, reinterpret_cast<std::int16_t*>(out));
+      std::memset(out + 2 * have, 0, 2 * (count - have));
+      return;
+    }
+  }
   if (have > 0 && signal.read) {
     scratch.resize(have);
     signal.read(first, have, scratch.data());

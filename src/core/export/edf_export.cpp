@@ -20,14 +20,18 @@ common::Checked<RecordingEdf> edf_file_part(const std::filesystem::path& recordi
   auto fail = [&recording](common::Outcome outcome) {
     return common::Checked<RecordingEdf>{std::nullopt, common::in_file(std::move(outcome), recording)};
   };
-  warnings = rawfile::recording_warnings(file, recording, &pages);
-  auto part = recording_edf(file, options, &pages);
+  // The header is decoded once and the data chains walked once, side by side, for the
+  // warnings, the counts and the streams alike.
+  rawfile::OpenedRecording opened = rawfile::opened_recording(file);
+  warnings = rawfile::recording_warnings(opened, &pages);
+  for (common::Outcome& w : warnings) w = common::in_file(std::move(w), recording);
+  auto part = recording_edf(opened, options, &pages);
   if (!part) return fail(part.outcome);
   for (const std::string& note : part->notes) notes.push_back(recording.string() + ": " + note);
   // A recording that logs no action still has its samples to give.  The rows go straight
   // into annotations: a million rewards are never held twice.
   const actions::ActionListing listed =
-      actions::for_each_action_row(file, options.rewards ? 1 : 0, [&](const actions::ActionRow& row) {
+      actions::for_each_action_row(opened, options.rewards ? 1 : 0, [&](const actions::ActionRow& row) {
         add_annotation(*part, row.time, annotation_text(row.label, row.value, row.purpose));
       });
   // A file without the recording's actions would pass for a whole one.

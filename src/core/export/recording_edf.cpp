@@ -95,7 +95,14 @@ std::string annotation_text(std::string_view label, std::string_view value, std:
 
 common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
                                             common::PageReleaser* pages) {
-  const auto header = rawfile::read_recording_header(file);
+  rawfile::OpenedRecording recording = rawfile::opened_recording(file);
+  return recording_edf(recording, options, pages);
+}
+
+common::Checked<RecordingEdf> recording_edf(rawfile::OpenedRecording& recording, const EdfOptions& options,
+                                            common::PageReleaser* pages) {
+  const common::ByteView file = recording.file;
+  const auto& header = recording.header;
   if (!header)
     return {std::nullopt, common::failed_at_byte(ReadStatus::malformed, 0,
                                                  "the header at byte 0 is no recording's header (short, or a format "
@@ -111,8 +118,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   RecordingEdf part;
   edf::EdfContent& content = part.content;
   content.clock_rate = header->CLOCKRATE;
-  const auto version = header->VERSION;
-  const auto extension = rawfile::read_extension_header(file, version);
+  const auto& extension = recording.extension;
   const std::string code(common::trim(rawfile::cstring(header->CLIENTCODE, rawfile::CLIENTCODE_WIDTH)));
   const std::string name(common::trim(rawfile::cstring(header->CLIENTNAME, rawfile::CLIENTNAME_WIDTH)));
   if (options.anonymize) {
@@ -125,7 +131,7 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
 
   // The sites come from the control chain: a chain that cannot be walked to its end makes
   // the recording unreadable here as it is for the listing.
-  auto found = rawfile::initial_sites(file);
+  auto found = rawfile::initial_sites(recording);
   if (!found) return {std::nullopt, std::move(found.outcome)};
   const rawfile::InitialSites sites = std::move(*found);
   auto label_of = [&sites](std::size_t k) {
@@ -137,15 +143,14 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
   // chains share blocks costs what the file costs, not 65,535 times it.
   ChannelNotes left_out;
   const std::size_t claimed = header->NUMBERCHANNELS;
-  const std::size_t held = rawfile::channel_headers_held(file, version, claimed);
+  const std::size_t held = recording.channels.size();
   std::uint64_t budget = file.size() / 2;
   std::vector<Channel> channels;
+  // Every chain walked once, side by side, for both the counts and the streams; chains
+  // that share blocks beyond the file's size are walked one by one below instead.
+  rawfile::survey_data_chains(recording, pages, file.size());
   for (std::size_t k = 0; k < held; ++k) {
-    const auto channel = rawfile::read_channel_header(file, version, k);
-    if (!channel) {
-      left_out.add(k, label_of(k), "its header lies beyond the end of the file");
-      continue;
-    }
+    const rawfile::ChannelHeader* channel = &recording.channels[k];
     if (channel->RATEDIVISOR == 0) {
       left_out.add(k, label_of(k), "its rate divisor is 0");
       continue;
@@ -158,8 +163,11 @@ common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOpti
     }
     // One walk of the chain serves both the count and the stream (a walk of a long
     // recording faults its pages in again); a chain the stream refuses is counted alone.
-    rawfile::ChannelSampleStream data = rawfile::stream_samples(file, static_cast<int>(k), pages);
-    const std::uint64_t count = data.ok() ? data.size : rawfile::chain_sample_count(file, channel->FIRSTBLOCK, pages);
+    rawfile::ChannelSampleStream data = rawfile::stream_samples(recording, static_cast<int>(k), pages);
+    std::uint64_t count = data.size;
+    if (!data.ok())
+      count = k < recording.chains.size() ? recording.chains[k].samples
+                                          : rawfile::chain_sample_count(file, channel->FIRSTBLOCK, pages);
     if (count > budget) {
       left_out.add(
           k, label_of(k),

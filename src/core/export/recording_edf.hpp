@@ -23,6 +23,7 @@
 #include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "edf/edf_writer.hpp"
+#include "rawfile/opened_recording.hpp"
 
 namespace pravex::exports {
 
@@ -61,6 +62,10 @@ struct RecordingEdf {
 // samples than the file's bytes could.
 // `pages` (optional) is told of every data block walked.
 common::Checked<RecordingEdf> recording_edf(common::ByteView file, const EdfOptions& options,
+                                            common::PageReleaser* pages = nullptr);
+// The same on a recording opened once: its header as decoded there, its data chains
+// surveyed once (or as surveyed already) for the counts and the streams alike.
+common::Checked<RecordingEdf> recording_edf(rawfile::OpenedRecording& recording, const EdfOptions& options,
                                             common::PageReleaser* pages = nullptr);
 
 // "label value purpose" parted by single blanks (each part trimmed, empty parts left out),

@@ -24,6 +24,7 @@ struct ChannelSetup {
   ChannelReadStatus status = ChannelReadStatus::ok;
   std::uint32_t first_block = 0;
   bool rescale = false;
+  double scale = 0.0;
   common::Outcome outcome;
 };
 
@@ -36,43 +37,44 @@ ChannelSetup refused(ChannelReadStatus status, common::Outcome why) {
   return setup;
 }
 
-ChannelSetup setup_channel(ByteView file, int channel) {
+ChannelSetup setup_channel(const OpenedRecording& rec, int channel) {
   using common::ReadStatus;
-  // The FILLER text is read first: the rescale rule depends on it, and a file whose
-  // extension cannot be read fails even for channels the rule would not touch.
-  const auto filler = rawheaderfield(file, "FILLER");
+  const ByteView file = rec.file;
   if (file.size() < kHeaderSize)
     return refused(ChannelReadStatus::read_failed,
                    common::failed_at_byte(ReadStatus::truncated, file.size(),
                                           "the file ends at byte " + std::to_string(file.size()) + ", inside the " +
                                               std::to_string(kHeaderSize) + "-byte recording header"));
-  const auto version = *common::read_u16(file, raw_offsets::VERSION);
-  if (!is_valid_format(version))
+  const auto version = rec.version;
+  if (!rec.header)
     return refused(ChannelReadStatus::bad_version,
                    common::failed_at_byte(ReadStatus::unsupported, raw_offsets::VERSION,
                                           "format code " + std::to_string(version) + " is not accepted"));
-  const auto count = *common::read_u16(file, raw_offsets::NUMBERCHANNELS);
+  const auto count = rec.header->NUMBERCHANNELS;
   if (channel < 0 || channel >= count)
     return refused(
         ChannelReadStatus::bad_channel,
         common::failed_at_byte(ReadStatus::wrong_shape, raw_offsets::NUMBERCHANNELS,
                                channel_name(channel) + " is beyond the channel count " + std::to_string(count)));
   const auto at = channel_header_offset(version, static_cast<std::size_t>(channel));
-  if (!common::fits(file, at, kChannelHeaderSize))
+  if (static_cast<std::size_t>(channel) >= rec.channels.size())
     return refused(
         ChannelReadStatus::read_failed,
         common::failed_at_byte(ReadStatus::truncated, at,
                                "the header of " + channel_name(channel) + " at byte " + std::to_string(at) +
                                    " runs past the end of the file (" + std::to_string(file.size()) + " bytes)"));
-  if (!filler || !std::holds_alternative<std::string>(*filler))
+  // The rescale rule depends on the FILLER text, and a file whose extension cannot be
+  // read fails even for channels the rule would not touch.
+  if (!rec.filler)
     return refused(ChannelReadStatus::read_failed,
                    common::failed_at_byte(ReadStatus::malformed, kHeaderSize,
                                           "the header's extension (FILLER) cannot be read, so the samples of " +
                                               channel_name(channel) + " cannot be scaled"));
-  const auto& text = std::get<std::string>(*filler);
+  const ChannelHeader& header = rec.channels[static_cast<std::size_t>(channel)];
   ChannelSetup setup;
-  setup.rescale = text.starts_with("PB=422p ") && *common::read_u8(file, at) == 1;
-  setup.first_block = *common::read_u32(file, at + channel_offsets::FIRSTBLOCK);
+  setup.rescale = rec.filler->starts_with("PB=422p ") && header.DEVICETYPE == 1;
+  setup.first_block = header.FIRSTBLOCK;
+  setup.scale = header.SCALEFACTOR;
   if (setup.first_block == 0)
     return refused(ChannelReadStatus::no_data,
                    common::failed_at_byte(ReadStatus::wrong_shape, at + channel_offsets::FIRSTBLOCK,
@@ -207,9 +209,10 @@ std::optional<ChannelParams> rawparams(ByteView file, int /*showdevs*/) {
   return params;
 }
 
-RawChannelData rawread(ByteView file, int channel) {
-  const auto setup = setup_channel(file, channel);
+RawChannelData rawread(const OpenedRecording& rec, int channel) {
+  const auto setup = setup_channel(rec, channel);
   if (setup.status != ChannelReadStatus::ok) return {{}, setup.status, setup.outcome};
+  const ByteView file = rec.file;
   RawChannelData data;
   std::uint32_t last = 0;
   const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
@@ -224,11 +227,13 @@ RawChannelData rawread(ByteView file, int channel) {
   return data;
 }
 
-ChannelBlocks rawsampleblocks(ByteView file, int channel) {
-  // The failures come in rawread's order, so both give the same pair for the same file.
-  const auto setup = setup_channel(file, channel);
-  if (setup.status != ChannelReadStatus::ok) return {{}, 0, 0.0, 0, setup.status, setup.outcome};
+RawChannelData rawread(ByteView file, int channel) { return rawread(opened_recording(file), channel); }
 
+ChannelBlocks rawsampleblocks(const OpenedRecording& rec, int channel) {
+  // The failures come in rawread's order, so both give the same pair for the same file.
+  const auto setup = setup_channel(rec, channel);
+  if (setup.status != ChannelReadStatus::ok) return {{}, 0, 0.0, 0, setup.status, setup.outcome};
+  const ByteView file = rec.file;
   ChannelBlocks out;
   std::size_t blocks = 0;
   std::uint32_t last = 0;
@@ -243,30 +248,17 @@ ChannelBlocks rawsampleblocks(ByteView file, int channel) {
   if (end == detail::ChainEnd::beyond_end)
     return {{}, 0, 0.0, 0, ChannelReadStatus::read_failed, chain_beyond_end(file, channel, setup.first_block, last)};
   if (blocks == 0) return {{}, 0, 0.0, 0, ChannelReadStatus::no_data, no_data_block(channel, setup.first_block)};
-
-  // The channel's own header, which setup_channel found in the file, holds its scale
-  // factor; the headers of the other channels need not be there.
-  const auto version = *common::read_u16(file, 4);
-  const auto scale_at =
-      channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR;
-  const auto read_scale = common::read_f64(file, scale_at);
-  if (!read_scale)
-    return {{},
-            0,
-            0.0,
-            0,
-            ChannelReadStatus::read_failed,
-            common::failed_at_byte(common::ReadStatus::truncated, scale_at,
-                                   "the scale factor of " + channel_name(channel) + " at byte " +
-                                       std::to_string(scale_at) + " lies past the end of the file")};
-  out.scale = *read_scale;
+  out.scale = setup.scale;  // from the channel's own header, which lies in the file
   out.shift = setup.rescale ? 3 : 0;
   return out;
 }
 
-ChannelSamples rawreadsamples(ByteView file, int channel) {
-  const ChannelBlocks where = rawsampleblocks(file, channel);
+ChannelBlocks rawsampleblocks(ByteView file, int channel) { return rawsampleblocks(opened_recording(file), channel); }
+
+ChannelSamples rawreadsamples(const OpenedRecording& rec, int channel) {
+  const ChannelBlocks where = rawsampleblocks(rec, channel);
   if (!where.ok()) return {{}, 0.0, where.status, where.outcome};
+  const ByteView file = rec.file;
   ChannelSamples out;
   out.scale = where.scale;
   out.samples.reserve(where.total);
@@ -286,31 +278,110 @@ ChannelSamples rawreadsamples(ByteView file, int channel) {
   return out;
 }
 
-ChannelSampleStream stream_samples(ByteView file, int channel, common::PageReleaser* pages) {
+ChannelSamples rawreadsamples(ByteView file, int channel) { return rawreadsamples(opened_recording(file), channel); }
+
+ChannelSampleStream stream_samples(const OpenedRecording& rec, int channel, common::PageReleaser* pages) {
   // Checked in rawreadsamples' order, so that both give the same status for the same file.
-  const auto setup = setup_channel(file, channel);
+  const ByteView file = rec.file;
+  const auto setup = setup_channel(rec, channel);
   if (setup.status != ChannelReadStatus::ok) return {file, 0, 0.0, setup.status};
-  std::uint64_t total = 0;
-  std::size_t blocks = 0;
-  const auto end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
-    total += block_sample_count(file, offset, length);
-    ++blocks;
-    if (pages) pages->visited(offset);
-  });
-  if (end == detail::ChainEnd::beyond_end) return {file, 0, 0.0, ChannelReadStatus::read_failed};
-  if (blocks == 0) return {file, 0, 0.0, ChannelReadStatus::no_data};
-  const auto version = *common::read_u16(file, 4);
-  const auto read_scale = common::read_f64(
-      file, channel_header_offset(version, static_cast<std::size_t>(channel)) + channel_offsets::SCALEFACTOR);
-  if (!read_scale) return {file, 0, 0.0, ChannelReadStatus::read_failed};
+  ChainSurvey walked;
+  if (static_cast<std::size_t>(channel) < rec.chains.size()) {
+    walked = rec.chains[static_cast<std::size_t>(channel)];  // the chains were walked together already
+  } else {
+    walked.end = detail::walk_data_chain(file, setup.first_block, [&](std::uint32_t offset, std::uint32_t length) {
+      walked.samples += block_sample_count(file, offset, length);
+      ++walked.blocks;
+      if (pages) pages->visited(offset);
+    });
+  }
+  if (walked.end == detail::ChainEnd::beyond_end) return {file, 0, 0.0, ChannelReadStatus::read_failed};
+  if (walked.blocks == 0) return {file, 0, 0.0, ChannelReadStatus::no_data};
   ChannelSampleStream stream;
   stream.file = file;
-  stream.size = total;
-  stream.scale = *read_scale;
+  stream.size = walked.samples;
+  stream.scale = setup.scale;
   stream.first_block = setup.first_block;
   stream.shift = setup.rescale ? 3 : 0;
   stream.block = setup.first_block;
   return stream;
+}
+
+ChannelSampleStream stream_samples(ByteView file, int channel, common::PageReleaser* pages) {
+  return stream_samples(opened_recording(file), channel, pages);
+}
+
+bool survey_data_chains(OpenedRecording& rec, common::PageReleaser* pages, std::uint64_t most_blocks) {
+  if (!rec.chains.empty() || rec.channels.empty()) return true;
+  const ByteView file = rec.file;
+  std::vector<ChainSurvey>& chains = rec.chains;
+  chains.resize(rec.channels.size());
+  struct Cursor {
+    std::uint32_t offset;
+    std::size_t channel;
+  };
+  std::vector<Cursor> active;
+  std::vector<std::size_t> backward;  // chains that stepped backwards
+  for (std::size_t k = 0; k < rec.channels.size(); ++k) {
+    chains[k].first = rec.channels[k].FIRSTBLOCK;
+    if (chains[k].first != 0) active.push_back({chains[k].first, k});
+  }
+  std::uint64_t walked = 0;
+  auto visit = [&](ChainSurvey& c, std::uint32_t offset, std::uint32_t length) {
+    ++walked;
+    c.samples += block_sample_count(file, offset, length);
+    ++c.blocks;
+    if (c.long_block == 0 && std::uint64_t{offset} + length > file.size()) {
+      c.long_block = offset;
+      c.long_length = length;
+    }
+    c.last = offset;
+    if (pages) pages->visited(offset);
+  };
+  // One block of every chain per round: chains that interleave are read in file order,
+  // each page once, as walk_data_chain would read each chain alone.
+  while (!active.empty()) {
+    if (walked > most_blocks) break;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active.size(); ++i) {
+      const Cursor cursor = active[i];
+      ChainSurvey& c = chains[cursor.channel];
+      if (c.blocks > 0 && cursor.offset <= c.last) {
+        backward.push_back(cursor.channel);
+        continue;
+      }
+      if (!common::fits(file, cursor.offset, kBlockHeaderSize)) {
+        c.end = detail::ChainEnd::beyond_end;
+        continue;
+      }
+      const std::byte* head = file.data() + cursor.offset;
+      const std::uint32_t length = common::load_u32(head);
+      if (length < kBlockHeaderSize) {
+        c.end = detail::ChainEnd::short_block;
+        continue;
+      }
+      visit(c, cursor.offset, length);
+      const std::uint32_t next = common::load_u32(head + 10);
+      if (next == 0) {
+        c.end = detail::ChainEnd::last_block;
+        continue;
+      }
+      active[kept++] = {next, cursor.channel};
+    }
+    active.resize(kept);
+  }
+  // A chain out of file order may loop: it is walked again alone, with the loop guard.
+  for (const std::size_t k : backward) {
+    if (walked > most_blocks) break;
+    ChainSurvey& c = chains[k];
+    c = ChainSurvey{};
+    c.first = rec.channels[k].FIRSTBLOCK;
+    c.end = detail::walk_data_chain(file, c.first,
+                                    [&](std::uint32_t offset, std::uint32_t length) { visit(c, offset, length); });
+  }
+  if (walked <= most_blocks) return true;
+  rec.chains.clear();
+  return false;
 }
 
 void ChannelSampleStream::read(std::uint64_t first, std::size_t count, std::int16_t* out) {
@@ -362,8 +433,10 @@ std::uint64_t chain_sample_count(ByteView file, std::uint32_t first, common::Pag
   return total;
 }
 
-ChannelValues rawreadvalues(ByteView file, int channel) {
-  const ChannelSamples read = rawreadsamples(file, channel);
+ChannelValues rawreadvalues(ByteView file, int channel) { return rawreadvalues(opened_recording(file), channel); }
+
+ChannelValues rawreadvalues(const OpenedRecording& rec, int channel) {
+  const ChannelSamples read = rawreadsamples(rec, channel);
   if (!read.ok()) return {{}, read.status, read.outcome};
   ChannelValues out;
   out.values.resize(read.samples.size());

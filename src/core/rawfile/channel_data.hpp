@@ -1,7 +1,8 @@
 #pragma once
 // The sample data of a recording's channels: scale factors, the stored samples block by
 // block, and the samples as physical values.  Every reader takes the whole file's bytes
-// (a MappedFile's view) and checks each offset against its end.
+// (a MappedFile's view), or the recording opened once (rawfile/opened_recording.hpp) for
+// callers that read several channels, and checks each offset against its end.
 //
 //   if (auto file = open_recording(path))   // rawfile/recording_file.hpp
 //     if (auto params = rawparams(file->bytes()))
@@ -21,6 +22,7 @@
 #include "common/bytes.hpp"
 #include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
+#include "rawfile/opened_recording.hpp"
 
 namespace pravex::rawfile {
 
@@ -54,6 +56,7 @@ struct RawChannelData {
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 RawChannelData rawread(common::ByteView file, int channel);
+RawChannelData rawread(const OpenedRecording& recording, int channel);
 
 // Every sample of the channel as stored (the rescale rule applied) and its SCALEFACTOR:
 // a quarter of the memory of the values, for readers that hold whole recordings.
@@ -67,6 +70,7 @@ struct ChannelSamples {
   double value(std::size_t i) const { return static_cast<double>(samples[i]) * scale; }
 };
 ChannelSamples rawreadsamples(common::ByteView file, int channel);
+ChannelSamples rawreadsamples(const OpenedRecording& recording, int channel);
 
 // The samples rawreadsamples gives, read a piece at a time straight from the file's bytes,
 // so that a writer going through a long channel holds only the piece it writes.  The
@@ -96,6 +100,10 @@ struct ChannelSampleStream {
   std::uint64_t at = 0;
 };
 ChannelSampleStream stream_samples(common::ByteView file, int channel, common::PageReleaser* pages = nullptr);
+// The same on a recording opened once; when its chains were surveyed (survey_data_chains),
+// the stream is made without walking the chain again.
+ChannelSampleStream stream_samples(const OpenedRecording& recording, int channel,
+                                   common::PageReleaser* pages = nullptr);
 
 // Where a channel's samples lie in the file, for readers that view them in place rather
 // than copy them: per data block of the chain (in chain order, blocks without a whole
@@ -116,6 +124,7 @@ struct ChannelBlocks {
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 ChannelBlocks rawsampleblocks(common::ByteView file, int channel);
+ChannelBlocks rawsampleblocks(const OpenedRecording& recording, int channel);
 
 // How many samples rawreadsamples would give for the chain from `first`, without holding
 // them: readers that must bound their memory ask first.
@@ -129,6 +138,7 @@ struct ChannelValues {
   bool ok() const { return status == ChannelReadStatus::ok; }
 };
 ChannelValues rawreadvalues(common::ByteView file, int channel);
+ChannelValues rawreadvalues(const OpenedRecording& recording, int channel);
 
 // The same readers on a file named by path (resolved without regard to case).  A file that
 // cannot be opened gives nothing / read_failed.
@@ -141,14 +151,6 @@ namespace detail {
 // Every 16-bit sample divided by 8, rounding toward minus infinity (the "PB=422p " rescale
 // rule).  A last odd byte is left as it is.
 std::string fixup(std::string_view samples);
-
-// How a walk along a data-block chain ended.
-enum class ChainEnd {
-  last_block,   // NEXTBLOCK 0
-  short_block,  // BLOCKLENGTH below 14 (the block carries nothing)
-  beyond_end,   // the block header is not wholly inside the file
-  revisit,      // NEXTBLOCK names a block the walk already visited
-};
 
 // Walks the chain from `first` (nonzero).  `on_block(offset, blocklength)` is called for
 // each block whose header lies in the file and whose BLOCKLENGTH is 14 or more.  Chains

@@ -142,10 +142,11 @@ RawcbResult rawcb(const std::filesystem::path& pathname, int why) {
   return result;
 }
 
-common::Checked<InitialSites> initial_sites(ByteView file) {
-  const auto header = read_recording_header(file);
-  if (!header) return {std::nullopt, recording_header_outcome(file)};
-  auto walk = walk_events(file, header->CONTROLOFFSET, {}, nullptr, EventsTo{false});
+common::Checked<InitialSites> initial_sites(ByteView file) { return initial_sites(opened_recording(file)); }
+
+common::Checked<InitialSites> initial_sites(const OpenedRecording& rec) {
+  if (!rec.header) return {std::nullopt, rec.header_outcome};
+  auto walk = walk_events(rec.file, rec.header->CONTROLOFFSET, {}, nullptr, EventsTo{false});
   if (!walk) return {std::nullopt, std::move(walk.outcome)};
   return {std::move(walk->sites), {}};
 }

@@ -35,6 +35,7 @@
 #include "common/outcome.hpp"
 #include "rawfile/chain_guard.hpp"
 #include "rawfile/layout.hpp"
+#include "rawfile/opened_recording.hpp"
 #include "rawfile/recording_checks.hpp"
 
 namespace pravex::rawfile {
@@ -159,6 +160,7 @@ RawcbResult rawcb(ByteView file, int why = 0, common::PageReleaser* pages = null
 // The initial sites alone, without collecting the events: one walk that keeps nothing
 // per record, for readers that need only the channels' names.
 common::Checked<InitialSites> initial_sites(ByteView file);
+common::Checked<InitialSites> initial_sites(const OpenedRecording& recording);
 
 // The summary, or nothing with the cause and place (the (nothing, 256) failure).
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why = 0);

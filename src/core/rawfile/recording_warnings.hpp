@@ -19,6 +19,7 @@
 #include "common/bytes.hpp"
 #include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
+#include "rawfile/opened_recording.hpp"
 
 namespace pravex::rawfile {
 
@@ -30,6 +31,9 @@ inline constexpr std::size_t kMostWarnings = 10;
 // header cannot be read: that is a failure, told by the readers).
 // `pages` (optional) gives back the pages of a mapped file as the walks pass them.
 std::vector<common::Outcome> recording_warnings(common::ByteView file, common::PageReleaser* pages = nullptr);
+// The same on a recording opened once; its data chains are surveyed (survey_data_chains)
+// when they were not, so the readers after it need not walk them again.
+std::vector<common::Outcome> recording_warnings(OpenedRecording& recording, common::PageReleaser* pages = nullptr);
 // The same, each naming `file`.
 std::vector<common::Outcome> recording_warnings(common::ByteView bytes, const std::filesystem::path& file,
                                                 common::PageReleaser* pages = nullptr);
