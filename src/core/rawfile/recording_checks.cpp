@@ -41,6 +41,11 @@ common::Outcome recording_header_outcome(common::ByteView file) {
 common::Outcome channel_count_outcome(common::ByteView file) {
   const auto header = read_recording_header(file);
   if (!header) return recording_header_outcome(file);
+  return channel_count_outcome(file, *header);
+}
+
+common::Outcome channel_count_outcome(common::ByteView file, const RawHeader& decoded) {
+  const RawHeader* header = &decoded;
   const std::size_t claimed = header->NUMBERCHANNELS;
   const std::string count =
       "NUMBERCHANNELS " + std::to_string(claimed) + " at byte " + std::to_string(raw_offsets::NUMBERCHANNELS);

@@ -11,6 +11,7 @@
 
 #include "common/bytes.hpp"
 #include "common/outcome.hpp"
+#include "rawfile/layout.hpp"
 
 namespace pravex::rawfile {
 
@@ -21,6 +22,8 @@ common::Outcome recording_header_outcome(common::ByteView file);
 // the room before the first control or data block; else why the count cannot be right,
 // placed at the field (a header claiming 65,535 channels over a file of four).
 common::Outcome channel_count_outcome(common::ByteView file);
+// The same with the file's header decoded already.
+common::Outcome channel_count_outcome(common::ByteView file, const RawHeader& header);
 
 namespace detail {
 // "control block header at byte X runs past the end of the file (N bytes)"; the place is

@@ -29,7 +29,7 @@ std::vector<common::Outcome> recording_warnings(OpenedRecording& rec, common::Pa
   const common::ByteView file = rec.file;
   if (!rec.header) return warnings;
   const RawHeader& header = *rec.header;
-  if (auto count = channel_count_outcome(file); !count) warnings.push_back(std::move(count));
+  if (auto count = channel_count_outcome(file, header); !count) warnings.push_back(std::move(count));
   walk_control_chain(
       file, header.CONTROLOFFSET, [](const RecordView&) {}, pages, &warnings);
 

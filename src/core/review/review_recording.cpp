@@ -52,8 +52,9 @@ namespace {
 std::vector<rawfile::ChannelBlocks> channel_blocks(common::ByteView bytes) {
   const auto params = rawfile::rawparams(bytes);
   std::vector<rawfile::ChannelBlocks> where(params ? params->channel_count : 0);
+  const rawfile::OpenedRecording opened = rawfile::opened_recording(bytes);  // read by every worker
   signal::run_parallel(where.size(), 0, [&](std::size_t ch, unsigned) {
-    where[ch] = rawfile::rawsampleblocks(bytes, static_cast<int>(ch));
+    where[ch] = rawfile::rawsampleblocks(opened, static_cast<int>(ch));
   });
   return where;
 }

@@ -12,7 +12,9 @@ namespace pravex::signal {
 
 common::Checked<SignalRecording> read_signals(common::ByteView recording, const std::string& file) {
   using common::ReadStatus;
-  const auto header = rawfile::read_recording_header(recording);
+  // Decoded once for every channel below.
+  const rawfile::OpenedRecording opened = rawfile::opened_recording(recording);
+  const auto& header = opened.header;
   if (!header)
     return {std::nullopt, common::in_file(common::failed_at_byte(ReadStatus::malformed, 0,
                                                                  "the header at byte 0 is no recording's header"),
@@ -22,19 +24,19 @@ common::Checked<SignalRecording> read_signals(common::ByteView recording, const 
   r.file = file;
   r.clock_rate = header->CLOCKRATE;
   rawfile::InitialSites sites;
-  if (auto found = rawfile::initial_sites(recording)) sites = std::move(*found);
+  if (auto found = rawfile::initial_sites(opened)) sites = std::move(*found);
   for (std::size_t k = 0; k < header->NUMBERCHANNELS; ++k) {
     SignalChannel c;
     c.index = k;
     if (k < sites.sites.size()) c.site = std::string(common::trim(sites.sites[k]));
-    const auto channel = rawfile::read_channel_header(recording, header->VERSION, k);
+    const rawfile::ChannelHeader* channel = k < opened.channels.size() ? &opened.channels[k] : nullptr;
     if (!channel) {
       c.why_empty = "its header lies beyond the end of the file";
     } else if (channel->RATEDIVISOR == 0) {
       c.why_empty = "its rate divisor is 0";
     } else {
       c.rate = channel_rate(header->CLOCKRATE, channel->RATEDIVISOR);
-      rawfile::ChannelValues read = rawfile::rawreadvalues(recording, static_cast<int>(k));
+      rawfile::ChannelValues read = rawfile::rawreadvalues(opened, static_cast<int>(k));
       if (!read.ok())
         c.why_empty = rawfile::channel_read_cause(read.status);
       else if (read.values.empty())

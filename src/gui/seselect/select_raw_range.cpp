@@ -25,8 +25,9 @@ common::Outcome no_traces_cause(common::ByteView file) {
   };
   const auto params = rawfile::rawparams(file);
   if (!params) return wrong("its channel headers cannot be read");
+  const rawfile::OpenedRecording opened = rawfile::opened_recording(file);
   for (int channel = 0; channel < params->channel_count; ++channel) {
-    const rawfile::ChannelSamples samples = rawfile::rawreadsamples(file, channel);
+    const rawfile::ChannelSamples samples = rawfile::rawreadsamples(opened, channel);
     const std::string name = "channel " + std::to_string(channel + 1);
     if (!samples.ok()) return wrong(name + ": " + rawfile::channel_read_cause(samples.status));
     if (samples.samples.empty()) return wrong(name + " has no samples");
@@ -40,8 +41,9 @@ TraceData getdata(common::ByteView file) {
   if (!params) return {};
   TraceData data;
   data.reserve(params->channel_count);
+  const rawfile::OpenedRecording opened = rawfile::opened_recording(file);
   for (int channel = 0; channel < params->channel_count; ++channel) {
-    rawfile::ChannelValues values = rawfile::rawreadvalues(file, channel);
+    rawfile::ChannelValues values = rawfile::rawreadvalues(opened, channel);
     if (!values.ok() || values.values.empty()) return {};
     data.push_back(std::move(values.values));
   }
