@@ -12,7 +12,7 @@
 #include <string>
 
 #include "actions/action_listing.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "gui_bench_main.hpp"
 
 namespace {

@@ -68,17 +68,27 @@ endif()
 # target sees a folder of its own holding a single link named like the source folder, so
 # `#include "config/ini.hpp"` resolves while the headers of a module it does not link are
 # not found.  A wrong include then fails to compile instead of adding an arrow the layers
-# do not allow.  Folder links need a privilege on a Windows host; there the parent folder
-# is used and the check is left to the other builds.
+# do not allow.  An optional prefix puts the link one folder down (the GUI's areas are
+# included as "gui/<area>/...", beside core modules of the same names).  Folder links need
+# a privilege on a Windows host; there the source folder's parent is used (its parent's
+# parent with a prefix) and the check is left to the other builds.
 function(pravex_expose_headers target scope dir)
+  set(_prefix "${ARGV3}")
   get_filename_component(_leaf ${dir} NAME)
   if(CMAKE_HOST_WIN32)
     get_filename_component(_root ${dir} DIRECTORY)
+    if(_prefix)
+      get_filename_component(_root ${_root} DIRECTORY)
+    endif()
   else()
     set(_root ${CMAKE_BINARY_DIR}/module-include/${target})
-    if(NOT IS_SYMLINK ${_root}/${_leaf})
-      file(MAKE_DIRECTORY ${_root})
-      file(CREATE_LINK ${dir} ${_root}/${_leaf} SYMBOLIC)
+    set(_link_dir ${_root})
+    if(_prefix)
+      set(_link_dir ${_root}/${_prefix})
+    endif()
+    if(NOT IS_SYMLINK ${_link_dir}/${_leaf})
+      file(MAKE_DIRECTORY ${_link_dir})
+      file(CREATE_LINK ${dir} ${_link_dir}/${_leaf} SYMBOLIC)
     endif()
   endif()
   target_include_directories(${target} ${scope} ${_root})

@@ -40,6 +40,7 @@
 #include "gui/shell/startup.hpp"
 #include "gui/shell/unexpected_failure.hpp"
 #include "gui/shell/view_command.hpp"
+#include "gui/shell/window_links.hpp"
 #include "review/display_filters.hpp"
 
 namespace {
@@ -283,10 +284,13 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   // Without --install-dir, a folder chosen in an earlier run stands in for a default that
   // is no installation.
   install_dir = pravex::gui::starting_installation(install_dir, install_given);
-  if (chart_file) return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr);
+  if (chart_file)
+    return pravex::gui::charts::run_session_chart(*chart_file, chart_out, std::cerr,
+                                                  pravex::gui::linked_chart_services());
   if (progress_client)
     return pravex::gui::charts::run_progress_chart(std::filesystem::absolute(install_dir), *progress_client,
-                                                   progress_protocol, chart_out, std::cerr, progress_brain);
+                                                   progress_protocol, chart_out, std::cerr, progress_brain,
+                                                   pravex::gui::linked_chart_services());
   const std::filesystem::path install = std::filesystem::absolute(install_dir);
   // The range line is the mode's result, not a diagnostic: it goes to the real standard
   // output even while --diagnostics has taken std::cout over.

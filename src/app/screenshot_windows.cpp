@@ -8,6 +8,7 @@
 #include "gui/charts/progress_chart.hpp"
 #include "gui/charts/session_chart.hpp"
 #include "gui/clients/protocol_dialogs.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
@@ -16,7 +17,7 @@
 #include "gui/review/review_window.hpp"
 #include "gui/review/spectrogram_strip.hpp"
 #include "gui/review/spectrum_panel.hpp"
-#include "gui/shell/select_destination.hpp"
+#include "gui/shell/window_links.hpp"
 #include "review/review_recording.hpp"
 #include "screenshots.hpp"
 
@@ -121,8 +122,9 @@ bool chart_windows(const std::filesystem::path& install, const std::filesystem::
     w->close();
   });
   script.start();
-  charts::show_progress_chart(nullptr, {install / "CLIENTS", {}, install / "CLIENTS"}, "RPATEL");
-  charts::show_session_chart(nullptr, recording);
+  charts::show_progress_chart(nullptr, {install / "CLIENTS", {}, install / "CLIENTS"}, "RPATEL", {},
+                              linked_chart_services());
+  charts::show_session_chart(nullptr, recording, linked_chart_services());
   return finished(script);
 }
 

@@ -44,7 +44,7 @@
 #include "gui/shell/options.hpp"
 #include "gui/shell/shell_services.hpp"
 #include "gui/shell/startup.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/control_records.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_file.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,15 +62,22 @@ std::string_view DecimalText::of(std::int64_t num, std::int64_t den, int max_dec
   const bool negative = num < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
   const auto d = static_cast<std::uint64_t>(den);
-  std::uint64_t whole = magnitude / d;
-  std::uint64_t rest = magnitude % d;
+  // Onsets count in 256ths of a clock tick, so with a clock rate that is a power of two
+  // (256 Hz and the like) every division here is a shift: the layout and the writer make
+  // two texts for each of a million annotations.
+  const bool power_of_two = std::has_single_bit(d);
+  const int shift = power_of_two ? std::countr_zero(d) : 0;
+  const auto quotient = [&](std::uint64_t v) { return power_of_two ? v >> shift : v / d; };
+  const auto remainder = [&](std::uint64_t v) { return power_of_two ? v & (d - 1) : v % d; };
+  std::uint64_t whole = quotient(magnitude);
+  std::uint64_t rest = remainder(magnitude);
   // Long division keeps every step below 10 * den, so no width is ever exceeded.
   char digits[18];
   int count = 0;
   for (const int most = std::clamp(max_decimals, 0, 18); count < most && rest != 0; ++count) {
     rest *= 10;
-    digits[count] = static_cast<char>('0' + rest / d);
-    rest %= d;
+    digits[count] = static_cast<char>('0' + quotient(rest));
+    rest = remainder(rest);
   }
   if (rest != 0 && rest * 2 >= d) {  // round half away from zero, carrying leftwards
     int i = count;

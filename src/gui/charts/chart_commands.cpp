@@ -23,7 +23,6 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
-#include "gui/report/report_commands.hpp"
 #include "rawfile/recording_file.hpp"
 
 namespace pravex::gui::charts {
@@ -91,16 +90,31 @@ ChartEeg brain_of(const fs::path& recording, const session::Session& session) {
 
 }  // namespace
 
-void offer_session_report(ChartWindow& chart, const fs::path& recording) {
+void offer_session_report(ChartWindow& chart, const fs::path& recording, const ChartServices& services) {
+  if (!services.session_report) return;
   chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
-                   [&chart, recording] { report::show_session_report(&chart, recording, {}); });
+                   [&chart, recording, open = services.session_report] { open(&chart, recording); });
 }
+
+namespace {
+
+// The "Report…" button of the client's progress report under a progress chart.
+void offer_progress_report(ChartWindow& chart, const fs::path& install_dir, const std::string& client,
+                           const ChartServices& services) {
+  if (!services.progress_report) return;
+  chart.add_button(
+      QStringLiteral("&Report\u2026"), QStringLiteral("report"),
+      [&chart, install_dir, client, open = services.progress_report] { open(&chart, install_dir, client); });
+}
+
+}  // namespace
 
 void prepare_for_saving() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int run_session_chart(const fs::path& recording, const std::optional<fs::path>& save, std::ostream& err) {
+int run_session_chart(const fs::path& recording, const std::optional<fs::path>& save, std::ostream& err,
+                      const ChartServices& services) {
   auto session = session::read_session(recording);
   if (!session) {
     if (save) {
@@ -113,7 +127,7 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
   tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
-  if (!save) offer_session_report(chart, recording);
+  if (!save) offer_session_report(chart, recording, services);
   return save_or_show(chart, save, err);
 }
 
@@ -148,7 +162,8 @@ std::string missing_class_text(const analysis::ClientProgress& all, const std::s
 }  // namespace
 
 int run_progress_chart(const fs::path& install_dir, const std::string& client, const std::string& protocol,
-                       const std::optional<fs::path>& save, std::ostream& err, bool brain) {
+                       const std::optional<fs::path>& save, std::ostream& err, bool brain,
+                       const ChartServices& services) {
   // `why` names paths and the client as typed (the local 8-bit encoding), or is an outcome.
   std::string why;
   analysis::ClientProgress all;
@@ -175,15 +190,13 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
   }
   tell_session_warnings(nullptr, figures_of(all.sessions), err, !save);
   ProgressChart chart(nullptr, client_words(datapath, all.code), std::move(all.sessions), protocol,
-                      [](const fs::path& recording) { show_session_chart(nullptr, recording); });
+                      [&services](const fs::path& recording) { show_session_chart(nullptr, recording, services); });
   if (brain) chart.show_view(ProgressView::brain);
-  if (!save)
-    chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
-                     [&chart, install_dir, client] { report::show_progress_report(&chart, install_dir, client); });
+  if (!save) offer_progress_report(chart, install_dir, client, services);
   return save_or_show(chart, save, err);
 }
 
-void show_session_chart(QWidget* parent, const fs::path& recording) {
+void show_session_chart(QWidget* parent, const fs::path& recording, const ChartServices& services) {
   auto session = session::read_session(recording);
   if (!session) {
     QMessageBox::warning(parent, QStringLiteral("Session chart"),
@@ -193,12 +206,12 @@ void show_session_chart(QWidget* parent, const fs::path& recording) {
   tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
-  offer_session_report(chart, recording);
+  offer_session_report(chart, recording, services);
   wait_until_closed(chart);
 }
 
 void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const std::string& client,
-                         const std::string& protocol) {
+                         const std::string& protocol, const ChartServices& services) {
   analysis::ClientProgress all;
   {
     std::optional<BusyBox> busy;
@@ -222,12 +235,11 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
     return;
   }
   tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
-  ProgressChart chart(parent, client_words(places.clients, all.code), std::move(all.sessions), protocol,
-                      [&chart](const fs::path& recording) { show_session_chart(&chart, recording); });
+  ProgressChart chart(
+      parent, client_words(places.clients, all.code), std::move(all.sessions), protocol,
+      [&chart, &services](const fs::path& recording) { show_session_chart(&chart, recording, services); });
   // The shell knows the recordings folder; the installation holding it has the print folder.
-  const fs::path install = places.recordings.parent_path();
-  chart.add_button(QStringLiteral("&Report\u2026"), QStringLiteral("report"),
-                   [&chart, install, client] { report::show_progress_report(&chart, install, client); });
+  offer_progress_report(chart, places.recordings.parent_path(), client, services);
   wait_until_closed(chart);
   if (!all.left_out.empty())
     QMessageBox::information(

@@ -16,27 +16,31 @@
 #include <ostream>
 #include <string>
 
+#include "gui/charts/chart_services.hpp"
+
 namespace pravex::gui::charts {
 
 int run_session_chart(const std::filesystem::path& recording, const std::optional<std::filesystem::path>& save,
-                      std::ostream& err);
+                      std::ostream& err, const ChartServices& services = {});
 // `protocol`: the class shown first (empty: the latest session's); one the client has no
 // sessions of is refused, naming those it has.
 // `brain`: open on the Brain view.
 int run_progress_chart(const std::filesystem::path& install_dir, const std::string& client, const std::string& protocol,
-                       const std::optional<std::filesystem::path>& save, std::ostream& err, bool brain = false);
+                       const std::optional<std::filesystem::path>& save, std::ostream& err, bool brain = false,
+                       const ChartServices& services = {});
 
 // Saving needs no screen: picks the offscreen platform unless one is chosen already.
 // Call before the QApplication is made.
 void prepare_for_saving();
 
-// Adds the "Report…" button of the recording's session report under the chart.
+// Adds the "Report…" button of the recording's session report under the chart (none when
+// the services give no session report).
 class ChartWindow;
-void offer_session_report(ChartWindow& chart, const std::filesystem::path& recording);
+void offer_session_report(ChartWindow& chart, const std::filesystem::path& recording, const ChartServices& services);
 
 // The session chart of a recording over `parent`, until it is closed; a message box when
 // the recording cannot be read.
-void show_session_chart(QWidget* parent, const std::filesystem::path& recording);
+void show_session_chart(QWidget* parent, const std::filesystem::path& recording, const ChartServices& services = {});
 // Where a progress chart finds its recordings (RAWPATH), keeps their figures (RESULTSPATH;
 // empty: nowhere, every recording is read each time) and reads the client's record.
 struct ProgressPlaces {
@@ -49,6 +53,6 @@ struct ProgressPlaces {
 // box when there is nothing to show; the recordings that could not be read are named in
 // it after the chart closes.
 void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const std::string& client,
-                         const std::string& protocol = {});
+                         const std::string& protocol = {}, const ChartServices& services = {});
 
 }  // namespace pravex::gui::charts

@@ -148,6 +148,10 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
       err << "pravex: --save needs the recording named on the command line\n";
       return 1;
     }
+    if (!services.choose_recording) {
+      err << "pravex: no recording is named to review\n";
+      return 1;
+    }
     file = services.choose_recording(root, install_dir);
     if (!file) return 1;
   }

@@ -26,7 +26,7 @@ namespace pravex::gui {
 // viewer's "Review EEG" opens at the viewer's line.
 void show_review(QWidget* parent, const std::filesystem::path& recording,
                  std::optional<std::int64_t> at_hundredths = std::nullopt,
-                 const ReviewServices& services = default_review_services());
+                 const ReviewServices& services = review_services());
 
 struct ReviewRequest {
   std::optional<std::filesystem::path> file;
@@ -46,6 +46,6 @@ struct ReviewRequest {
 std::optional<double> parse_seconds(const char* text);
 
 int run_review(RootWindow& root, const std::filesystem::path& install_dir, const ReviewRequest& request,
-               std::ostream& err, const ReviewServices& services = default_review_services());
+               std::ostream& err, const ReviewServices& services = review_services());
 
 }  // namespace pravex::gui

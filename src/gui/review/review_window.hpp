@@ -23,7 +23,7 @@
 
 #include "gui/review/overview_strip.hpp"
 #include "gui/review/trace_view.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "review/review_completion.hpp"
 #include "review/review_recording.hpp"
 

@@ -7,7 +7,7 @@
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/shell/dead_end_messages.hpp"
-#include "gui/shell/saved_listing_messages.hpp"
+#include "gui/viewer/saved_listing_messages.hpp"
 
 namespace pravex::gui {
 

@@ -6,11 +6,12 @@
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/common/reader_warnings.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/options.hpp"
-#include "gui/shell/select_destination.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 
 namespace pravex::gui {
 
@@ -47,11 +48,12 @@ ShellServices default_services() {
     show_message(root, kind, title, text);
   };
   s.show_viewer = [](QWidget* root, const std::string& listing, const QString& title, const ViewerSource& source) {
-    show_viewer(root, listing, title, source);
+    show_viewer(root, listing, title, source, linked_viewer_services());
   };
   s.set_options = [](QWidget* root, ShellState& state) { SetOptions(root, state); };
   s.show_progress = [](QWidget* root, const config::Edict& edict, const std::string& client, const std::string& pcode) {
-    charts::show_progress_chart(root, {edict.RAWPATH, edict.RESULTSPATH, edict.DATAPATH}, client, pcode);
+    charts::show_progress_chart(root, {edict.RAWPATH, edict.RESULTSPATH, edict.DATAPATH}, client, pcode,
+                                linked_chart_services());
   };
   return s;
 }

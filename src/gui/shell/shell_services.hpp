@@ -17,7 +17,7 @@
 #include "gui/common/message_dialog.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/shell_state.hpp"
-#include "gui/shell/viewer_source.hpp"
+#include "gui/viewer/viewer_source.hpp"
 
 namespace pravex::gui {
 

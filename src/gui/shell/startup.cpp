@@ -13,13 +13,13 @@
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/review_entry.hpp"
-#include "gui/review/review_services.hpp"
 #include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/installation_choice.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/progress_flow.hpp"
+#include "gui/shell/window_links.hpp"
 
 namespace pravex::gui {
 

@@ -10,9 +10,10 @@
 #include "export/listing_job.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/reader_warnings.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/start_failure.hpp"
-#include "gui/shell/select_destination.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 
 namespace pravex::gui {
 
@@ -39,7 +40,8 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
   source.rewards = rewards;
   source.display = config::trace_display(edict);
   source.choose_folder = [&edict](QWidget* parent) { return SelectDestination(parent, edict); };
-  show_viewer(&root, listing.text, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source);
+  show_viewer(&root, listing.text, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source,
+              linked_viewer_services());
   return 0;
 }
 

@@ -48,6 +48,13 @@ TEST(DecimalText, ExactWhenTheFractionEndsElseRounded) {
       {-19999999999, 10000000000, "-2"},
       {INT64_MIN, 1, "-9223372036854775808"},
       {INT64_MAX, 1, "9223372036854775807"},
+      // Powers of two, divided by shifts: the rounding and the carry as for any other.
+      {1, 1 << 30, "0.000000001"},
+      {3, 1 << 30, "0.000000003"},
+      {(1 << 20) - 1, 1 << 20, "0.999999046"},
+      {-(1 << 30) + 1, 1 << 30, "-0.999999999"},
+      {65536 * 3 + 32768, 65536, "3.5"},
+      {(std::int64_t{1} << 31) - 1, std::int64_t{1} << 31, "1"},
   };
   DecimalText reused;
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,46 @@ TEST(WriteEdf, StopsAtTheFirstRefusedPiece) {
   int calls = 0;
   EXPECT_FALSE(write_edf(content, *layout, [&](std::string_view) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);
+}
+
+// A signal that reads its samples as the writer reaches them gives the bytes of one that
+// holds them: at every length (a short signal padded), rate and record shape.
+TEST(WriteEdf, SignalsReadAsTheyGoGiveTheFileOfHeldSamples) {
+  const struct {
+    const char* name;
+    std::uint32_t clock_rate;
+    std::vector<std::uint32_t> divisors;
+    std::vector<std::size_t> lengths;
+  } cases[] = {
+      {"equal lengths", 256, {1, 1, 1}, {2560, 2560, 2560}},
+      {"shorter ones padded", 256, {1, 1, 1}, {2560, 1000, 1}},
+      {"two rates", 256, {1, 2}, {3000, 1400}},
+      {"records shorter than a second", 65535, {1}, {200000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EdfContent held, streamed;
+    held.clock_rate = streamed.clock_rate = c.clock_rate;
+    for (std::size_t k = 0; k < c.lengths.size(); ++k) {
+      std::vector<std::int16_t> samples(c.lengths[k]);
+      for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 977 + k * 13);
+      EdfSignal signal{"EEG Ch" + std::to_string(k + 1), 0.25, c.divisors[k], samples};
+      held.channels.push_back(signal);
+      signal.count = samples.size();
+      signal.read = [samples = std::move(samples)](std::size_t first, std::size_t n, std::int16_t* out) {
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(first), n, out);
+      };
+      signal.samples.clear();
+      streamed.channels.push_back(std::move(signal));
+    }
+    held.annotations.push_back({3 * onset_units_per_second(c.clock_rate), "mark"});
+    streamed.annotations = held.annotations;
+    const auto want = edf_bytes(held);
+    const auto got = edf_bytes(streamed);
+    ASSERT_TRUE(want);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == *want);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include "gui/charts/session_chart.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/progress_flow.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -295,7 +296,8 @@ TEST(ChartEntry, ViewerOffersTheChartOfItsRecording) {
         QTest::keyClick(qobject_cast<SessionChart*>(w)->plot(), Qt::Key_Escape);
       });
   script.start();
-  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{dir / "three.RAW", 0, {}});
+  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{dir / "three.RAW", 0, {}},
+              linked_viewer_services());
   EXPECT_TRUE(script.wait()) << script.failure().toStdString();
   EXPECT_TRUE(title.endsWith("three.RAW")) << title.toStdString();
 }

@@ -29,7 +29,8 @@
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/startup.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "return_walk.hpp"
 #include "review/review_recording.hpp"
 #include "support/review_recording.hpp"
@@ -131,7 +132,7 @@ TEST_F(ReturnOnButtons, ViewerAndReviewWindows) {
     source.recording = recording;
     ViewerWindow viewer(nullptr, std::string(" 0:00.00 Run\r\n 0:05.00 Key DOWN\r\n"), QStringLiteral("Listing"),
                         source);
-    viewer.offer_chart(recording);
+    viewer.offer_services(linked_viewer_services());
     viewer.offer_review([] {});
     int pressed = 0;
     viewer.show();
@@ -152,7 +153,7 @@ TEST_F(ReturnOnButtons, TabGoesAlongTheButtonRowsAsSeen) {
   ViewerSource source;
   source.recording = recording;
   ViewerWindow viewer(nullptr, std::string(" 0:00.00 Run\r\n"), QStringLiteral("Listing"), source);
-  viewer.offer_chart(recording);
+  viewer.offer_services(linked_viewer_services());
   viewer.offer_review([] {});
   viewer.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));

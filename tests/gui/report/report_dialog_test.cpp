@@ -16,7 +16,8 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/report/report_commands.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "review/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -107,12 +108,12 @@ TEST(ReportDialog, EveryWindowOfARecordingOffersItsReport) {
   auto loaded = pravex::review::load_review(recording);
   ASSERT_TRUE(loaded) << loaded.outcome.message();
   ReviewWindow review(nullptr, std::move(*loaded.value));
-  ViewerWindow viewer(nullptr, " 0:01  Key F1\n");
-  viewer.offer_chart(recording);
+  ViewerWindow viewer(nullptr, " 0:01  Key F1\n", QString(), ViewerSource{recording, 0, {}});
+  viewer.offer_services(linked_viewer_services());
   auto session = session::read_session(recording);
   ASSERT_TRUE(session);
   charts::SessionChart chart(nullptr, std::move(*session.value));
-  charts::offer_session_report(chart, recording);
+  charts::offer_session_report(chart, recording, linked_chart_services());
   const std::vector<QPushButton*> buttons = {review.report_button(), viewer.report_button(),
                                              chart.findChild<QPushButton*>(QStringLiteral("report"))};
   for (QPushButton* button : buttons) {

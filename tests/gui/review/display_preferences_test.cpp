@@ -14,7 +14,8 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/seselect/range_window.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -89,7 +90,8 @@ Drawn review_drawn(const fs::path& recording, const DisplayCase& c) {
   source.recording = recording;
   source.rewards = 1;
   source.display = config::trace_display(c.options);
-  show_viewer(nullptr, actions::action_listing(recording, 1).text, QStringLiteral("Actions"), source);
+  show_viewer(nullptr, actions::action_listing(recording, 1).text, QStringLiteral("Actions"), source,
+              linked_viewer_services());
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   return drawn;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "gui/review/review_window.hpp"
-#include "gui/shell/find_bar.hpp"
+#include "gui/viewer/find_bar.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 

@@ -8,7 +8,8 @@
 #include "actions/action_listing.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -72,7 +73,7 @@ TEST(ReviewListingRule, ReviewFromTheViewerListsAsTheViewerDoes) {
     ViewerSource source;
     source.recording = path;
     source.rewards = rewards;
-    show_viewer(nullptr, listing.text, QStringLiteral("Actions"), source);
+    show_viewer(nullptr, listing.text, QStringLiteral("Actions"), source, linked_viewer_services());
     ASSERT_TRUE(script.finished()) << script.failure().toStdString();
     EXPECT_EQ(in_review, in_viewer);
     EXPECT_EQ(in_viewer.filter(QStringLiteral("eward")).isEmpty(), rewards == 0) << in_viewer.join('\n').toStdString();

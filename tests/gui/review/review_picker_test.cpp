@@ -18,6 +18,7 @@
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_entry.hpp"
 #include "gui/review/review_window.hpp"
+#include "gui/shell/window_links.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 
@@ -66,7 +67,7 @@ TEST(ReviewPicker, EscapeOnTheRecordingsGoesBackAndTheReviewFitsTheScreen) {
       });
   script.start();
   std::ostringstream err;
-  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{}, err), 0) << err.str();
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{}, err, default_review_services()), 0) << err.str();
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_FALSE(root_shown);
   EXPECT_TRUE(screen_area.contains(review_frame))
@@ -83,7 +84,7 @@ TEST(ReviewPicker, EscapeOnTheClientsEnds) {
   script.on_window(kClients, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   script.start();
   std::ostringstream err;
-  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{}, err), 1);
+  EXPECT_EQ(run_review(root, dir.path(), ReviewRequest{}, err, default_review_services()), 1);
   EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   clients::ResetEdict();
 }

@@ -19,6 +19,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/review/review_entry.hpp"
+#include "gui/shell/window_links.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
@@ -520,7 +521,8 @@ TEST(ViewerReview, ReviewButtonOpensTheRecordingBesideItsListing) {
         });
       });
   script.start();
-  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{path, 0, {}});
+  show_viewer(nullptr, " 0:01  Key F1\n", QStringLiteral("Actions"), ViewerSource{path, 0, {}},
+              linked_viewer_services());
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_EQ(title, QStringLiteral("24032501.RAW - Rachel Patel (RPATEL)"));
 }
@@ -558,7 +560,7 @@ TEST(ViewerReview, ReviewEegOpensAtTheViewersLine) {
         });
       });
   script.start();
-  show_viewer(nullptr, listing, QStringLiteral("Actions"), ViewerSource{path, 0, {}});
+  show_viewer(nullptr, listing, QStringLiteral("Actions"), ViewerSource{path, 0, {}}, linked_viewer_services());
   ASSERT_TRUE(script.finished()) << script.failure().toStdString();
   EXPECT_TRUE(line.contains(QStringLiteral("eyes closed"))) << line.toStdString();
   EXPECT_DOUBLE_EQ(cursor, 20);

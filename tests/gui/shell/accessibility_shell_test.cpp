@@ -6,10 +6,10 @@
 
 #include "../common/accessibility_walk.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
-#include "gui/shell/select_destination.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {

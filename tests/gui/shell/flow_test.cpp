@@ -8,14 +8,15 @@
 
 #include "gui/common/fixed_geometry.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/action_listing_flow.hpp"
 #include "gui/shell/dead_end_messages.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
-#include "gui/shell/select_destination.hpp"
 #include "gui/shell/startup.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/shell/window_links.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -322,7 +323,7 @@ TEST(MenuLoop, ViewerThenOptionsThenDone) {
   road.listing = "line\n";
   ShellServices services = road.services();
   services.show_viewer = [](QWidget* root, const std::string& text, const QString& title, const ViewerSource& source) {
-    show_viewer(root, text, title, source);
+    show_viewer(root, text, title, source, linked_viewer_services());
   };
   services.set_options = [](QWidget* root, ShellState& s) { SetOptions(root, s); };
 

@@ -7,10 +7,10 @@
 
 #include "../common/keyboard.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
-#include "gui/shell/select_destination.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui {

@@ -17,7 +17,7 @@
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/startup.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 

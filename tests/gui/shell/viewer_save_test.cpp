@@ -18,7 +18,7 @@
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/shell/view_command.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 

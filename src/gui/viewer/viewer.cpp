@@ -1,4 +1,4 @@
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -19,16 +19,13 @@
 
 #include "config/edict.hpp"
 #include "export/listing_job.hpp"
-#include "gui/charts/chart_commands.hpp"
 #include "gui/common/flow_layout.hpp"
 #include "gui/common/fonts.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/select_destination.hpp"
 #include "gui/common/suite_text.hpp"
-#include "gui/report/report_commands.hpp"
-#include "gui/review/review_entry.hpp"
-#include "gui/shell/saved_listing_messages.hpp"
-#include "gui/shell/select_destination.hpp"
+#include "gui/viewer/saved_listing_messages.hpp"
 
 namespace pravex::gui {
 
@@ -232,7 +229,7 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   text_->setFocus();
 }
 
-void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
+void ViewerWindow::offer_chart(std::function<void()> chart, std::function<void()> report) {
   if (chart_ != nullptr) return;
   auto* row = findChild<QFrame*>(QStringLiteral("viewer_buttons"));
   chart_ = new QPushButton(QStringLiteral("Chart"), row);
@@ -245,9 +242,20 @@ void ViewerWindow::offer_chart(const std::filesystem::path& recording) {
   report_->setAutoDefault(true);
   static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, report_);
   order_buttons();
-  connect(chart_, &QPushButton::clicked, this, [this, recording] { charts::show_session_chart(this, recording); });
-  connect(report_, &QPushButton::clicked, this,
-          [this, recording] { report::show_session_report(this, recording, {}); });
+  connect(chart_, &QPushButton::clicked, this, std::move(chart));
+  connect(report_, &QPushButton::clicked, this, std::move(report));
+}
+
+void ViewerWindow::offer_services(const ViewerServices& services) {
+  const std::filesystem::path recording = source_.recording;
+  if (recording.empty()) return;
+  if (services.chart && services.report)
+    offer_chart([this, recording, chart = services.chart] { chart(this, recording); },
+                [this, recording, report = services.report] { report(this, recording); });
+  if (services.review)
+    offer_review([this, recording, review = services.review] {
+      review(this, recording, caret_time(), source_.rewards, source_.display);
+    });
 }
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {
@@ -487,14 +495,10 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) emit closed();
 }
 
-void show_viewer(QWidget* root, std::string_view listing, const QString& title, const ViewerSource& source) {
+void show_viewer(QWidget* root, std::string_view listing, const QString& title, const ViewerSource& source,
+                 const ViewerServices& services) {
   ViewerWindow viewer(root, listing, title, source);
-  const std::filesystem::path recording = source.recording;
-  if (!recording.empty()) viewer.offer_chart(recording);
-  if (!recording.empty())
-    viewer.offer_review([&viewer, recording, rewards = source.rewards, display = source.display] {
-      show_review(&viewer, recording, viewer.caret_time(), default_review_services(rewards, display));
-    });
+  viewer.offer_services(services);
   QEventLoop loop;
   QObject::connect(&viewer, &ViewerWindow::closed, &loop, &QEventLoop::quit);
   viewer.show();

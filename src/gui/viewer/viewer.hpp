@@ -35,11 +35,26 @@
 #include "actions/listing_lines.hpp"
 #include "actions/viewer_listing.hpp"
 #include "export/listing_job.hpp"
-#include "gui/shell/find_bar.hpp"
-#include "gui/shell/listing_view.hpp"
-#include "gui/shell/viewer_source.hpp"
+#include "gui/viewer/find_bar.hpp"
+#include "gui/viewer/listing_view.hpp"
+#include "gui/viewer/viewer_source.hpp"
 
 namespace pravex::gui {
+
+// The windows the viewer opens for the recording its listing came from.  The viewer knows
+// none of them: whoever shows it hands them in, and an unset one leaves its button out.
+struct ViewerServices {
+  // The session chart of the recording.
+  std::function<void(QWidget* parent, const std::filesystem::path& recording)> chart;
+  // The session report dialog of the recording.
+  std::function<void(QWidget* parent, const std::filesystem::path& recording)> report;
+  // The review of the recording, opening at a time (hundredths of a second) when given;
+  // `rewards` is the listing's reward option, so the review lists rewards as the viewer does,
+  // and `display` the installation's Display preferences, so it draws as they say.
+  std::function<void(QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at,
+                     int rewards, const config::TraceDisplay& display)>
+      review;
+};
 
 // Every line of the listing followed by one blank and a line end; the piece after the
 // last line end is empty, so the text ends with a line holding a single blank.
@@ -90,9 +105,12 @@ class ViewerWindow : public QWidget {
   // The "Report…" button offer_chart adds beside it.
   QPushButton* report_button() const { return report_; }
 
-  // Adds a "Chart" button that opens the session chart of the recording the listing came
-  // from, and a "Report…" button for its session report.
-  void offer_chart(const std::filesystem::path& recording);
+  // Adds a "Chart" button that calls `chart` (the session chart of the recording the listing
+  // came from), and a "Report…" button that calls `report` (its session report).
+  void offer_chart(std::function<void()> chart, std::function<void()> report);
+  // The "Chart", "Report…" and "Review EEG" buttons of the window's recording, as far as
+  // `services` gives them; none without a recording.
+  void offer_services(const ViewerServices& services);
 
   // The find bar's search: the number of matches in the shown text, and a move to the
   // next or previous one from the cursor (wrapping round).  False when there is none.
@@ -151,9 +169,9 @@ class ViewerWindow : public QWidget {
 
 // Opens the viewer over `root` and returns once it is closed.  With the recording the
 // listing came from, the viewer can save its listing again and offers that recording's
-// chart and to review its EEG.
+// chart, report and review, as far as `services` gives them.
 void show_viewer(QWidget* root, std::string_view listing, const QString& title = QString(),
-                 const ViewerSource& source = {});
+                 const ViewerSource& source = {}, const ViewerServices& services = {});
 
 // What a typed time was read as: "1:05.00", or "600:00.00 (\"600\" read as minutes)" when
 // no colon says which part is which; empty when it is no time.

@@ -1,4 +1,4 @@
-#include "gui/shell/select_destination.hpp"
+#include "gui/common/select_destination.hpp"
 
 #include <QAbstractButton>
 #include <QComboBox>

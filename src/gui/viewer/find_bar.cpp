@@ -1,4 +1,4 @@
-#include "gui/shell/find_bar.hpp"
+#include "gui/viewer/find_bar.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>

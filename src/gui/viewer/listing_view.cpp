@@ -1,4 +1,4 @@
-#include "gui/shell/listing_view.hpp"
+#include "gui/viewer/listing_view.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +17,7 @@
 #include <limits>
 
 #include "gui/common/suite_text.hpp"
-#include "gui/shell/listing_accessible.hpp"
+#include "gui/viewer/listing_accessible.hpp"
 
 namespace pravex::gui {
 

@@ -1,4 +1,4 @@
-#include "gui/shell/saved_listing_messages.hpp"
+#include "gui/viewer/saved_listing_messages.hpp"
 
 #include "gui/common/qt_paths.hpp"
 

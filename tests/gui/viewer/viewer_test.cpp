@@ -1,4 +1,4 @@
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 
 #include <gtest/gtest.h>
 

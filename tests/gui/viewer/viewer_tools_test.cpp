@@ -13,7 +13,7 @@
 
 #include "actions/action_listing.hpp"
 #include "gui/common/ui_script.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 
 namespace pravex::gui {
 namespace {

@@ -1,11 +1,11 @@
-#include "gui/shell/listing_accessible.hpp"
+#include "gui/viewer/listing_accessible.hpp"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "gui/shell/listing_view.hpp"
+#include "gui/viewer/listing_view.hpp"
 
 namespace pravex::gui {
 

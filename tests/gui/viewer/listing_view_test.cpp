@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "actions/action_listing.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/viewer.hpp"
 
 namespace pravex::gui {
 namespace {

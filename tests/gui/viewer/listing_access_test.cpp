@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "actions/action_listing.hpp"
-#include "gui/shell/listing_accessible.hpp"
-#include "gui/shell/listing_view.hpp"
-#include "gui/shell/viewer.hpp"
+#include "gui/viewer/listing_accessible.hpp"
+#include "gui/viewer/listing_view.hpp"
+#include "gui/viewer/viewer.hpp"
 
 namespace pravex::gui {
 namespace {
