@@ -13,6 +13,7 @@
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/common/visual_tab_order.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/band_strip.hpp"
 #include "gui/review/display_filters.hpp"
@@ -103,6 +104,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       });
       QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
       window.show();
+      // Every layer has brought its controls: Tab follows the window as it reads.
+      follow_visual_tab_order(&window);
       window.raise();
       window.activateWindow();
       loop.exec();
