@@ -194,34 +194,4 @@ void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& 
   std::fill(spans.begin(), spans.end(), common);
 }
 
-std::optional<std::size_t> nearest_line(const ReviewRecording& r, std::span<const std::uint32_t> shown, double sample) {
-  const auto& times = r.line_times;
-  const double wanted = sample / samples_per_second(r.timeline) * 100.0;
-  const auto timed = [&](std::uint32_t line) { return line < times.size() && times[line] >= 0; };
-  // Times rise along the listing (a line without one carries the time before it).
-  const auto at = std::lower_bound(shown.begin(), shown.end(), wanted, [&](std::uint32_t line, double t) {
-    return line < times.size() && static_cast<double>(times[line]) < t;
-  });
-  std::optional<std::size_t> best;
-  double best_distance = 0;
-  auto consider = [&](std::uint32_t line) {
-    const double d = std::abs(static_cast<double>(times[line]) - wanted);
-    if (!best || d < best_distance) {
-      best = line;
-      best_distance = d;
-    }
-  };
-  // The first line at or after the time, and the last timed one before it (on a tie the
-  // earlier line wins: the action before its summary line).
-  auto before = at;
-  while (before != shown.begin() && !timed(*(before - 1))) --before;
-  if (before != shown.begin()) consider(*(before - 1));
-  for (auto it = at; it != shown.end(); ++it) {
-    if (!timed(*it)) continue;
-    consider(*it);
-    break;
-  }
-  return best;
-}
-
 }  // namespace pravex::review

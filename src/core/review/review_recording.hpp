@@ -116,9 +116,4 @@ double sample_of_hundredths(const Timeline& line, std::int64_t hundredths);
 void fit_spans(const ReviewRecording& r, const Page& page, std::vector<double>& spans,
                const FilteredTraces* filtered = nullptr);
 
-// The listing line (index into the listing's lines) with a time nearest `sample`, among
-// `shown` (indexes into the lines, in order); lines without a time are passed over.
-// Nothing when none of them has a time.
-std::optional<std::size_t> nearest_line(const ReviewRecording& r, std::span<const std::uint32_t> shown, double sample);
-
 }  // namespace pravex::review

@@ -227,6 +227,15 @@ std::optional<double> setting_at(const StreamThresholds& settings, double time) 
   return last ? last : first;
 }
 
+std::optional<double> drawn_step_at(const StreamThresholds& settings, double time) {
+  std::optional<double> value;
+  for (const ThresholdStep& s : settings.steps) {
+    if (s.time > time) break;
+    value = s.value;
+  }
+  return value;
+}
+
 const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsigned stream) {
   for (const StreamThresholds& t : all)
     if (t.stream == stream) return &t;

@@ -90,6 +90,10 @@ struct Session {
 // finite one (a value logged later stands for the time before it); nothing when the
 // stream logged no finite value.
 std::optional<double> setting_at(const StreamThresholds& settings, double time);
+// The value a step line drawn from `settings` shows at `time` s (what a chart's readout
+// names): the last step at or before it; nothing before the first step, where no line is
+// drawn.
+std::optional<double> drawn_step_at(const StreamThresholds& settings, double time);
 
 // The settings of `stream` among `all`, or null when it logged none.
 const StreamThresholds* of_stream(const std::vector<StreamThresholds>& all, unsigned stream);

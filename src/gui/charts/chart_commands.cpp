@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
 #include <iostream>
 
@@ -122,9 +121,9 @@ int run_session_chart(const fs::path& recording, const std::optional<fs::path>& 
       return 1;
     }
     return report_start_failure(err, QStringLiteral("Session chart"), QStringLiteral("The recording cannot be read:"),
-                                session.outcome);
+                                session.outcome, nullptr, services.tell);
   }
-  tell_session_warnings(nullptr, {&session->figures, 1}, err, !save);
+  tell_session_warnings(nullptr, {&session->figures, 1}, err, save ? ShowMessage() : services.tell);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(nullptr, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   if (!save) offer_session_report(chart, recording, services);
@@ -186,9 +185,9 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
       return 1;
     }
     return report_start_failure(err, QStringLiteral("Progress chart"), QStringLiteral("The chart cannot be drawn:"),
-                                why);
+                                why, nullptr, services.tell);
   }
-  tell_session_warnings(nullptr, figures_of(all.sessions), err, !save);
+  tell_session_warnings(nullptr, figures_of(all.sessions), err, save ? ShowMessage() : services.tell);
   ProgressChart chart(nullptr, client_words(datapath, all.code), std::move(all.sessions), protocol,
                       [&services](const fs::path& recording) { show_session_chart(nullptr, recording, services); });
   if (brain) chart.show_view(ProgressView::brain);
@@ -199,11 +198,11 @@ int run_progress_chart(const fs::path& install_dir, const std::string& client, c
 void show_session_chart(QWidget* parent, const fs::path& recording, const ChartServices& services) {
   auto session = session::read_session(recording);
   if (!session) {
-    QMessageBox::warning(parent, QStringLiteral("Session chart"),
-                         QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
+    services.tell(parent, MessageKind::warning, QStringLiteral("Session chart"),
+                  QStringLiteral("The recording cannot be read:\n%1").arg(outcome_text(session.outcome)));
     return;
   }
-  tell_session_warnings(parent, {&session->figures, 1}, std::cerr, true);
+  tell_session_warnings(parent, {&session->figures, 1}, std::cerr, services.tell);
   auto eeg = brain_of(recording, *session);
   SessionChart chart(parent, std::move(*session), std::move(eeg.figures), std::move(eeg.suggestions));
   offer_session_report(chart, recording, services);
@@ -231,10 +230,10 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
                        ? QStringLiteral("Client %1 has no readable recordings.").arg(suite_text(client))
                        : suite_text(missing_class_text(all, protocol)) + QLatin1Char('.');
     if (!all.left_out.empty()) text += QStringLiteral("\n\n") + left_out_lines();
-    QMessageBox::information(parent, QStringLiteral("Progress chart"), text);
+    services.tell(parent, MessageKind::information, QStringLiteral("Progress chart"), text);
     return;
   }
-  tell_session_warnings(parent, figures_of(all.sessions), std::cerr, true);
+  tell_session_warnings(parent, figures_of(all.sessions), std::cerr, services.tell);
   ProgressChart chart(
       parent, client_words(places.clients, all.code), std::move(all.sessions), protocol,
       [&chart, &services](const fs::path& recording) { show_session_chart(&chart, recording, services); });
@@ -242,8 +241,8 @@ void show_progress_chart(QWidget* parent, const ProgressPlaces& places, const st
   offer_progress_report(chart, places.recordings.parent_path(), client, services);
   wait_until_closed(chart);
   if (!all.left_out.empty())
-    QMessageBox::information(
-        parent, QStringLiteral("Progress chart"),
+    services.tell(
+        parent, MessageKind::information, QStringLiteral("Progress chart"),
         QStringLiteral("These recordings could not be read and are not in the chart:\n%1").arg(left_out_lines()));
 }
 

@@ -85,16 +85,6 @@ QString hatched_text(std::size_t excluded, std::size_t suggested) {
   return text;
 }
 
-// The value of a step line at time t (seconds): the last setting at or before t.
-std::optional<double> value_at(const session::StreamThresholds& t, double seconds) {
-  std::optional<double> value;
-  for (const auto& step : t.steps) {
-    if (step.time > seconds) break;
-    value = step.value;
-  }
-  return value;
-}
-
 }  // namespace
 
 SessionChart::SessionChart(QWidget* parent, session::Session session, std::optional<analysis::BrainFigures> brain,
@@ -344,7 +334,7 @@ QString SessionChart::text_at(double minutes) const {
   const auto& by_minute = session_.figures.rewards_by_minute;
   if (minute < by_minute.size()) parts << QStringLiteral("%1 rewards in this minute").arg(by_minute[minute]);
   for (const auto& t : session_.thresholds)
-    if (const auto v = value_at(t, seconds))
+    if (const auto v = session::drawn_step_at(t, seconds))
       parts << QStringLiteral("threshold (%1): %2").arg(t.stream).arg(figure(*v));
   if (brain_)
     for (const analysis::StreamFigures& s : brain_->streams) {

@@ -1,6 +1,5 @@
 #include "gui/charts/session_warnings.hpp"
 
-#include <QMessageBox>
 #include <QStringList>
 
 #include "gui/common/suite_text.hpp"
@@ -16,11 +15,11 @@ QString session_warnings_text(std::span<const session::SessionFigures> sessions)
 }
 
 void tell_session_warnings(QWidget* parent, std::span<const session::SessionFigures> sessions, std::ostream& err,
-                           bool box) {
+                           const ShowMessage& tell) {
   for (const session::SessionFigures& s : sessions)
     for (const common::Outcome& w : s.warnings) err << "pravex: warning: " << w.message() << '\n';
   const QString text = session_warnings_text(sessions);
-  if (box && !text.isEmpty()) QMessageBox::warning(parent, QStringLiteral("Damaged recording"), text);
+  if (tell && !text.isEmpty()) tell(parent, MessageKind::warning, QStringLiteral("Damaged recording"), text);
 }
 
 }  // namespace pravex::gui::charts

@@ -5,17 +5,28 @@
 
 namespace pravex::gui {
 
+namespace {
+
+void show_start_failure(const ShowMessage& show, QWidget* parent, const QString& title, const QString& text) {
+  if (show)
+    show(parent, MessageKind::error, title, text);
+  else
+    show_message(parent, MessageKind::error, title, text);
+}
+
+}  // namespace
+
 int report_start_failure(std::ostream& err, const QString& title, const QString& lead, const std::string& cause,
-                         QWidget* parent) {
+                         QWidget* parent, const ShowMessage& show) {
   err << "pravex: " << cause << '\n';
-  show_message(parent, MessageKind::error, title, lead + QLatin1Char('\n') + QString::fromLocal8Bit(cause));
+  show_start_failure(show, parent, title, lead + QLatin1Char('\n') + QString::fromLocal8Bit(cause));
   return 1;
 }
 
 int report_start_failure(std::ostream& err, const QString& title, const QString& lead, const common::Outcome& cause,
-                         QWidget* parent) {
+                         QWidget* parent, const ShowMessage& show) {
   err << "pravex: " << cause.message() << '\n';
-  show_message(parent, MessageKind::error, title, lead + QLatin1Char('\n') + outcome_text(cause));
+  show_start_failure(show, parent, title, lead + QLatin1Char('\n') + outcome_text(cause));
   return 1;
 }
 

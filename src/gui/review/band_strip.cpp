@@ -12,6 +12,7 @@
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/trace_painter.hpp"
+#include "review/line_lookup.hpp"
 #include "review/review_bands.hpp"
 #include "session/session_figures.hpp"
 
@@ -95,9 +96,7 @@ QString band_hover_text(const BandStripScene& s, std::size_t row, double sample)
   if (b.times.empty()) return {};
   const double t = seconds_at(s, sample);
   // The window whose centre is nearest.
-  auto at = std::lower_bound(b.times.begin(), b.times.end(), t);
-  if (at == b.times.end() || (at != b.times.begin() && t - *(at - 1) < *at - t)) --at;
-  const auto i = static_cast<std::size_t>(at - b.times.begin());
+  const std::size_t i = *review::nearest_time(b.times, t);
   if (std::abs(b.times[i] - t) > kWindowStepSeconds) return {};
   const double at_sample = b.times[i] * review::samples_per_second(s.recording->timeline);
   QString text = QStringLiteral("Stream %1 at %2: ").arg(b.stream).arg(time_texts(*s.recording, at_sample));

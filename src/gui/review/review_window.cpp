@@ -18,6 +18,7 @@
 #include "gui/report/report_commands.hpp"
 #include "gui/review/cut_notice.hpp"
 #include "gui/review/review_keys.hpp"
+#include "review/line_lookup.hpp"
 
 namespace pravex::gui {
 
@@ -320,18 +321,9 @@ void ReviewWindow::step_line(int steps) {
   std::optional<std::size_t> from = listing_->caret_line();
   if (!from) from = review::nearest_line(recording_, shown, traces_->cursor().value_or(traces_->page().start));
   if (!from) return;
-  auto it = std::lower_bound(shown.begin(), shown.end(), static_cast<std::uint32_t>(*from));
-  const auto& all = listing_->listing().lines;
-  do {
-    if (steps > 0) {
-      if (it == shown.end() || it + 1 == shown.end()) return;
-      ++it;
-    } else {
-      if (it == shown.begin()) return;
-      --it;
-    }
-  } while (*it >= all.size() || all[*it].hundredths < 0);
-  listing_->select_line(*it);  // the caret's move brings the cursor along
+  const auto to =
+      review::step_timed_line(listing_->listing(), shown, static_cast<std::uint32_t>(*from), /*forward=*/steps > 0);
+  if (to) listing_->select_line(*to);  // the caret's move brings the cursor along
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {

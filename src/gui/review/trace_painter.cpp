@@ -10,6 +10,7 @@
 #include "gui/common/suite_text.hpp"
 #include "rawfile/action_code.hpp"
 #include "review/event_layout.hpp"
+#include "review/line_lookup.hpp"
 #include "review/trace_columns.hpp"
 
 namespace pravex::gui {
@@ -350,23 +351,11 @@ QString item_text_near(const TraceGeometry& g, const TraceScene& scene, double x
   if (scene.recording == nullptr || scene.listing == nullptr) return {};
   const review::ReviewRecording& r = *scene.recording;
   const double sample = sample_at_x(g, scene.page, x);
-  const auto& times = r.line_times;
-  if (times.empty()) return {};
-  const double wanted = sample / review::samples_per_second(r.timeline) * 100.0;
-  const auto at = std::lower_bound(times.begin(), times.end(), wanted,
-                                   [](std::int64_t t, double w) { return static_cast<double>(t) < w; });
-  std::optional<std::size_t> best;
-  double best_px = pixels + 1;
-  for (auto it : {at, at == times.begin() ? at : at - 1}) {
-    if (it == times.end() || *it < 0) continue;
-    const auto line = static_cast<std::size_t>(it - times.begin());
-    const double px = std::abs(x_of_sample(g, scene.page, review::sample_of_hundredths(r.timeline, *it)) - x);
-    if (px < best_px) {
-      best_px = px;
-      best = line;
-    }
-  }
-  if (!best || best_px > pixels || *best >= scene.listing->lines.size()) return {};
+  const auto best = review::nearest_line(r, sample);
+  if (!best) return {};
+  const double best_px =
+      std::abs(x_of_sample(g, scene.page, review::sample_of_hundredths(r.timeline, r.line_times[*best])) - x);
+  if (best_px > pixels || *best >= scene.listing->lines.size()) return {};
   return suite_text(actions::line_text(*scene.listing, *best)).trimmed();
 }
 

@@ -11,6 +11,7 @@
 #include "rawfile/channel_data.hpp"
 #include "rawfile/layout.hpp"
 #include "rawfile/recording_file.hpp"
+#include "review/line_lookup.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"
 

@@ -33,5 +33,17 @@ TEST(SettingAt, TheLastFiniteAtOrBeforeTheTimeElseTheFirstFinite) {
   for (const AtCase& c : cases) EXPECT_EQ(setting_at(StreamThresholds{0, c.steps}, c.time), c.value) << c.name;
 }
 
+TEST(DrawnStepAt, TheLastStepAtOrBeforeTheTimeAndNothingBeforeTheFirst) {
+  const std::vector<AtCase> cases = {
+      {"before the first: no line drawn", {{10, 5}, {20, 6}}, 3, std::nullopt},
+      {"at the first step", {{10, 5}, {20, 6}}, 10, 5},
+      {"between steps: the earlier", {{10, 5}, {20, 6}}, 19.99, 5},
+      {"after the last", {{10, 5}, {20, 6}}, 1000, 6},
+      {"equal times: the later in file order", {{10, 5}, {10, 7}}, 10, 7},
+      {"an infinity is drawn as it is", {{0, kInf}, {10, 5}}, 3, kInf},
+  };
+  for (const AtCase& c : cases) EXPECT_EQ(drawn_step_at(StreamThresholds{0, c.steps}, c.time), c.value) << c.name;
+}
+
 }  // namespace
 }  // namespace pravex::session
