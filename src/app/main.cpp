@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "config/edict.hpp"
 #include "config/startup.hpp"
@@ -149,6 +150,7 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
   std::optional<std::filesystem::path> view_file;
   bool report = false;
   pravex::gui::report::ReportArgs report_args;
+  std::vector<std::string> bare_files;  // arguments that are no option: recordings
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--preferences") {
@@ -250,10 +252,35 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
       return 2;
     } else if (takes_qt_value(arg)) {
       ++i;  // Qt's own option and its value, read by QApplication
-    } else if (arg[0] != '-' && !review_request.file) {
-      // A recording given as it stands, as a file manager opens one: its session review.
+    } else if (arg[0] != '-') {
+      bare_files.push_back(arg);
+    }
+  }
+  // A recording given as it stands, as a file manager opens one: its session review.  A
+  // shell glob may name several; the tool opens one recording at a time and says so rather
+  // than open one of them and drop the others unseen.
+  if (!bare_files.empty()) {
+    const std::optional<std::filesystem::path> taken = review_request.file ? review_request.file
+                                                       : view_file         ? view_file
+                                                       : chart_file        ? chart_file
+                                                       : range_file        ? range_file
+                                                                           : report_args.recording;
+    if (taken || bare_files.size() > 1) {
+      std::fprintf(stderr, "pravex: one recording at a time: %s was given besides %s\n",
+                   (taken ? bare_files[0] : bare_files[1]).c_str(), (taken ? taken->string() : bare_files[0]).c_str());
+      return 2;
+    }
+    if (preferences || client_task != ClientTask::none || progress_client || !report_args.client.empty()) {
+      std::fprintf(stderr, "pravex: %s: these options open no recording\n", bare_files[0].c_str());
+      return 2;
+    }
+    if (select_range) {
+      range_file = bare_files.front();
+    } else if (report) {
+      report_args.recording = bare_files.front();
+    } else {
       review = true;
-      review_request.file = arg;
+      review_request.file = bare_files.front();
     }
   }
   if (install_dir.empty() || (chart_file && progress_client)) {

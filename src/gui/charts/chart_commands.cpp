@@ -47,7 +47,7 @@ int save_or_show(ChartWindow& chart, const std::optional<fs::path>& save, std::o
     return 0;
   }
   if (const auto why = save_chart(chart.plot(), *save)) {
-    err << why->toStdString() << '\n';
+    err << "pravex: " << why->toStdString() << '\n';
     return 1;
   }
   return 0;

@@ -168,6 +168,10 @@ ProgressChart::ProgressChart(QWidget* parent, const std::string& client, std::ve
   row->addWidget(view_tabs_);
   row->addStretch(1);
   static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+  // Tab goes as the window reads: the row above the chart first, then the chart (made
+  // before them), then the buttons under it.
+  setTabOrder(protocol_box_, view_tabs_);
+  setTabOrder(view_tabs_, plot());
 
   // The class asked for, else the one of the latest session: what the client trains now.
   std::string first = common::upper_ascii(protocol);

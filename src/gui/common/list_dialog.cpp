@@ -34,6 +34,7 @@ void CharWidthList::keyboardSearch(const QString& search) {
   since_typed_.restart();
   typed_ += search;
   for (int row = 0; row < count(); ++row) {
+    if (!(item(row)->flags() & Qt::ItemIsEnabled)) continue;
     const QString line = item(row)->text();
     const QString key = search_key_ ? search_key_(line) : line;
     if (key.startsWith(typed_, Qt::CaseInsensitive)) {
@@ -42,6 +43,17 @@ void CharWidthList::keyboardSearch(const QString& search) {
       return;
     }
   }
+}
+
+QModelIndex CharWidthList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex to = QListWidget::moveCursor(action, modifiers);
+  if (!to.isValid() || (model()->flags(to) & Qt::ItemIsEnabled)) return to;
+  // Going down, the nearest line above; going up, the nearest below.
+  const bool down =
+      action == MoveDown || action == MoveEnd || action == MovePageDown || action == MoveNext || action == MoveRight;
+  for (int row = to.row(); row >= 0 && row < count(); row += down ? -1 : 1)
+    if (item(row)->flags() & Qt::ItemIsEnabled) return model()->index(row, 0);
+  return currentIndex();
 }
 
 QString after_first_word(const QString& line) {

@@ -35,6 +35,12 @@ class CharWidthList : public QListWidget {
   void setSearchKey(SearchKey key) { search_key_ = std::move(key); }
   void keyboardSearch(const QString& search) override;
 
+ protected:
+  // Greyed lines (what could not be listed) cannot be chosen: a key that would land on one
+  // stops on the nearest line that can, so that End or Page Down never leaves the
+  // selection behind on a line far from where the user looks.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
  private:
   int width_chars_;
   SearchKey search_key_;

@@ -69,6 +69,10 @@ void MessageDialog::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !escape_closes_) {
+    event->accept();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

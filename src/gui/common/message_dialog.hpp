@@ -34,6 +34,9 @@ class MessageDialog : public QDialog {
   QPushButton* button(int index) const { return buttons_.value(index); }
   const QList<QPushButton*>& buttons() const { return buttons_; }
   QLabel* message_label() const { return label_; }
+  // Whether Escape closes the dialog as its close box does (the default).  The main menu
+  // says no: it is the tool's last step back, and a stray Escape must not end the tool.
+  void set_escape_closes(bool closes) { escape_closes_ = closes; }
 
  protected:
   // Return presses the focused button, the default one otherwise (none: nothing).
@@ -44,6 +47,7 @@ class MessageDialog : public QDialog {
   QLabel* label_ = nullptr;
   int chosen_ = -1;
   int default_index_ = -1;
+  bool escape_closes_ = true;
 };
 
 enum class MessageKind { information, warning, error };

@@ -6,6 +6,31 @@ namespace pravex::gui {
 
 QString suite_text(std::string_view bytes) { return QString::fromStdU16String(common::code_page_to_utf16(bytes)); }
 
+QString path_setting_text(std::string_view bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+SuiteBytes path_setting_bytes(const QString& text) {
+  SuiteBytes out;
+  const QByteArray encoded = text.toLocal8Bit();
+  if (QString::fromLocal8Bit(encoded) == text) {
+    out.bytes = encoded.toStdString();
+    return out;
+  }
+  // The first character the local encoding does not give back.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString one = text.mid(i, n);
+    if (QString::fromLocal8Bit(one.toLocal8Bit()) != one) {
+      out.refused = one;
+      return out;
+    }
+    i += n - 1;
+  }
+  out.refused = text.left(1);
+  return out;
+}
+
 QString outcome_text(const common::Outcome& outcome) {
   const QString sentence = suite_text(outcome.sentence);
   if (outcome.file.empty()) return sentence;

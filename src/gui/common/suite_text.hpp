@@ -27,6 +27,13 @@ struct SuiteBytes {
 };
 SuiteBytes suite_bytes(const QString& text);
 
+// A path a suite file holds (a folder setting): its bytes are a path as the system spells
+// it (the local 8-bit encoding: UTF-8 on Linux, the ANSI code page on Windows), as start-up
+// opens them, not suite text; "walkë" shows as "walkë" on every system.  The bytes back,
+// or the first character such a path cannot hold.
+QString path_setting_text(std::string_view bytes);
+SuiteBytes path_setting_bytes(const QString& text);
+
 // "<file>: <sentence>" (the sentence alone without a file).  The file is a path as the
 // system spells it (the local 8-bit encoding: UTF-8 on Linux, the ANSI code page on
 // Windows); the sentence is suite 8-bit text like every text core makes.

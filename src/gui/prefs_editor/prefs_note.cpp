@@ -285,7 +285,7 @@ QPushButton* PrefsNote::button(const QString& text) const {
 void PrefsNote::show() {
   for (auto& f : fields_) {
     const StreamValue* value = set_->get(f.name);
-    const QString text = shown_text(value);
+    const QString text = is_folder_field(f) && value ? path_setting_text(text_of(*value)) : shown_text(value);
     switch (f.kind) {
       case Kind::title:
       case Kind::locked:
@@ -369,7 +369,7 @@ std::optional<SaveFailure> PrefsNote::save() {
   std::vector<std::string> texts;
   texts.reserve(fields_.size());
   for (const auto& f : fields_) {
-    const SuiteBytes bytes = suite_bytes(field_text(f));
+    const SuiteBytes bytes = is_folder_field(f) ? path_setting_bytes(field_text(f)) : suite_bytes(field_text(f));
     if (!bytes) {
       const std::string comment = set_->comment_of(f.name);
       return SaveFailure{f.name,
@@ -401,10 +401,14 @@ std::optional<SaveFailure> PrefsNote::save() {
   return std::nullopt;
 }
 
+bool PrefsNote::is_folder_field(const Field& field) {
+  return field.kind == Kind::entry && config::is_folder_setting(field.name);
+}
+
 std::vector<std::string> PrefsNote::folder_texts() const {
   std::vector<std::string> texts;
   for (const auto& f : fields_) {
-    const StreamValue* value = f.kind == Kind::entry && config::is_folder_setting(f.name) ? set_->get(f.name) : nullptr;
+    const StreamValue* value = is_folder_field(f) ? set_->get(f.name) : nullptr;
     texts.push_back(value ? text_of(*value) : std::string());
   }
   return texts;

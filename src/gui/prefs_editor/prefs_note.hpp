@@ -103,6 +103,9 @@ class PrefsNote : public QObject {
     OptionColorButton* colour = nullptr;
   };
 
+  // An entry holding one of the data folders: a path, shown and stored as the system
+  // spells paths (path_setting_text), not as suite text.
+  static bool is_folder_field(const Field& field);
   void build_field(Field& field);
   void set_tab_order();
   // The text a field holds, as the widget shows it.

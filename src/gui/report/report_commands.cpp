@@ -149,6 +149,9 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
     note = new QPlainTextEdit(&dialog);
     note->setObjectName(QStringLiteral("reportNote"));
     note->setAccessibleName(QStringLiteral("Clinician's note"));
+    // A note has no use for tab characters; Tab goes on to the next control, as in every
+    // other field of a dialog (a keyboard user would otherwise be caught in the note).
+    note->setTabChangesFocus(true);
     label->setBuddy(note);
     layout->addWidget(label);
     layout->addWidget(note);
@@ -156,7 +159,9 @@ void report_dialog(QWidget* parent, const QString& title, bool with_note, const 
   auto* anonymize = new QCheckBox(QStringLiteral("&Anonymize (no client code or name in the report)"), &dialog);
   anonymize->setObjectName(QStringLiteral("reportAnonymize"));
   layout->addWidget(anonymize);
-  auto* where = new QLabel(QStringLiteral("Saved to %1").arg(path_text(default_path)), &dialog);
+  // Nothing is saved yet: the label says where "Save PDF" will write.
+  auto* where = new QLabel(QStringLiteral("Save PDF writes %1").arg(path_text(default_path)), &dialog);
+  where->setObjectName(QStringLiteral("reportTarget"));
   where->setWordWrap(true);
   layout->addWidget(where);
   auto* buttons = new QDialogButtonBox(&dialog);

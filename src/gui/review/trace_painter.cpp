@@ -125,52 +125,60 @@ QString time_texts(const review::ReviewRecording& r, double sample) {
                                       QString::fromStdString(review::clock_time(r.start_of_day, seconds)));
 }
 
-void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) {
-  p.save();
-  p.fillRect(g.area, Qt::white);
-  // The bands and the strip above them on the chosen background; labels and the time axis
-  // stay on white, where their texts are read.
-  p.fillRect(g.traces.united(g.events), scene.look.background);
-  if (scene.recording == nullptr) {
-    p.restore();
-    return;
-  }
-  const review::ReviewRecording& r = *scene.recording;
-  const review::Page& page = scene.page;
-  const double first = page.start;
-  const double last = page.start + page.width;
-  const double per_pixel = page.width / std::max(1, g.traces.width());
-  const QRect plot = g.traces.united(g.events);
-  auto x_of = [&](double s) { return x_of_sample(g, page, s); };
+namespace {
 
-  // Feedback periods under everything, numbered in the event strip.
-  for (const review::FeedbackPeriod& period : review::periods_between(r.layout, first, last)) {
-    const double a = std::max(x_of(static_cast<double>(std::min(period.start, period.end))), double(plot.left()));
-    const double b = std::min(x_of(static_cast<double>(std::max(period.start, period.end))), double(plot.right()));
-    p.fillRect(QRectF(a, plot.top(), std::max(1.0, b - a), plot.height()), kPeriodShade);
-  }
+// What every layer of one page's painting reads: the painter, where things go, what is
+// shown and the samples at the page's ends.
+struct TraceCanvas {
+  QPainter& p;
+  const TraceGeometry& g;
+  const TraceScene& scene;
+  const review::ReviewRecording& r;
+  double first = 0;      // the first sample shown
+  double last = 0;       // the last sample shown
+  double per_pixel = 1;  // samples per pixel
+  QRect plot;            // the traces and the event strip
+  QFontMetrics fm;
+  double x_of(double sample) const { return x_of_sample(g, scene.page, sample); }
+};
 
-  // Bands: a faint middle line, the label and a scale bar per channel.
-  const QFontMetrics fm = p.fontMetrics();
-  const double common = review::common_span(scene.spans);
-  for (int c = 0; c < g.channels; ++c) {
-    const double top = g.traces.top() + c * g.band_height;
+double trace_span_of(const TraceScene& scene, int channel) {
+  return channel < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(channel)] : 100.0;
+}
+
+// Feedback periods under everything.
+void paint_period_shades(const TraceCanvas& c) {
+  for (const review::FeedbackPeriod& period : review::periods_between(c.r.layout, c.first, c.last)) {
+    const double a = std::max(c.x_of(static_cast<double>(std::min(period.start, period.end))), double(c.plot.left()));
+    const double b = std::min(c.x_of(static_cast<double>(std::max(period.start, period.end))), double(c.plot.right()));
+    c.p.fillRect(QRectF(a, c.plot.top(), std::max(1.0, b - a), c.plot.height()), kPeriodShade);
+  }
+}
+
+// Bands: a faint middle line, the label and a scale bar per channel.
+void paint_channel_bands(const TraceCanvas& c) {
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
+  const double common = review::common_span(c.scene.spans);
+  for (int ch = 0; ch < g.channels; ++ch) {
+    const double top = g.traces.top() + ch * g.band_height;
     const double mid = top + g.band_height / 2;
     p.setPen(kBandLine);
     p.drawLine(QPointF(g.traces.left(), mid), QPointF(g.traces.right(), mid));
-    const bool current = c == scene.current_channel;
+    const bool current = ch == c.scene.current_channel;
     const QRectF label(g.area.left() + 4, top, g.label_width - 18, g.band_height);
     if (current) p.fillRect(QRectF(g.area.left(), top, g.label_width - 12, g.band_height), QColor(255, 236, 160));
     p.setPen(Qt::black);
     QFont bold = p.font();
     bold.setBold(current);
     p.setFont(bold);
-    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
+    const double span = trace_span_of(c.scene, ch);
     // A channel scaled on its own is marked, so that no one compares it with the others.
     const bool own = span != common;
     if (own) p.setPen(kOwnScaleColour);
-    p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
-               suite_text(r.channels[static_cast<std::size_t>(c)]->label) + (own ? QStringLiteral(" *") : QString()));
+    p.drawText(
+        label, Qt::AlignLeft | Qt::AlignVCenter,
+        suite_text(c.r.channels[static_cast<std::size_t>(ch)]->label) + (own ? QStringLiteral(" *") : QString()));
     bold.setBold(false);
     p.setFont(bold);
     const double bar_uv = review::scale_bar_microvolts(span);
@@ -178,65 +186,89 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
     const double bx = g.traces.left() - 6;
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(QPointF(bx, mid - bar / 2), QPointF(bx, mid + bar / 2));
-    if (g.band_height >= 2.2 * fm.height()) {
+    if (g.band_height >= 2.2 * c.fm.height()) {
       p.setPen(own ? kOwnScaleColour : QColor(Qt::darkGray));
-      p.drawText(QRectF(g.area.left() + 4, mid + fm.height() * 0.2, g.label_width - 18, fm.height()),
+      p.drawText(QRectF(g.area.left() + 4, mid + c.fm.height() * 0.2, g.label_width - 18, c.fm.height()),
                  Qt::AlignLeft | Qt::AlignTop, QStringLiteral("%1 µV").arg(bar_uv));
     }
   }
+}
 
-  // Traces, clipped to their bands.
-  p.setRenderHint(QPainter::Antialiasing, false);
+// One channel's trace, clipped to its band.  A value beyond the band is held at its edge
+// and marked there, never lost off the band.
+void paint_channel_trace(const TraceCanvas& c, int ch, std::vector<review::TracePoint>& points, QPolygonF& line,
+                         QList<QPointF>& off_scale) {
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
+  const double top = g.traces.top() + ch * g.band_height;
+  const double mid = top + g.band_height / 2;
+  const double per_uv = g.band_height / trace_span_of(c.scene, ch);
+  const review::TraceColumns& columns = c.scene.filtered ? c.scene.filtered->columns(c.r, static_cast<std::size_t>(ch))
+                                                         : c.r.channels[static_cast<std::size_t>(ch)]->columns;
+  columns.points(c.first, c.last, g.traces.width(), points);
+  p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
+  p.setPen(trace_pen(c.scene.look));
+  line.clear();
+  off_scale.clear();
+  const double high = top + 1;
+  const double low = top + g.band_height - 1;
+  for (const review::TracePoint& pt : points) {
+    if (std::isnan(pt.value)) {
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
+      continue;
+    }
+    const double wanted = mid - pt.value * per_uv;
+    const double y = std::clamp(wanted, high, low);
+    if (wanted != y) off_scale.append(QPointF(c.x_of(pt.x), y));
+    line.append(QPointF(c.x_of(pt.x), y));
+  }
+  if (line.size() > 1) p.drawPolyline(line);
+  if (line.size() == 1) p.drawPoint(line.front());
+  p.setPen(QPen(kOffScaleColour, 2));
+  for (const QPointF& at : off_scale)
+    p.drawLine(QPointF(at.x(), at.y() == high ? top : low - 3), QPointF(at.x(), at.y() == high ? top + 4 : low + 1));
+}
+
+void paint_channel_traces(const TraceCanvas& c) {
+  c.p.setRenderHint(QPainter::Antialiasing, false);
   std::vector<review::TracePoint>& points = scratch();
   QPolygonF line;
   QList<QPointF> off_scale;
-  for (int c = 0; c < g.channels; ++c) {
-    const auto& ch = *r.channels[static_cast<std::size_t>(c)];
-    const double top = g.traces.top() + c * g.band_height;
-    const double mid = top + g.band_height / 2;
-    const double span = c < static_cast<int>(scene.spans.size()) ? scene.spans[static_cast<std::size_t>(c)] : 100.0;
-    const double per_uv = g.band_height / span;
-    const review::TraceColumns& columns =
-        scene.filtered ? scene.filtered->columns(r, static_cast<std::size_t>(c)) : ch.columns;
-    columns.points(first, last, g.traces.width(), points);
-    p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
-    p.setPen(trace_pen(scene.look));
-    line.clear();
-    off_scale.clear();
-    // A value beyond the band is held at its edge and marked there, never lost off the band.
-    const double high = top + 1;
-    const double low = top + g.band_height - 1;
-    for (const review::TracePoint& pt : points) {
-      if (std::isnan(pt.value)) {
-        if (line.size() > 1) p.drawPolyline(line);
-        line.clear();
-        continue;
-      }
-      const double wanted = mid - pt.value * per_uv;
-      const double y = std::clamp(wanted, high, low);
-      if (wanted != y) off_scale.append(QPointF(x_of(pt.x), y));
-      line.append(QPointF(x_of(pt.x), y));
-    }
-    if (line.size() > 1) p.drawPolyline(line);
-    if (line.size() == 1) p.drawPoint(line.front());
-    p.setPen(QPen(kOffScaleColour, 2));
-    for (const QPointF& at : off_scale)
-      p.drawLine(QPointF(at.x(), at.y() == high ? top : low - 3), QPointF(at.x(), at.y() == high ? top + 4 : low + 1));
-  }
-  p.setClipRect(plot.adjusted(0, 0, 1, 1));
+  for (int ch = 0; ch < c.g.channels; ++ch) paint_channel_trace(c, ch, points, line, off_scale);
+}
 
-  // Events of the recording.
-  const auto& markers = r.layout.markers;
-  auto marker_time = [&](std::size_t i) { return static_cast<double>(markers[i].time); };
-  const auto in_view = review::markers_between(r.layout, first, last);
+// A mark: its line, and its text where the text before it leaves room.
+void paint_mark(const TraceCanvas& c, const review::Marker& m, double x, double& last_text_right) {
+  QPainter& p = c.p;
+  p.setPen(QPen(kMarkColour, 2));
+  p.drawLine(QPointF(x, c.g.events.top()), QPointF(x, c.g.traces.bottom()));
+  const std::string* text = review::mark_text(c.r, m.event);
+  if (text == nullptr || text->empty() || x <= last_text_right) return;
+  const QString words = suite_text(*text);
+  const QRectF box = inside_right(
+      QRectF(x + 3, c.g.traces.top() + 2, c.fm.horizontalAdvance(words) + 6, c.fm.height() + 2), x, c.g.traces);
+  p.fillRect(box, QColor(255, 248, 225));
+  p.setPen(kMarkColour);
+  p.drawText(box, Qt::AlignCenter, words);
+  last_text_right = box.right();
+}
+
+// The recording's events: rewards as ticks, feedback starts, pauses and the end as dashed
+// lines, marks with their texts.
+void paint_recording_events(const TraceCanvas& c) {
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
+  const auto& markers = c.r.layout.markers;
+  const auto in_view = review::markers_between(c.r.layout, c.first, c.last);
   const std::size_t begin = static_cast<std::size_t>(in_view.data() - markers.data());
-  const std::size_t count = in_view.size();
   double last_text_right = -1e9;
   each_column(
-      count, [&](std::size_t i) { return marker_time(begin + i); }, first, last, per_pixel,
+      in_view.size(), [&](std::size_t i) { return static_cast<double>(markers[begin + i].time); }, c.first, c.last,
+      c.per_pixel,
       [&](std::size_t i) {
         const review::Marker& m = markers[begin + i];
-        const double x = x_of(static_cast<double>(m.time));
+        const double x = c.x_of(static_cast<double>(m.time));
         switch (m.kind) {
           case ActionKind::reward:
             p.setPen(QPen(kRewardColour, 1));
@@ -249,100 +281,133 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
             p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
             break;
           default:
-            if (!rawfile::is_mark_kind(+m.kind)) break;
-            p.setPen(QPen(kMarkColour, 2));
-            p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
-            const std::string* text = review::mark_text(r, m.event);
-            if (text != nullptr && !text->empty() && x > last_text_right) {
-              const QString words = suite_text(*text);
-              const QRectF box = inside_right(
-                  QRectF(x + 3, g.traces.top() + 2, fm.horizontalAdvance(words) + 6, fm.height() + 2), x, g.traces);
-              p.fillRect(box, QColor(255, 248, 225));
-              p.setPen(kMarkColour);
-              p.drawText(box, Qt::AlignCenter, words);
-              last_text_right = box.right();
-            }
+            if (rawfile::is_mark_kind(+m.kind)) paint_mark(c, m, x, last_text_right);
             break;
         }
       });
+}
 
-  // Settings changes as small flags and keys as ticks, from the listing.
-  if (scene.listing != nullptr && !r.line_times.empty()) {
-    const auto& times = r.line_times;
-    auto line_sample = [&](std::size_t i) { return review::sample_of_hundredths(r.timeline, times[i]); };
-    double flag_right = -1e9;
-    each_column(times.size(), line_sample, first, last, per_pixel, [&](std::size_t i) {
-      if (i >= scene.listing->lines.size()) return;
-      const actions::ViewerLine& ln = scene.listing->lines[i];
-      const double x = x_of(line_sample(i));
-      if (ln.kind == actions::LineKind::key) {
-        p.setPen(QPen(kKeyColour, 1));
-        p.drawLine(QPointF(x, g.events.bottom() - 6), QPointF(x, g.events.bottom()));
-      } else if (ln.kind == actions::LineKind::settings) {
-        p.setPen(QPen(kFlagColour, 1));
-        p.drawLine(QPointF(x, g.events.top() + 9), QPointF(x, g.events.bottom()));
-        if (x > flag_right) {
-          const QString words = without_time(actions::line_text(*scene.listing, i)).left(22);
-          const QRectF flag = inside_right(
-              QRectF(x + 1, g.events.top() + 9, fm.horizontalAdvance(words) + 6, g.events.height() - 10), x, g.events);
-          p.fillRect(flag, QColor(245, 230, 245));
-          p.drawText(flag, Qt::AlignCenter, words);
-          flag_right = flag.right() + 4;
-        }
+// Settings changes as small flags and keys as ticks, from the listing.
+void paint_listing_ticks(const TraceCanvas& c) {
+  if (c.scene.listing == nullptr || c.r.line_times.empty()) return;
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
+  const actions::ViewerListing& listing = *c.scene.listing;
+  const auto& times = c.r.line_times;
+  auto line_sample = [&](std::size_t i) { return review::sample_of_hundredths(c.r.timeline, times[i]); };
+  double flag_right = -1e9;
+  each_column(times.size(), line_sample, c.first, c.last, c.per_pixel, [&](std::size_t i) {
+    if (i >= listing.lines.size()) return;
+    const actions::ViewerLine& ln = listing.lines[i];
+    const double x = c.x_of(line_sample(i));
+    if (ln.kind == actions::LineKind::key) {
+      p.setPen(QPen(kKeyColour, 1));
+      p.drawLine(QPointF(x, g.events.bottom() - 6), QPointF(x, g.events.bottom()));
+    } else if (ln.kind == actions::LineKind::settings) {
+      p.setPen(QPen(kFlagColour, 1));
+      p.drawLine(QPointF(x, g.events.top() + 9), QPointF(x, g.events.bottom()));
+      if (x > flag_right) {
+        const QString words = without_time(actions::line_text(listing, i)).left(22);
+        const QRectF flag = inside_right(
+            QRectF(x + 1, g.events.top() + 9, c.fm.horizontalAdvance(words) + 6, g.events.height() - 10), x, g.events);
+        p.fillRect(flag, QColor(245, 230, 245));
+        p.drawText(flag, Qt::AlignCenter, words);
+        flag_right = flag.right() + 4;
       }
-    });
-  }
+    }
+  });
+}
 
-  // Cursor and hover line.
-  if (scene.cursor && *scene.cursor >= first && *scene.cursor <= last) {
-    p.setPen(QPen(kCursorColour, 2));
-    const double x = x_of(*scene.cursor);
-    p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
-  }
-  if (scene.hover && *scene.hover >= first && *scene.hover <= last) {
-    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-    const double x = x_of(*scene.hover);
-    p.drawLine(QPointF(x, g.events.top()), QPointF(x, g.traces.bottom()));
-  }
-  p.setClipping(false);
+// The cursor and the hover line, where they are on the page.
+void paint_cursor_lines(const TraceCanvas& c) {
+  const auto line_at = [&](const std::optional<double>& at, const QPen& pen) {
+    if (!at || *at < c.first || *at > c.last) return;
+    c.p.setPen(pen);
+    const double x = c.x_of(*at);
+    c.p.drawLine(QPointF(x, c.g.events.top()), QPointF(x, c.g.traces.bottom()));
+  };
+  line_at(c.scene.cursor, QPen(kCursorColour, 2));
+  line_at(c.scene.hover, QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+}
 
-  // Time axis in m:ss from the start.
+// The time axis in m:ss from the start.
+void paint_time_axis(const TraceCanvas& c) {
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
   p.setPen(Qt::black);
   p.drawLine(g.axis.topLeft(), g.axis.topRight());
-  const double seconds = review::seconds_of(r.timeline, page.width);
+  const double seconds = review::seconds_of(c.r.timeline, c.scene.page.width);
   const double step =
-      review::tick_seconds(seconds, g.axis.width(), fm.horizontalAdvance(QStringLiteral("000:00.00")) + 16);
-  const double rate = review::samples_per_second(r.timeline);
-  const double from = std::ceil(first / rate / step - 1e-9) * step;
+      review::tick_seconds(seconds, g.axis.width(), c.fm.horizontalAdvance(QStringLiteral("000:00.00")) + 16);
+  const double rate = review::samples_per_second(c.r.timeline);
+  const double from = std::ceil(c.first / rate / step - 1e-9) * step;
   std::vector<AxisTick> ticks;
-  for (double t = from; t * rate <= last + 1e-6; t += step) {
-    const double x = x_of(t * rate);
+  for (double t = from; t * rate <= c.last + 1e-6; t += step) {
+    const double x = c.x_of(t * rate);
     p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
     ticks.push_back({x, QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1))});
   }
-  for (const AxisLabel& label : axis_labels(ticks, g.area.left(), g.area.right(), fm, g.axis.top() + 4))
+  for (const AxisLabel& label : axis_labels(ticks, g.area.left(), g.area.right(), c.fm, g.axis.top() + 4))
     p.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+}
 
-  // What the display filters are, at the foot of the scale bars: the traces never look
-  // filtered without saying so.
-  if (!scene.filter_label.isEmpty()) {
-    const QRectF box(g.traces.left() + 2, g.traces.bottom() - fm.height() - 3,
-                     fm.horizontalAdvance(scene.filter_label) + 10, fm.height() + 2);
+// The texts over the bands: what the display filters are, at the foot of the scale bars
+// (the traces never look filtered without saying so), and the hover's time and clock, top
+// right.
+void paint_band_notes(const TraceCanvas& c) {
+  QPainter& p = c.p;
+  const TraceGeometry& g = c.g;
+  const QString& filters = c.scene.filter_label;
+  if (!filters.isEmpty()) {
+    const QRectF box(g.traces.left() + 2, g.traces.bottom() - c.fm.height() - 3, c.fm.horizontalAdvance(filters) + 10,
+                     c.fm.height() + 2);
     p.fillRect(box, QColor(255, 255, 255, 220));
     p.setPen(QColor(20, 20, 20));
-    p.drawText(box, Qt::AlignCenter, scene.filter_label);
+    p.drawText(box, Qt::AlignCenter, filters);
   }
-
-  // The hover's time and clock, top right of the bands.
-  if (scene.hover) {
-    const QString text = time_texts(r, *scene.hover);
-    const QRectF box(g.traces.right() - fm.horizontalAdvance(text) - 12, g.traces.top() + 2,
-                     fm.horizontalAdvance(text) + 10, fm.height() + 2);
+  if (c.scene.hover) {
+    const QString text = time_texts(c.r, *c.scene.hover);
+    const QRectF box(g.traces.right() - c.fm.horizontalAdvance(text) - 12, g.traces.top() + 2,
+                     c.fm.horizontalAdvance(text) + 10, c.fm.height() + 2);
     p.fillRect(box, QColor(255, 255, 255, 220));
     p.setPen(Qt::black);
     p.drawText(box, Qt::AlignCenter, text);
   }
+}
 
+}  // namespace
+
+void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) {
+  p.save();
+  p.fillRect(g.area, Qt::white);
+  // The bands and the strip above them on the chosen background; labels and the time axis
+  // stay on white, where their texts are read.
+  p.fillRect(g.traces.united(g.events), scene.look.background);
+  if (scene.recording == nullptr) {
+    p.restore();
+    return;
+  }
+  const review::Page& page = scene.page;
+  const TraceCanvas canvas{p,
+                           g,
+                           scene,
+                           *scene.recording,
+                           page.start,
+                           page.start + page.width,
+                           page.width / std::max(1, g.traces.width()),
+                           g.traces.united(g.events),
+                           p.fontMetrics()};
+  paint_period_shades(canvas);
+  paint_channel_bands(canvas);
+  paint_channel_traces(canvas);
+  // Events, listing ticks and the cursor over the traces and the event strip only.
+  p.setClipRect(canvas.plot.adjusted(0, 0, 1, 1));
+  paint_recording_events(canvas);
+  paint_listing_ticks(canvas);
+  paint_cursor_lines(canvas);
+  p.setClipping(false);
+  paint_time_axis(canvas);
+  paint_band_notes(canvas);
   if (scene.focused) draw_focus_frame(p, g.area);
   p.restore();
 }

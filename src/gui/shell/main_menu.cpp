@@ -14,6 +14,7 @@ MenuChoice run_main_menu(QWidget* root) {
       {suite_text(kMenuSeeActions), suite_text(kMenuOptions), suite_text(kMenuProgress), suite_text(kMenuDone)},
       ButtonSide::right, 0);
   menu.setObjectName(QStringLiteral("main_menu"));
+  menu.set_escape_closes(false);
   hold_geometry(&menu, current_geometry_text(root));
   switch (menu.run()) {
     case 0:

@@ -13,7 +13,8 @@ inline constexpr const char* kMenuDone = "Done";
 
 enum class MenuChoice { closed, see_actions, change_options, client_progress, done };
 
-// Shows one pass of the menu over `root` and waits for the choice.  `closed` when the
+// Shows one pass of the menu over `root` and waits for the choice (Escape leaves it up:
+// only "Done" and the close box end the tool).  `closed` when the
 // window was closed without a button, or when there is no root to show it over.
 MenuChoice run_main_menu(QWidget* root);
 

@@ -41,13 +41,16 @@ OptionsDialog::OptionsDialog(QWidget* parent, const config::ConfigDict& popts) :
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  // What a screen reader calls each menu: the menus show only their current item.
+  // What a screen reader calls each menu: the menus show only their current item.  On
+  // Linux a combo box's accessible name is its current item whatever is set, so the same
+  // words go into the description, which screen readers read after it.
   static constexpr const char* kMenuNames[] = {"Client name in the listing", "Rewards", "Listing output"};
   static_assert(std::size(kMenuNames) == config::OPTIONMENUS.size());
   for (const auto& m : config::OPTIONMENUS) {
     auto* menu = new QComboBox(this);
     menu->setObjectName(suite_text(m.key));
     menu->setAccessibleName(QString::fromLatin1(kMenuNames[menus_.size()]));
+    menu->setAccessibleDescription(menu->accessibleName());
     for (int i = 0; i < m.count; ++i) menu->addItem(suite_text(m.items[static_cast<std::size_t>(i)]));
     menu->setCurrentIndex(config::option_index(popts, m.key));
     // 30 characters wide, as the option buttons of the suite are.

@@ -262,6 +262,12 @@ TEST(ChartCommands, SaveWritesOrNamesTheCause) {
   EXPECT_EQ(run_session_chart(dir / "none.RAW", dir / "n.png", err), 1);
   EXPECT_NE(err.str().find("none.RAW: does not exist"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(dir / "n.png"));
+  // A place that cannot take a file (under a file, as a read-only folder is for a user):
+  // one line in the tool's own voice, naming the file.
+  err.str({});
+  EXPECT_EQ(run_session_chart(dir / "three.RAW", dir / "three.RAW" / "s.png", err), 1);
+  EXPECT_EQ(err.str().rfind("pravex: ", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find("s.png"), std::string::npos) << err.str();
 
   const auto made = demo::make_demo_installation(dir / "demo", 1);
   ASSERT_TRUE(made) << made.error;

@@ -7,11 +7,14 @@
 //   ASSERT_TRUE(test::tab_to_button(dialog, "Cancel"));
 //   test::press(dialog, Qt::Key_Return);
 //   EXPECT_TRUE(test::unnamed_controls(dialog).isEmpty());
+//   EXPECT_TRUE(test::tab_out_of_reading_order(dialog).isEmpty());
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -82,6 +85,57 @@ inline int tab_stops(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>())
     if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == window) ++stops;
   return stops;
+}
+
+// Where Tab leaves the reading order of `window` (rows top to bottom, each row left to
+// right), one line a step, pressing Tab from the first control as it is read: a control
+// reached before one above it or to its left in the same row, a control Tab does not
+// leave (a text field that takes the key), one Tab cannot reach.  Tab from the last
+// control may come back to the first.
+inline QStringList tab_out_of_reading_order(QWidget* window) {
+  const auto box = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+  const auto describe = [](const QWidget* w) {
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = plain_text(b->text());
+    if (text.isEmpty()) text = accessible_text(const_cast<QWidget*>(w), QAccessible::Name);
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), text);
+  };
+  // Before in reading order: above it, or in the same row (the two overlap in height) and
+  // to its left.
+  const auto reads_before = [](const QRect& a, const QRect& b) {
+    const bool same_row = a.top() < b.bottom() && b.top() < a.bottom();
+    return same_row ? a.left() < b.left() : a.top() < b.top();
+  };
+  QList<QWidget*> stops;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        w->focusProxy() == nullptr)
+      stops << w;
+  QStringList wrong;
+  if (stops.isEmpty()) return wrong;
+  QWidget* first = stops.first();
+  for (QWidget* w : stops)
+    if (reads_before(box(w), box(first))) first = w;
+  first->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  QSet<QWidget*> reached{QApplication::focusWidget()};
+  QWidget* before = QApplication::focusWidget();
+  for (qsizetype i = 1; i < stops.size() && before != nullptr; ++i) {
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == before) {
+      wrong << QStringLiteral("Tab stays in ") + describe(before);
+      break;
+    }
+    if (now == nullptr || reached.contains(now)) break;
+    if (reads_before(box(now), box(before)))
+      wrong << QStringLiteral("Tab goes from %1 back to %2").arg(describe(before), describe(now));
+    reached.insert(now);
+    before = now;
+  }
+  for (QWidget* w : stops)
+    if (!reached.contains(w) && wrong.isEmpty()) wrong << QStringLiteral("Tab never reaches ") + describe(w);
+  return wrong;
 }
 
 }  // namespace pravex::gui::test

@@ -1,7 +1,9 @@
 // Return on a focused button presses that button, in every window of the tool: each
 // window is opened as a user opens it, and every button in it is focused and given Return
 // (see return_walk.hpp).  A window with a Return of its own (the range window's OK, a
-// dialog's default button) must not take the key from the focused button.
+// dialog's default button) must not take the key from the focused button.  On the way,
+// Tab is pressed through each window from its first control: it must go as the window
+// reads (rows top to bottom, left to right) and leave every field it enters.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,9 @@
 #include "../prefs_editor/editor_fixture.hpp"
 #include "clients/environment.hpp"
 #include "demo/demo.hpp"
+#include "gui/charts/chart_commands.hpp"
 #include "gui/clients/client_prompts.hpp"
+#include "gui/clients/create_edit_client.hpp"
 #include "gui/clients/protocol_dialogs.hpp"
 #include "gui/clients/select_client.hpp"
 #include "gui/common/message_dialog.hpp"
@@ -22,15 +26,19 @@
 #include "gui/debugwin/debug_win.hpp"
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
+#include "gui/report/report_commands.hpp"
 #include "gui/review/review_window.hpp"
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/sel_dlg.hpp"
 #include "gui/seselect/select_raw_range.hpp"
+#include "gui/shell/dead_end_messages.hpp"
+#include "gui/shell/installation_choice.hpp"
 #include "gui/shell/main_menu.hpp"
 #include "gui/shell/options.hpp"
 #include "gui/shell/startup.hpp"
 #include "gui/shell/window_links.hpp"
 #include "gui/viewer/viewer.hpp"
+#include "keyboard.hpp"
 #include "return_walk.hpp"
 #include "review/review_recording.hpp"
 #include "support/review_recording.hpp"
@@ -38,6 +46,8 @@
 
 namespace pravex::gui {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ModalCase {
   const char* name;
@@ -56,7 +66,8 @@ void walk_modal(const ModalCase& c) {
   script.on(QString::fromLatin1(c.name), c.match, [&](QWidget* w) {
     QApplication::processEvents();
     int pressed = 0;
-    wrong = test::return_walk(w, &pressed);
+    wrong = test::tab_out_of_reading_order(w);
+    wrong << test::return_walk(w, &pressed);
     if (pressed == 0) wrong << QStringLiteral("no button walked");
     close_all_windows();
   });
@@ -66,14 +77,18 @@ void walk_modal(const ModalCase& c) {
   EXPECT_TRUE(wrong.isEmpty()) << c.name << ":\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
 }
 
-void walk_shown(const char* name, QWidget* window) {
+// `reading_order`: Tab is walked too (a window of side-by-side panes reads by pane, not
+// by rows, and is walked by its own tests).
+void walk_shown(const char* name, QWidget* window, bool reading_order = true) {
   SCOPED_TRACE(name);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   window->activateWindow();
   QApplication::processEvents();
   int pressed = 0;
-  const QStringList wrong = test::return_walk(window, &pressed);
+  QStringList wrong;
+  if (reading_order) wrong = test::tab_out_of_reading_order(window);
+  wrong << test::return_walk(window, &pressed);
   EXPECT_GT(pressed, 0) << name;
   EXPECT_TRUE(wrong.isEmpty()) << name << ":\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
 }
@@ -145,7 +160,7 @@ TEST_F(ReturnOnButtons, ViewerAndReviewWindows) {
   auto loaded = review::load_review(recording);
   ASSERT_TRUE(loaded) << loaded.outcome.message();
   ReviewWindow review(nullptr, std::move(*loaded.value));
-  walk_shown("session review", &review);
+  walk_shown("session review", &review, false);
 }
 
 TEST_F(ReturnOnButtons, TabGoesAlongTheButtonRowsAsSeen) {
@@ -218,10 +233,68 @@ TEST_F(ReturnOnButtons, ClientWindows) {
       {"protocol question", titled(QStringLiteral("Choosing protocol class")), [&] { (void)SelectProtocol(&root); }},
   };
   for (const auto& c : cases) walk_modal(c);
+
+  // The sex question comes after the name and the date, taken here as they stand.
+  QStringList wrong;
+  int pressed = 0;
+  UiScript script(10000);
+  script.on_window(QString::fromLatin1(kFullNameTitle) + QStringLiteral("ZZ9"),
+                   [](QWidget* w) { test::press(w, Qt::Key_Return); });
+  script.on_window(QString::fromLatin1(kDateTitle) + QStringLiteral("ZZ9"),
+                   [](QWidget* w) { test::press(w, Qt::Key_Return); });
+  script.on_window(QString::fromLatin1(kSexTitle) + QStringLiteral("ZZ9"), [&](QWidget* w) {
+    wrong = test::tab_out_of_reading_order(w);
+    wrong << test::return_walk(w, &pressed);
+    close_all_windows();
+  });
+  script.start();
+  (void)detail::getfulldob(&root, QStringLiteral("ZZ9"), std::string("Zed Zo"), std::string("01/02/1990"));
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_EQ(pressed, 3);  // Male, Female, Cancel
+  EXPECT_TRUE(wrong.isEmpty()) << "sex question:\n  " << wrong.join(QStringLiteral("\n  ")).toStdString();
   clients::ResetEdict();
 }
 
-// (The chart windows have no buttons: their keys are their own.)
+// The charts (their "Report…" button; the chart's own keys are walked in the charts'
+// tests) and the report dialogs they open.
+TEST_F(ReturnOnButtons, ChartsAndReports) {
+  auto made = demo::make_demo_installation(dir_.path(), 1);
+  ASSERT_TRUE(made) << made.error;
+  const fs::path recording = dir_.path() / "CLIENTS" / "JDOE" / "SMR" / "24011301.RAW";
+  RootWindow root;
+  show_root(root);
+  const auto is_a = [](const char* class_name) {
+    return [class_name](QWidget* w) { return w->isVisible() && w->inherits(class_name); };
+  };
+  const charts::ProgressPlaces places{dir_.path() / "CLIENTS", {}, dir_.path() / "CLIENTS"};
+  const std::vector<ModalCase> cases = {
+      {"session chart", is_a("pravex::gui::charts::SessionChart"),
+       [&] { charts::show_session_chart(&root, recording, linked_chart_services()); }},
+      {"progress chart", is_a("pravex::gui::charts::ProgressChart"),
+       [&] { charts::show_progress_chart(&root, places, "JDOE", {}, linked_chart_services()); }},
+      {"session report", titled(QStringLiteral("Session report")),
+       [&] { report::show_session_report(&root, recording, dir_.path()); }},
+      {"progress report", titled(QStringLiteral("Progress report")),
+       [&] { report::show_progress_report(&root, dir_.path(), "JDOE"); }},
+  };
+  for (const auto& c : cases) walk_modal(c);
+}
+
+// Where the tool finds no installation, and the prompts of a new client.
+TEST_F(ReturnOnButtons, FirstStartAndClientPrompts) {
+  RootWindow root;
+  show_root(root);
+  const std::vector<ModalCase> cases = {
+      {"no installation", titled(QString::fromLatin1(kInstallationTitle)),
+       [&] { (void)ask_for_installation(&root, dir_.path() / "none", config::InstallationState::missing, {}); }},
+      {"full name prompt", titled(QString::fromLatin1(kFullNameTitle) + QStringLiteral("ZZ9")),
+       [&] { (void)make_name_prompt(&root, QStringLiteral("ZZ9"), QString())->ask(); }},
+      {"date of birth prompt", titled(QString::fromLatin1(kDateTitle) + QStringLiteral("ZZ9")),
+       [&] { (void)make_date_prompt(&root, QStringLiteral("ZZ9"), QString())->ask(); }},
+  };
+  for (const auto& c : cases) walk_modal(c);
+}
+
 TEST_F(ReturnOnButtons, Diagnostics) {
   const auto saved_log = debugwin::Dbg_errorlog_path();
   debugwin::Dbg_errorlog(dir_.path() / "ERRORLOG.txt");

@@ -8,9 +8,11 @@
 #include <regex>
 #include <set>
 
+#include "config/startup.hpp"
 #include "demo/demo.hpp"
 #include "editor_fixture.hpp"
 #include "gui/prefs_editor/option_widgets.hpp"
+#include "gui/prefs_editor/prefs_note.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 
 namespace pravex::gui::test {
@@ -75,6 +77,52 @@ TEST(DemoPreferences, EveryWidgetTypeIsOnAPageAndVisitingKeepsEveryValue) {
   EXPECT_EQ(kinds, (std::set<std::string>{"locked title", "locked value", "toggle", "option menu", "integer", "hex",
                                           "float", "colour", "hex colour", "text", "font", "entry", "password"}));
   EXPECT_EQ(entries(run.basepath), before);
+}
+
+// An installation in a folder whose name has a letter beyond ASCII: the folder settings
+// hold that path as the system spells it, so the page shows "Zoë", not "ZoÃ«", and a folder
+// typed with such a letter is stored so that start-up finds it.
+TEST(DemoPreferences, FolderPathsWithLettersBeyondAsciiShownAndStoredAsTheSystemSpellsThem) {
+  pravex::test::TempDir dir;
+  const fs::path install = dir.path() / "Zo\xc3\xab";  // "Zoë" in UTF-8
+  auto made = demo::make_demo_installation(install, 1);
+  ASSERT_TRUE(made) << made.error;
+  const fs::path exports = install / "Exports \xc3\xa9t\xc3\xa9";  // "Exports été"
+  fs::create_directories(exports);
+  const PreferencesRun run = preferences_run(install, std::nullopt);
+  PrefSetupOptions options;
+  options.basepath = run.basepath;
+  options.deffilebase = run.deffilebase;
+  options.allowextra = 1;
+  QStringList shown;
+  UiScript boxes;
+  boxes.on_window(QString::fromLatin1(kFolderWarningTitle), [](QWidget* w) {
+    ADD_FAILURE() << "warned of missing folders";
+    w->close();
+  });
+  const auto result = EditorTest::run_on(run.deffile, options, [&](QWidget& root, Notebook& nb) {
+    nb.selectpage(QStringLiteral("Folders"));
+    QApplication::processEvents();
+    PrefsNote* form = EditorTest::form(root);
+    ASSERT_NE(form, nullptr);
+    for (auto* entry : form->interior()->findChildren<QLineEdit*>()) shown << entry->text();
+    auto* export_entry = form->row("ExportDir")->findChild<QLineEdit*>();
+    export_entry->setText(QString::fromUtf8(exports.string()));
+    boxes.start();
+    form->button(QString::fromLatin1(kStoreButton))->click();
+    close_all_windows();
+  });
+  EXPECT_EQ(result.result, -1);
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& text : shown) {
+    EXPECT_TRUE(text.contains(QStringLiteral("/Zo\u00eb/"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\u00c3"))) << text.toStdString();
+  }
+  const std::string stored = pravex::test::read_bytes(run.basepath / "folders.nin");
+  EXPECT_NE(stored.find("ExportDir = " + exports.string()), std::string::npos) << stored;
+  // The other folders are written back as they were.
+  EXPECT_NE(stored.find("Client_info = " + (install / "CLIENTS").string()), std::string::npos) << stored;
+  EXPECT_TRUE(config::names_existing_folder(exports.string()));
 }
 
 TEST(DemoPreferences, DefinitionsThatCannotBeReadGiveStatusOne) {

@@ -92,6 +92,47 @@ TEST(KeyboardRecordings, ReturnChoosesTheSelectedLineOrPressesTheFocusedButton) 
   }
 }
 
+// A damaged recording is listed greyed after the others and cannot be chosen: the keys
+// that go to the last line (End, Page Down, Down past the end) stop on the last recording
+// that can be chosen, and Return takes that one, never the line that was selected before.
+TEST(KeyboardRecordings, KeysToTheEndStopOnTheLastRecordingThatCanBeChosen) {
+  const std::vector<std::string> clist = {"smr  2024-03-24 09:00", "smr  2024-03-25 10:00", "at   2024-03-26 11:00"};
+  const std::vector<common::Outcome> left_out = {common::in_file(
+      common::failed_at_byte(common::ReadStatus::truncated, 570, "runs past the end of the file"), "SMR/24032701.RAW")};
+  RootWindow root;
+  struct Case {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"End", {Qt::Key_End}, "at   2024-03-26 11:00"},
+      {"Page Down", {Qt::Key_PageDown}, "at   2024-03-26 11:00"},
+      {"Down past the end", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "at   2024-03-26 11:00"},
+      {"End, then Up", {Qt::Key_End, Qt::Key_Up}, "smr  2024-03-25 10:00"},
+      {"End, then Home", {Qt::Key_End, Qt::Key_Home}, "smr  2024-03-24 09:00"},
+      // What typing matches on a greyed line ("not listed: ...") is no recording.
+      {"Down, then typing", {Qt::Key_Down, Qt::Key_N}, "smr  2024-03-25 10:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelDlg dialog(&root, QStringLiteral("Recordings"), clist, nullptr, 0, 1, left_out);
+    UiScript script;
+    script.on_window(QStringLiteral("Recordings"), [&c](QWidget* w) {
+      for (Qt::Key key : c.keys) test::press(w, key);
+      test::press(w, Qt::Key_Return);
+      if (w->isVisible()) {
+        ADD_FAILURE() << "Return left the dialog open";
+        close_all_windows();
+      }
+    });
+    script.start();
+    dialog.Activate();
+    EXPECT_TRUE(script.finished()) << script.failure().toStdString();
+    EXPECT_EQ(dialog.selection(), std::vector<std::string>{c.chosen});
+  }
+}
+
 // Typing the date finds the line; Tab to a button and Return press it with that line.
 TEST(KeyboardRecordings, TypedDateThenFocusedButtonByReturn) {
   const std::vector<std::string> clist = {"smr  2024-03-24 09:00", "smr  2024-03-25 10:00", "at   2024-03-26 11:00"};

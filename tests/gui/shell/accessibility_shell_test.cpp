@@ -30,7 +30,14 @@ TEST(AccessibilityShell, EveryControlHasAName) {
        },
        [](QWidget* w) {
          // Each menu carries what it chooses, not only its current item.
-         for (QComboBox* menu : w->findChildren<QComboBox*>()) EXPECT_FALSE(menu->accessibleName().isEmpty());
+         // A screen reader on Linux is given the current item as the name: what the menu
+         // chooses must reach it as the description.
+         for (QComboBox* menu : w->findChildren<QComboBox*>()) {
+           EXPECT_FALSE(menu->accessibleName().isEmpty());
+           const QString told = test::accessible_text(menu, QAccessible::Name) + QLatin1Char(' ') +
+                                test::accessible_text(menu, QAccessible::Description);
+           EXPECT_TRUE(told.contains(menu->accessibleName())) << told.toStdString();
+         }
        }},
       {"destination chooser", QString::fromLatin1(kDestinationTitle),
        [&edict] { (void)SelectDestination(nullptr, edict); }},

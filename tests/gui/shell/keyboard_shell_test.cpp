@@ -1,8 +1,10 @@
 // The tool shell's windows by keyboard alone: the main menu (Return presses the focused
-// button, Escape closes), the options (menus changed by arrows, "Done" by Return) and the
+// button; a stray Escape leaves it up, only "Done" and the close box end the tool), the
+// options (menus changed by arrows, "Done" by Return) and the
 // destination chooser (a folder typed and taken by Return).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "../common/keyboard.hpp"
@@ -22,6 +24,7 @@ struct MenuCase {
   const char* focus;  // the button tabbed to; none: Return on the default
   Qt::Key key;
   MenuChoice expected;
+  bool escape_first = false;  // Escape before the key: the menu must still take it
 };
 
 TEST(KeyboardShell, MenuTakesTheFocusedButton) {
@@ -32,15 +35,25 @@ TEST(KeyboardShell, MenuTakesTheFocusedButton) {
       {kMenuDone, Qt::Key_Return, MenuChoice::done},
       {kMenuDone, Qt::Key_Enter, MenuChoice::done},
       {kMenuDone, Qt::Key_Space, MenuChoice::done},
-      {nullptr, Qt::Key_Escape, MenuChoice::closed},
+      {nullptr, Qt::Key_Return, MenuChoice::see_actions, true},
+      {kMenuDone, Qt::Key_Return, MenuChoice::done, true},
   };
   RootWindow root;
   root.show();
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.focus ? c.focus : "default");
     SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.escape_first ? "after Escape" : "");
     UiScript script;
     script.on_window(QString::fromLatin1(kMenuTitle), [&c](QWidget* w) {
+      if (c.escape_first) {
+        test::press(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (!w->isVisible()) {
+          ADD_FAILURE() << "Escape closed the main menu";
+          return;
+        }
+      }
       if (c.focus && !test::tab_to_button(w, QString::fromLatin1(c.focus))) {
         ADD_FAILURE() << "Tab does not reach " << c.focus;
         w->close();
@@ -52,6 +65,12 @@ TEST(KeyboardShell, MenuTakesTheFocusedButton) {
     EXPECT_EQ(run_main_menu(&root), c.expected);
     EXPECT_TRUE(script.finished()) << script.failure().toStdString();
   }
+  // The close box still ends the tool.
+  UiScript script;
+  script.on_window(QString::fromLatin1(kMenuTitle), [](QWidget* w) { w->close(); });
+  script.start();
+  EXPECT_EQ(run_main_menu(&root), MenuChoice::closed);
+  EXPECT_TRUE(script.finished()) << script.failure().toStdString();
 }
 
 // Every menu reached by Tab and changed by the arrow keys; Return on "Done" ends it.
