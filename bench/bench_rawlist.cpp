@@ -2,14 +2,22 @@
 // 256-sample blocks with the channels' blocks interleaved (about 1.4 million block headers
 // over some 760 MB).  The fixture is generated once into a cached folder under the
 // temporary folder and reused.  Target: 3.5 million block headers per second, warm cache.
+// The anchor, BM_c_walk, is the least a list can do: each recording mapped and every chain
+// followed head to head (bounds checked, nothing else; no list lines), as a C program
+// walking the same files would.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "rawfile/layout.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -87,6 +95,62 @@ void BM_rawlist(benchmark::State& state) {
   state.counters["recordings"] = static_cast<double>(f.recordings);
 }
 BENCHMARK(BM_rawlist)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+std::uint32_t u32_at(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The block heads of one recording, walked as a C program would: the file mapped, each
+// chain followed head to head with only the bounds checked (a bounded number of steps
+// stands in for the loop checks); 0 when the file cannot be opened.
+std::size_t c_walk(const fs::path& path) {
+  namespace layout = pravex::rawfile;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(layout::RAW_HEADER_SIZE)) {
+    ::close(fd);
+    return 0;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return 0;
+  const auto* file = static_cast<const unsigned char*>(mapped);
+  const auto fits = [&](std::uint32_t at, std::size_t n) { return at <= size && n <= size - at; };
+  std::size_t heads = 0;
+  const auto version = static_cast<std::uint16_t>(file[4] | (file[5] << 8));
+  const unsigned channels = file[116] | (file[117] << 8);
+  constexpr std::size_t kMostSteps = 1 << 24;
+  for (unsigned k = 0; k < channels; ++k) {
+    const auto channel = static_cast<std::uint32_t>(layout::channel_header_offset(version, k));
+    if (!fits(channel, layout::CHANNEL_HEADER_SIZE)) break;
+    for (std::uint32_t at = u32_at(file + channel + 16);
+         at != 0 && heads < kMostSteps && fits(at, layout::DATA_BLOCK_HEADER_SIZE); at = u32_at(file + at + 10))
+      ++heads;
+  }
+  for (std::uint32_t at = u32_at(file + 262);
+       at != 0 && heads < kMostSteps && fits(at, layout::CONTROL_BLOCK_HEADER_SIZE); at = u32_at(file + at + 4))
+    ++heads;
+  ::munmap(mapped, size);
+  return heads;
+}
+
+void BM_c_walk(benchmark::State& state) {
+  const auto& f = fixture();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(f.client / "SMR")) files.push_back(entry.path());
+  std::size_t heads = 0;
+  for (auto _ : state) {
+    heads = 0;
+    for (const fs::path& file : files) heads += c_walk(file);
+    benchmark::DoNotOptimize(heads);
+  }
+  if (heads < f.block_headers) state.SkipWithError("the walk found fewer block heads than were written");
+  state.counters["headers/s"] =
+      benchmark::Counter(static_cast<double>(f.block_headers), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_c_walk)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

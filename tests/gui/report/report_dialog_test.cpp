@@ -4,7 +4,9 @@
 // the same document through the printing service.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +101,43 @@ TEST(ReportDialog, SavesToThePrintFolderAndAsksBeforeReplacing) {
   }
   const auto text = test::run_command("pdftotext " + test::shell_quote(report.string()) + " -");
   EXPECT_NE(text.out.find("Typed note."), std::string::npos) << text.out;
+}
+
+// By keys alone, as a person without a mouse writes a report: the note is typed, Tab goes
+// on to "Anonymize" (never a tab character into the note), Space checks it, Tab reaches
+// "Save PDF" and Return saves there, where the dialog said before saving it would.
+TEST(ReportDialog, WrittenAndSavedByKeysAlone) {
+  test::TempDir dir;
+  ASSERT_TRUE(demo::make_demo_installation(dir / "demo", 1));
+  const fs::path recording = dir.path() / "demo" / "CLIENTS" / "JDOE" / "SMR" / "24011301.RAW";
+  const fs::path report = dir.path() / "demo" / "Print" / "JDOE" / "24011301_report.pdf";
+  Told told;
+  QString target_text;
+  UiScript script;
+  script.on("report dialog", is_dialog, [&](QWidget* w) {
+    target_text = w->findChild<QLabel*>(QStringLiteral("reportTarget"))->text();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Calm session"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused == nullptr || focused->objectName() != QStringLiteral("reportSave")) {
+      ADD_FAILURE() << "Tab from Anonymize does not reach Save PDF";
+      w->close();
+      return;
+    }
+    QTest::keyClick(focused, Qt::Key_Return);
+  });
+  script.start();
+  show_session_report(nullptr, recording, dir.path() / "demo", services(told, false));
+  EXPECT_TRUE(script.wait()) << script.failure().toStdString();
+  EXPECT_FALSE(target_text.startsWith(QStringLiteral("Saved"))) << target_text.toStdString();
+  EXPECT_TRUE(target_text.endsWith(QString::fromStdString(report.filename().string()))) << target_text.toStdString();
+  ASSERT_TRUE(fs::exists(report));
+  const auto text = test::run_command("pdftotext " + test::shell_quote(report.string()) + " -");
+  EXPECT_NE(text.out.find("Calm session"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Calm session\t"), std::string::npos);
+  EXPECT_EQ(text.out.find("John Doe"), std::string::npos) << "anonymized report names the client";
 }
 
 TEST(ReportDialog, EveryWindowOfARecordingOffersItsReport) {
