@@ -1,27 +1,38 @@
 // Reading a long recording from a cold disk: every run first drops the file's pages from
 // the system's cache (posix_fadvise DONTNEED), so each row reads from the disk itself.
 // The anchor, BM_cold_disk_read, reads the same file with read() in 1 MiB pieces, as
-// `cat FILE > /dev/null` does: the disk's own speed.  Goal: summary and EDF+ export within
-// 1.3x of it.  A 3-hour recording of 16 channels (88 MB, above the size that is mapped).
+// `cat FILE > /dev/null` does: the disk's own speed.  Goal: summary, EDF+ export and the
+// review's whole open within 1.3x of it.  The review's first page reads only the chains'
+// block heads and the page's samples, so it should take a fraction of the disk's time.
+// A 3-hour recording of 16 channels (88 MB, above the size that is mapped).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "export/edf_export.hpp"
 #include "rawfile/recording_builder.hpp"
+#include "review/review_recording.hpp"
 #include "session/session_figures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// PRAVEX_BENCH_COLD_DIR: the recording is made there and left for the caller (who times
+// `cat` of the same file beside these rows, tools/bench-all.sh); else in a folder of its
+// own under the temporary folder, removed at the end.
+const char* kept_dir() { return std::getenv("PRAVEX_BENCH_COLD_DIR"); }
+
 const fs::path& bench_dir() {
   static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("pravex-bench-cold-" + std::to_string(::getpid()));
+    const fs::path d = kept_dir() != nullptr
+                           ? fs::path(kept_dir())
+                           : fs::temp_directory_path() / ("pravex-bench-cold-" + std::to_string(::getpid()));
     fs::create_directories(d);
     return d;
   }();
@@ -95,6 +106,44 @@ void BM_cold_edf_export(benchmark::State& state) {
 }
 BENCHMARK(BM_cold_edf_export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// What the review's first page needs: the recording opened (chains walked, no sample
+// read) and the first ten seconds of every channel as the traces draw them (1600 columns).
+void BM_cold_review_first_page(benchmark::State& state) {
+  const fs::path& path = recording();
+  std::vector<pravex::review::TracePoint> points;
+  for (auto _ : state) {
+    state.PauseTiming();
+    drop_cached_pages(path);
+    state.ResumeTiming();
+    auto opened = pravex::review::open_review(path);
+    if (!opened) {
+      state.SkipWithError(opened.outcome.message().c_str());
+      return;
+    }
+    for (const auto& channel : opened->channels) channel->columns.points(0, 2560, 1600, points);
+    benchmark::DoNotOptimize(points.data());
+  }
+}
+BENCHMARK(BM_cold_review_first_page)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The review read whole: events, listing and every channel's pyramid, on every processor
+// the process may use.
+void BM_cold_review_full(benchmark::State& state) {
+  const fs::path& path = recording();
+  for (auto _ : state) {
+    state.PauseTiming();
+    drop_cached_pages(path);
+    state.ResumeTiming();
+    auto loaded = pravex::review::load_review(path);
+    if (!loaded) {
+      state.SkipWithError(loaded.outcome.message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(loaded->complete());
+  }
+}
+BENCHMARK(BM_cold_review_full)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +151,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  fs::remove_all(bench_dir(), ec);
+  if (kept_dir() == nullptr) {
+    fs::remove_all(bench_dir(), ec);
+  } else {
+    fs::remove(bench_dir() / "out.edf", ec);
+  }
   return 0;
 }

@@ -137,6 +137,14 @@ void run_libedf(benchmark::State& state, const fs::path& recording) {
   const fs::path out = bench_dir() / "libedf.edf";
   for (auto _ : state) libedf_write(p, out);
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+  // libedf's writer keeps only as many annotations as its annotation signals hold: say how
+  // many of those given are in its file, read back by libedf itself.
+  edf_hdr_struct header{};
+  if (edfopen_file_readonly(out.string().c_str(), &header, EDFLIB_READ_ALL_ANNOTATIONS) == 0) {
+    state.counters["annotations_kept"] = static_cast<double>(header.annotations_in_file);
+    edfclose_file(header.handle);
+  }
+  state.counters["annotations"] = static_cast<double>(p.annotations.size());
 }
 
 // Pravex's writer alone, on the same content libedf gets: samples and annotation texts

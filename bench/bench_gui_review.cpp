@@ -7,12 +7,15 @@
 // with its redraw) under 16 ms; peak memory of a fresh process that opens the review at
 // most 3x the samples as stored.  The traces come from the min/max pyramid and the
 // markers at most one per pixel column, so no redraw follows the number of records.
+// The anchor, BM_PlainQCustomPlotPageTurn, is the same page turn done the plain way: one
+// QCustomPlot graph per channel given the page's samples and replotted.
 //
 // The recordings are made once in the build tree (bench-fixtures/): the hour (46 MB) is
 // kept for later runs, the day (about 730 MB) is deleted when the program ends (unless
 // PRAVEX_BENCH_KEEP_FIXTURES is set).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <qcustomplot.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +264,36 @@ void BM_ReviewScroll(benchmark::State& state) {
                [](gui::ReviewWindow& w, int i) { press(w.traces(), i % 200 < 100 ? Qt::Key_Right : Qt::Key_Left); });
 }
 BENCHMARK(BM_ReviewScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: 16 QCustomPlot graphs in bands, each page's 2,560 samples per channel set
+// and replotted, as a browser built on QCustomPlot alone turns a page.
+void BM_PlainQCustomPlotPageTurn(benchmark::State& state) {
+  const gui::ReviewWindow& w = open_window();
+  const review::ReviewRecording& r = w.recording();
+  QCustomPlot plot;
+  plot.resize(1200, 800);
+  std::vector<QCPGraph*> graphs;
+  for (std::size_t c = 0; c < r.channels.size(); ++c) graphs.push_back(plot.addGraph());
+  plot.yAxis->setRange(-200.0 * static_cast<double>(r.channels.size()), 200);
+  constexpr std::size_t kPage = 2560;
+  const std::size_t pages = r.timeline.length / kPage;
+  QVector<double> keys(kPage), values(kPage);
+  std::size_t page = 0;
+  for (auto _ : state) {
+    const std::size_t first = (page++ % pages) * kPage;
+    for (std::size_t c = 0; c < graphs.size(); ++c) {
+      for (std::size_t i = 0; i < kPage; ++i) {
+        keys[static_cast<qsizetype>(i)] = static_cast<double>(first + i);
+        values[static_cast<qsizetype>(i)] = r.channels[c]->value(first + i) - 400.0 * static_cast<double>(c);
+      }
+      graphs[c]->setData(keys, values, true);
+    }
+    plot.xAxis->setRange(static_cast<double>(first), static_cast<double>(first + kPage));
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    draw(&plot);
+  }
+}
+BENCHMARK(BM_PlainQCustomPlotPageTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Zoom walks the widths from 1 s up to the whole hour and back: the whole page holds every
 // one of the million records.

@@ -2,14 +2,20 @@
 // 256-sample blocks with the channels' blocks interleaved (about 1.4 million block headers
 // over some 760 MB).  The fixture is generated once into a cached folder under the
 // temporary folder and reused.  Target: 3.5 million block headers per second, warm cache.
+// The anchor, BM_c_walk, is the least a list can do: plain open and pread of each block's
+// head along every chain of every recording (no checks, no list lines), as a C program
+// walking the same files would.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "rawfile/layout.hpp"
 #include "rawfile/recording_builder.hpp"
 #include "rawfile/recording_list.hpp"
 
@@ -87,6 +93,60 @@ void BM_rawlist(benchmark::State& state) {
   state.counters["recordings"] = static_cast<double>(f.recordings);
 }
 BENCHMARK(BM_rawlist)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Reads `n` bytes at `at` into `out`; false past the end.
+bool read_at(int fd, std::uint32_t at, unsigned char* out, std::size_t n) {
+  return ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+}
+std::uint32_t u32_at(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The block heads of one recording, walked as a C program would (a bounded number of steps
+// stands in for the loop checks); 0 when the file cannot be opened.
+std::size_t c_walk(const fs::path& path) {
+  namespace layout = pravex::rawfile;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  unsigned char header[layout::RAW_HEADER_SIZE];
+  std::size_t heads = 0;
+  if (read_at(fd, 0, header, sizeof header)) {
+    const auto version = static_cast<std::uint16_t>(header[4] | (header[5] << 8));
+    const unsigned channels = header[116] | (header[117] << 8);
+    constexpr std::size_t kMostSteps = 1 << 24;
+    for (unsigned k = 0; k < channels; ++k) {
+      unsigned char channel[layout::CHANNEL_HEADER_SIZE];
+      if (!read_at(fd, static_cast<std::uint32_t>(layout::channel_header_offset(version, k)), channel, sizeof channel))
+        break;
+      unsigned char block[layout::DATA_BLOCK_HEADER_SIZE];
+      for (std::uint32_t at = u32_at(channel + 16);
+           at != 0 && heads < kMostSteps && read_at(fd, at, block, sizeof block); at = u32_at(block + 10))
+        ++heads;
+    }
+    unsigned char control[layout::CONTROL_BLOCK_HEADER_SIZE];
+    for (std::uint32_t at = u32_at(header + 262);
+         at != 0 && heads < kMostSteps && read_at(fd, at, control, sizeof control); at = u32_at(control + 4))
+      ++heads;
+  }
+  ::close(fd);
+  return heads;
+}
+
+void BM_c_walk(benchmark::State& state) {
+  const auto& f = fixture();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(f.client / "SMR")) files.push_back(entry.path());
+  std::size_t heads = 0;
+  for (auto _ : state) {
+    heads = 0;
+    for (const fs::path& file : files) heads += c_walk(file);
+    benchmark::DoNotOptimize(heads);
+  }
+  if (heads < f.block_headers) state.SkipWithError("the walk found fewer block heads than were written");
+  state.counters["headers/s"] =
+      benchmark::Counter(static_cast<double>(f.block_headers), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_c_walk)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "actions/viewer_listing.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace pravex::actions {
@@ -40,6 +41,39 @@ ViewerListing viewer_listing(std::string_view listing) {
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  return v;
+}
+
+ViewerListing viewer_listing_taken(std::string&& listing) {
+  if (!listing.empty() && listing.back() == '\r') return viewer_listing(std::string_view(listing));
+  // Every line becomes itself, a blank and "\n": at most one byte longer than it was
+  // ("\r\n" gives way to " \n"), so each line moves right, never left, and moving them
+  // from the last to the first writes over nothing yet to be moved.  Until then a line's
+  // start is where it lies in the listing as it came.
+  ViewerListing v;
+  std::size_t start = 0, size = 0;
+  while (true) {
+    const std::size_t end = listing.find('\n', start);
+    std::string_view piece(listing.data() + start, (end == std::string::npos ? listing.size() : end) - start);
+    if (end != std::string::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    const auto time = line_hundredths(piece);
+    v.lines.push_back(ViewerLine{start, static_cast<std::uint32_t>(piece.size() + 1), classify_line(piece),
+                                 time ? static_cast<std::int64_t>(*time) : -1});
+    size += piece.size() + 2;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  listing.resize(size);
+  std::size_t to = size;
+  for (auto line = v.lines.rbegin(); line != v.lines.rend(); ++line) {
+    const std::size_t length = line->length - 1;
+    to -= length + 2;
+    std::memmove(listing.data() + to, listing.data() + line->start, length);
+    listing[to + length] = ' ';
+    listing[to + length + 1] = '\n';
+    line->start = to;
+  }
+  v.text = std::move(listing);
   return v;
 }
 

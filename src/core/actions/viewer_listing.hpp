@@ -37,6 +37,9 @@ struct ViewerListing {
 
 // Splits at the line ends (a CR before one is dropped) and adds the blanks.
 ViewerListing viewer_listing(std::string_view listing);
+// The same, turning the listing's own buffer into the viewer's: a listing of a million
+// lines is then held once, not twice.
+ViewerListing viewer_listing_taken(std::string&& listing);
 
 // A line as shown, its blank included.
 inline std::string_view line_text(const ViewerListing& v, std::size_t line) {

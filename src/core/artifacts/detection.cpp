@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "common/platform.hpp"
 #include "common/text.hpp"
 #include "events/event_clock.hpp"
 #include "signal/welch.hpp"
@@ -107,7 +108,8 @@ Detection detect(const signal::SignalRecording& recording, const DetectionLimits
   Detection result;
   const auto& channels = recording.channels;
   std::vector<std::vector<ArtifactSpan>> per(channels.size());
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  // The processors the process may run on (affinity mask, cgroup quota), not the machine's.
+  if (threads == 0) threads = common::platform::available_cpus();
   threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(1, channels.size())));
   auto work = [&](unsigned part) {
     for (std::size_t c = part; c < channels.size(); c += threads)

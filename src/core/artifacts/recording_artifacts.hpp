@@ -59,7 +59,7 @@ struct ArtifactRequest {
   DetectionLimits limits;  // for detection (when the choice or `detect` asks for it)
   bool detect = false;     // detect even when the choice does not take the spans
   std::optional<std::filesystem::path> review_file;
-  unsigned threads = 0;  // for detection; 0: every core
+  unsigned threads = 0;  // for detection; 0: every processor the process may run on
 };
 
 struct RecordingArtifacts {

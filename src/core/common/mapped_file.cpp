@@ -181,13 +181,14 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
 #endif
 }
 
-std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, [[maybe_unused]] ReadPattern pattern) {
+std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, [[maybe_unused]] ReadPattern pattern,
+                                           [[maybe_unused]] Holding holding) {
   MappedFile file;
 #if !defined(_WIN32)
   struct stat st {};
   const int fd = open_regular(path, st);
   if (fd < 0) return std::nullopt;
-  if (st.st_size > 0 && st.st_size <= kReadWholeLimit) {
+  if (st.st_size > 0 && st.st_size <= kReadWholeLimit && holding == Holding::read_small) {
     const auto size = static_cast<std::size_t>(st.st_size);
     file.whole_ = std::make_unique_for_overwrite<std::byte[]>(size);
     const bool whole = read_exactly(fd, file.whole_.get(), size);
@@ -206,6 +207,9 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path, [[
       if (pattern == ReadPattern::whole) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         madvise(p, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+        // A reader that keeps the mapping walks all of it at once from many threads (the
+        // review's chains): the whole file is asked for now, in the disk's own order.
+        if (holding == Holding::mapped) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
       }
       ::close(fd);
       file.mapping_ = p;

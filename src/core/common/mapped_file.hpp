@@ -27,6 +27,12 @@ namespace pravex::common {
 // samples a hop skips.
 enum class ReadPattern { whole, sparse };
 
+// Whether a small file is read into memory (one system call, the usual case) or mapped
+// as a large one is.  A reader that keeps the bytes open for long and gives walked pages
+// back (PageReleaser) maps whatever the size: read into memory the whole file would stay
+// counted to the process.
+enum class Holding { read_small, mapped };
+
 class MappedFile {
  public:
   MappedFile() = default;
@@ -38,7 +44,8 @@ class MappedFile {
 
   // Nothing when the file cannot be opened or read, or is not a regular file.  An empty
   // file gives an empty view.
-  static std::optional<MappedFile> open(const std::filesystem::path& path, ReadPattern pattern = ReadPattern::whole);
+  static std::optional<MappedFile> open(const std::filesystem::path& path, ReadPattern pattern = ReadPattern::whole,
+                                        Holding holding = Holding::read_small);
 
   ByteView bytes() const { return {data_, size_}; }
   // True when the bytes are a mapping of the file (files over 64 MiB).

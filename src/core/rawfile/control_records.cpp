@@ -246,6 +246,12 @@ common::Outcome stream_rawinfo(ByteView fd, const EventStream& stream, int why, 
   return walk_events(fd, header->CONTROLOFFSET, {}, pages, EventsTo{false, &stream.event}).outcome;
 }
 
+common::Outcome each_event(ByteView fd, const EventSink& event, common::PageReleaser* pages) {
+  const auto header = read_recording_header(fd);
+  if (!header) return recording_header_outcome(fd);
+  return walk_events(fd, header->CONTROLOFFSET, {}, pages, EventsTo{false, &event}).outcome;
+}
+
 common::Checked<RecordingInfo> rawinfo(const std::filesystem::path& pathname, int why) {
   const auto file = open_recording(pathname, common::ReadPattern::sparse);
   if (!file) {

@@ -178,6 +178,12 @@ struct EventStream {
 common::Outcome stream_rawinfo(ByteView fd, const EventStream& stream, int why = 0, std::string_view pathname = {},
                                common::PageReleaser* pages = nullptr);
 
+// Every event in file order to `event`, in one walk of the control chain that keeps
+// nothing: for a reader that has the summary already (from rawinfofd or stream_rawinfo's
+// `begin`).  The outcome of a chain that cannot be walked to its end; the events before
+// the damage have been handed over by then.
+common::Outcome each_event(ByteView fd, const EventSink& event, common::PageReleaser* pages = nullptr);
+
 // `fd` is the whole file's bytes, read from offset 0.  Closing is the caller's (it owns
 // the bytes), so the `close` argument has no counterpart here.  `pathname` is used in
 // trace lines only.

@@ -7,12 +7,13 @@
 
 namespace pravex::rawfile {
 
-common::Checked<common::MappedFile> open_recording(const std::filesystem::path& path, common::ReadPattern pattern) {
+common::Checked<common::MappedFile> open_recording(const std::filesystem::path& path, common::ReadPattern pattern,
+                                                   common::Holding holding) {
   common::Checked<common::MappedFile> result;
-  result.value = common::MappedFile::open(path, pattern);
+  result.value = common::MappedFile::open(path, pattern, holding);
   if (result.value) return result;
   const auto resolved = common::resolve_nocase(path);
-  if (resolved) result.value = common::MappedFile::open(*resolved, pattern);
+  if (resolved) result.value = common::MappedFile::open(*resolved, pattern, holding);
   if (result.value) return result;
   std::error_code ec;
   std::string why;

@@ -31,13 +31,16 @@ struct FeedbackPeriod {
 };
 
 // One event placed on the axis; `event` is its index in the events given, for its text.
-// Sixteen bytes: a session of a million rewards holds a million of them.
+// Twelve bytes: a session of a million rewards holds a million of them.  A recording's
+// samples lie in a file of at most 4 GiB, so a sample position fits 32 bits; an event
+// logged later than that (only past the recording's end) is placed at the last one.
 struct Marker {
-  std::int64_t time = 0;
+  std::uint32_t time = 0;
   rawfile::ActionKind kind = rawfile::ActionKind::mark;
   std::uint32_t event = 0;
   friend bool operator==(const Marker&, const Marker&) = default;
 };
+static_assert(sizeof(Marker) == 12);
 
 struct EventLayout {
   std::vector<FeedbackPeriod> periods;  // closed ones in order, then the open one if any
@@ -48,6 +51,20 @@ struct EventLayout {
 // `length` in samples; the default clock runs at one sample per tick.
 EventLayout event_layout(std::span<const rawfile::RecordingEvent> events, std::uint64_t length,
                          const events::EventClock& clock = {});
+
+// The same layout from events handed over one at a time in file order, so that a recording
+// of millions of events is laid out without a list of them beside the markers.
+class EventLayoutBuilder {
+ public:
+  void add(const rawfile::RecordingEvent& event);
+  std::size_t added() const { return added_; }
+  EventLayout finish(std::uint64_t length, const events::EventClock& clock = {}) &&;
+
+ private:
+  std::vector<Marker> markers_;                  // times in ticks until finish
+  std::vector<rawfile::RecordingEvent> bounds_;  // the events the feedback-period rule reads
+  std::size_t added_ = 0;
+};
 
 // The markers with time in [first, last], as a view into the layout.
 std::span<const Marker> markers_between(const EventLayout& layout, double first, double last);

@@ -37,8 +37,19 @@ void channel_values(const ReviewChannel& channel, std::vector<double>& out) {
 
 const std::string* mark_text(const ReviewRecording& r, std::size_t event) {
   const auto at = std::lower_bound(r.mark_texts.begin(), r.mark_texts.end(), event,
-                                   [](const auto& entry, std::size_t e) { return entry.first < e; });
-  return at != r.mark_texts.end() && at->first == event ? &at->second : nullptr;
+                                   [](const MarkText& entry, std::size_t e) { return entry.event < e; });
+  return at != r.mark_texts.end() && at->event == event ? &at->text : nullptr;
+}
+
+std::vector<session::SessionMark> text_marks(const ReviewRecording& r) {
+  std::vector<session::SessionMark> marks;
+  marks.reserve(r.mark_texts.size());
+  for (const MarkText& m : r.mark_texts) marks.push_back({events::seconds_of_ticks(m.tick), m.text});
+  return marks;
+}
+
+void ReviewBytes::give_back_pages() const {
+  if (file.mapped()) common::PageReleaser(file, 1).visited();
 }
 
 double sample_of_hundredths(const Timeline& line, std::int64_t hundredths) {
@@ -59,11 +70,21 @@ std::vector<rawfile::ChannelBlocks> channel_blocks(common::ByteView bytes) {
   return where;
 }
 
+// The summary without its events: the chain is walked to check it (and for the sites),
+// the events are read later by read_review_events.
+common::Checked<rawfile::RecordingInfo> summary_without_events(common::ByteView bytes, const std::string& path) {
+  common::Checked<rawfile::RecordingInfo> info;
+  rawfile::EventStream stream;
+  stream.begin = [&](const rawfile::RecordingInfo& summary) { info.value = summary; };
+  info.outcome = rawfile::stream_rawinfo(bytes, stream, 0, path);
+  return info;
+}
+
 }  // namespace
 
 common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards) {
   common::Checked<ReviewRecording> result;
-  auto opened = rawfile::open_recording(path);
+  auto opened = rawfile::open_recording(path, common::ReadPattern::whole, common::Holding::mapped);
   if (!opened) {
     result.outcome = common::in_file(opened.outcome, path);
     return result;
@@ -74,7 +95,7 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
   // The chains are walked for where their blocks lie while the events are read: both
   // walks go through the same pages of the file, and neither waits for the other.
   auto walking = std::async(std::launch::async, [bytes] { return channel_blocks(bytes); });
-  auto info = rawfile::rawinfofd(bytes, 0, path.string());
+  auto info = summary_without_events(bytes, path.string());
   // A recording cut inside its last control block is shown up to the block before it.
   std::optional<rawfile::WholeBlocks> kept;
   if (!info && (kept = rawfile::whole_blocks(bytes))) {
@@ -83,7 +104,7 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     file->file = {};
     bytes = file->bytes();
     walking = std::async(std::launch::async, [bytes] { return channel_blocks(bytes); });
-    info = rawfile::rawinfofd(bytes, 0, path.string());
+    info = summary_without_events(bytes, path.string());
     if (info) info->warnings.insert(info->warnings.begin(), kept->warning);
   }
   if (!info) {
@@ -113,13 +134,7 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
   r.info = std::move(*info.value);
   r.timeline = {r.info.length, r.info.rate};
 
-  // Event times are clock ticks; the layout is kept in samples like the traces.
-  std::vector<rawfile::RecordingEvent> placed = std::move(r.info.events);
-  r.layout = event_layout(placed, r.info.length, *clock);
-  // A million rewards need no copy of their own beside the layout; only texts are kept.
-  for (std::size_t i = 0; i < placed.size(); ++i)
-    if (placed[i].text) r.mark_texts.emplace_back(i, std::move(*placed[i].text));
-  std::vector<rawfile::RecordingEvent>().swap(placed);
+  r.layout.length = static_cast<std::int64_t>(r.info.length);
 
   // Channels the header claims but the file cannot hold would be read from other bytes.
   if (auto count = rawfile::channel_count_outcome(bytes); !count) {
@@ -140,15 +155,43 @@ common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, 
     channel->columns = TraceColumns(channel->samples, channel->scale, TraceColumns::later);
     r.channels.push_back(std::move(channel));
   }
+  // The walks above touched the control records and every block's head.
+  file->give_back_pages();
   result.value = std::move(r);
   return result;
+}
+
+ReviewEvents read_review_events(const ReviewRecording& r) {
+  ReviewEvents out;
+  const auto clock = events::event_clock(r.info.rate);
+  if (!r.file || !clock) return out;
+  // Event times are clock ticks; the layout is kept in samples like the traces.  A million
+  // rewards need no copy of their own beside the layout; only texts are kept.
+  EventLayoutBuilder builder;
+  const rawfile::EventSink take = [&](rawfile::RecordingEvent&& e) {
+    if (e.text) out.mark_texts.push_back({builder.added(), e.time, std::move(*e.text)});
+    builder.add(e);
+  };
+  // The chain was walked whole when the recording was opened (the bytes are those it
+  // checked), so the walk ends where that one did.
+  common::PageReleaser pages(r.file->file);
+  (void)rawfile::each_event(r.file->bytes(), take, r.file->mended.empty() ? &pages : nullptr);
+  out.layout = std::move(builder).finish(r.info.length, *clock);
+  return out;
+}
+
+void take_events(ReviewRecording& r, ReviewEvents events) {
+  r.layout = std::move(events.layout);
+  r.mark_texts = std::move(events.mark_texts);
+  r.events_read = true;
 }
 
 ReviewListing read_review_listing(const ReviewRecording& r) {
   ReviewListing out;
   if (!r.file) return out;
-  const actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
-  if (listing.status == actions::ListingStatus::listed) out.listing = actions::viewer_listing(listing.text);
+  actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
+  if (listing.status == actions::ListingStatus::listed)
+    out.listing = actions::viewer_listing_taken(std::move(listing.text));
   out.line_times = actions::line_times(out.listing);
   return out;
 }
@@ -160,14 +203,16 @@ void take_listing(ReviewRecording& r, ReviewListing listing) {
 }
 
 bool ReviewRecording::complete() const {
-  return listed && std::all_of(channels.begin(), channels.end(), [](const auto& c) { return c->columns.complete(); });
+  return events_read && listed &&
+         std::all_of(channels.begin(), channels.end(), [](const auto& c) { return c->columns.complete(); });
 }
 
 void finish_review(ReviewRecording& r, unsigned threads) {
   std::atomic<bool> never{false};
-  std::optional<ReviewListing> listing;
-  run_completion(r, threads, never, listing);
-  if (listing) take_listing(r, std::move(*listing));
+  CompletionResults results;
+  run_completion(r, threads, never, results);
+  if (results.events) take_events(r, std::move(*results.events));
+  if (results.listing) take_listing(r, std::move(*results.listing));
 }
 
 common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards) {

@@ -29,6 +29,7 @@
 #include "review/page_model.hpp"
 #include "review/stored_samples.hpp"
 #include "review/trace_columns.hpp"
+#include "session/session_figures.hpp"
 
 namespace pravex::review {
 
@@ -43,11 +44,31 @@ struct ReviewChannel {
   double value(std::size_t i) const { return columns.value(i); }
 };
 
-// The bytes of a review: the file as opened, or a copy mended where the file was cut.
+// The bytes of a review: the file as opened (mapped whatever its size), or a copy mended
+// where the file was cut.
 struct ReviewBytes {
   common::MappedFile file;
   std::vector<std::byte> mended;
   common::ByteView bytes() const { return mended.empty() ? file.bytes() : common::ByteView(mended); }
+  // Gives the file's pages read so far back to the system: a review reads every byte
+  // once (the pyramids, the events, the listing) and then only a page's worth at a time,
+  // so the process need not keep the whole file counted.  A page read again is mapped
+  // again from the system's cache; safe while other threads read.
+  void give_back_pages() const;
+};
+
+// A text mark's text, by its event's index, with its tick (the suggestions of marks that
+// name an artifact are placed by it).
+struct MarkText {
+  std::size_t event = 0;
+  std::uint32_t tick = 0;
+  std::string text;
+};
+
+// The events laid out and the marks' texts, read apart from the rest (on any thread).
+struct ReviewEvents {
+  EventLayout layout;
+  std::vector<MarkText> mark_texts;
 };
 
 // The listing with each line's time, read apart from the rest (on any thread).
@@ -66,9 +87,10 @@ struct ReviewRecording {
   std::uint32_t datecode = 0;      // the header's day number (0: none)
   Timeline timeline;
   rawfile::RecordingInfo info;  // without its events: the layout holds them
-  EventLayout layout;           // in sample positions
+  bool events_read = false;     // the layout and the marks' texts below have been read
+  EventLayout layout;           // in sample positions (until read, its length alone)
   // The texts of the text marks, by the marker's event index, in that order.
-  std::vector<std::pair<std::size_t, std::string>> mark_texts;
+  std::vector<MarkText> mark_texts;
   bool listed = false;             // the listing below has been read (it may be empty)
   actions::ViewerListing listing;  // the lines of the action listing
   // Per listing line its time in hundredths, a line without one (a reward summary) taking
@@ -88,15 +110,22 @@ struct ReviewRecording {
 // reward lines folded into summary lines).
 common::Checked<ReviewRecording> load_review(const std::filesystem::path& path, int rewards = 1);
 
-// The same without the pyramids (each stretch is read from its samples until built) and
-// without the listing (`listed` false): what the first page needs, in a time that follows
-// the number of channels and events, not the samples.
+// The same without the pyramids (each stretch is read from its samples until built),
+// without the events (`events_read` false) and without the listing (`listed` false): what
+// the first page's traces need, in a time that follows the number of channels and the
+// control chain's length (walked once to check it), not the samples.
 common::Checked<ReviewRecording> open_review(const std::filesystem::path& path, int rewards = 1);
 // What open_review left out, on `threads` workers (0: every processor the process may use).
 void finish_review(ReviewRecording& r, unsigned threads = 0);
 
+ReviewEvents read_review_events(const ReviewRecording& r);
+void take_events(ReviewRecording& r, ReviewEvents events);
 ReviewListing read_review_listing(const ReviewRecording& r);
 void take_listing(ReviewRecording& r, ReviewListing listing);
+
+// The logged marks that carry a text, with their times in seconds (what the suggestions
+// of artifacts are made of); empty until the events are read.
+std::vector<session::SessionMark> text_marks(const ReviewRecording& r);
 
 // A channel's values (microvolts) of samples [0, size) into `out`, read block by block:
 // what a computation over the whole channel takes (the display filters, the band strip).

@@ -18,7 +18,6 @@
 #include "gui/common/artifact_brush.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/review/trace_painter.hpp"
-#include "session/session_figures.hpp"
 
 namespace pravex::gui {
 
@@ -371,6 +370,7 @@ void ArtifactLayer::take_suggestions(std::vector<ArtifactSpan> suggestions) {
     });
   });
   suggestions_ = std::move(suggestions);
+  awaiting_ = false;
   repaint_all();
   relist();
 }
@@ -399,12 +399,15 @@ ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices serv
   }
   auto* layer = new ArtifactLayer(window, std::move(stored), {}, std::move(services));
   const double seconds = review::seconds_of(r.timeline, static_cast<double>(r.timeline.length));
-  // The recording's bytes are open already (and shared, so they outlive the window if
-  // need be): its marks need no second read of the file.
-  layer->find_suggestions([file = r.file, path = r.path, seconds] {
-    auto session = file ? session::read_session(file->bytes(), path.string()) : session::read_session(path);
-    return session ? artifacts::mark_suggestions(session->marks, seconds) : std::vector<ArtifactSpan>{};
-  });
+  const auto suggest = [layer, window, seconds] {
+    layer->take_suggestions(artifacts::mark_suggestions(review::text_marks(window->recording()), seconds));
+  };
+  if (r.events_read) {
+    suggest();
+  } else {
+    layer->await_suggestions();
+    QObject::connect(window, &ReviewWindow::eventsRead, layer, suggest);
+  }
   return layer;
 }
 

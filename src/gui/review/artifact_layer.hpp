@@ -62,7 +62,10 @@ class ArtifactLayer : public QObject {
   void take_suggestions(std::vector<artifacts::ArtifactSpan> suggestions);
   // Runs `find` on another thread and takes its suggestions once they are there.
   void find_suggestions(std::function<std::vector<artifacts::ArtifactSpan>()> find);
-  bool finding_suggestions() const { return pending_.valid(); }
+  // Suggestions are on their way (found on another thread, or made once the window's
+  // events are read).
+  bool finding_suggestions() const { return pending_.valid() || awaiting_; }
+  void await_suggestions() { awaiting_ = true; }
 
  signals:
   void changed();
@@ -92,6 +95,7 @@ class ArtifactLayer : public QObject {
   QWidget* trace_overlay_;
   QWidget* overview_overlay_;
   std::future<std::vector<artifacts::ArtifactSpan>> pending_;  // waited for when the layer goes
+  bool awaiting_ = false;
   QTimer poll_;
 
   friend class ArtifactTraceOverlay;
@@ -99,9 +103,9 @@ class ArtifactLayer : public QObject {
 };
 
 // A layer for the window's recording: its .review file's spans and the suggestions of its
-// logged marks (read on another thread: the window's first page does not wait for the
-// marks of a million events); a damaged file is told through `show_error` and left as it
-// is (nothing is stored then).  The layer belongs to the window.
+// logged marks (made from the window's own events once they are read: the window's first
+// page does not wait for the marks of a million events, and they are not read twice); a damaged file is told through
+// `show_error` and left as it is (nothing is stored then).  The layer belongs to the window.
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window, ArtifactServices services);
 ArtifactLayer* attach_artifact_layer(ReviewWindow* window);
 

@@ -175,6 +175,7 @@ ReviewWindow::~ReviewWindow() {
 
 void ReviewWindow::poll_reading() {
   if (!completion_) return;
+  if (auto events = completion_->take_events()) events_arrived(std::move(*events));
   if (auto listing = completion_->take_listing()) listing_read(std::move(*listing));
   const review::ReviewCompletion::Progress p = completion_->progress();
   overview_->set_read_up_to(static_cast<double>(p.read_samples));
@@ -187,14 +188,23 @@ void ReviewWindow::poll_reading() {
     return;
   }
   const int percent = p.stretches > 0 ? static_cast<int>(100.0 * static_cast<double>(p.built) / p.stretches) : 100;
-  progress_->setText(p.listed ? QStringLiteral("Reading the recording: %1 %").arg(percent)
-                              : QStringLiteral("Reading the recording and its listing: %1 %").arg(percent));
+  const QString what = !p.events   ? QStringLiteral("Reading the recording, its events and its listing")
+                       : !p.listed ? QStringLiteral("Reading the recording and its listing")
+                                   : QStringLiteral("Reading the recording");
+  progress_->setText(QStringLiteral("%1: %2 %").arg(what).arg(percent));
 }
 
 void ReviewWindow::finish_reading() {
   if (!completion_) return;
   while (!completion_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   poll_reading();
+}
+
+void ReviewWindow::events_arrived(review::ReviewEvents events) {
+  review::take_events(recording_, std::move(events));
+  overview_->set_recording(&recording_);  // the reward density and the periods
+  traces_->update();
+  emit eventsRead();
 }
 
 void ReviewWindow::listing_read(review::ReviewListing listing) {

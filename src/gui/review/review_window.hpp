@@ -6,7 +6,8 @@
 // width and the amplitude fit; under them the overview of the whole session.  Escape
 // closes the window; F1 or ? lists its keys (review_keys.hpp).
 //
-// A recording from open_review is shown at once and finished on worker threads: until its
+// A recording from open_review is shown at once and finished on worker threads: the
+// page's marks are drawn once the events are read (they come first), and until its
 // listing is read the listing pane is empty and the line under the overview says how far
 // the reading has got; the overview shades what is not read yet.  Closing the window
 // stops the work.
@@ -68,6 +69,8 @@ class ReviewWindow : public QWidget {
   void finish_reading();
 
  signals:
+  // The events are laid out (the recording's layout and marks' texts are there now).
+  void eventsRead();
   // Everything of the recording is read (the listing is in its pane).
   void read();
   // The listing is in its pane (before the rest may be read).
@@ -90,6 +93,7 @@ class ReviewWindow : public QWidget {
   void step_line(int steps);
   // Takes what the workers have done so far.
   void poll_reading();
+  void events_arrived(review::ReviewEvents events);
   void listing_read(review::ReviewListing listing);
 
   review::ReviewRecording recording_;

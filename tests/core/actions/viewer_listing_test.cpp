@@ -34,6 +34,26 @@ TEST(ViewerListing, LinesKeepTheirTextKindAndTime) {
   EXPECT_EQ(viewer_listing("a\nb").text, "a \nb \n");
 }
 
+// The listing's own buffer, turned in place where every line ends with CR LF, gives what
+// the copying form gives, whatever the line ends.
+TEST(ViewerListing, TakingTheBufferGivesTheSameLines) {
+  for (const std::string listing :
+       {" 0:01.00  Key F1\r\n 0:02.50  Pause\r\n      3 rewards\r\n", " 0:01.00  Key F1\r\n 0:02.50  Pause",
+        " 0:01.00  Key F1\r\n 0:02.50  Pause\n", "\r\n\r\n", "a\r\nb\r", "\n", ""}) {
+    SCOPED_TRACE(listing);
+    const ViewerListing copied = viewer_listing(std::string_view(listing));
+    const ViewerListing taken = viewer_listing_taken(std::string(listing));
+    EXPECT_EQ(taken.text, copied.text);
+    ASSERT_EQ(taken.lines.size(), copied.lines.size());
+    for (std::size_t i = 0; i < copied.lines.size(); ++i) {
+      EXPECT_EQ(taken.lines[i].start, copied.lines[i].start) << i;
+      EXPECT_EQ(taken.lines[i].length, copied.lines[i].length) << i;
+      EXPECT_EQ(taken.lines[i].kind, copied.lines[i].kind) << i;
+      EXPECT_EQ(taken.lines[i].hundredths, copied.lines[i].hundredths) << i;
+    }
+  }
+}
+
 TEST(ViewerListing, FilterKeepsTheClosingBlankLineAndFindsTimes) {
   std::string listing;
   append_item_line(listing, 256, ActionText{"Key", "F5", "Begin/pause feedback"});

@@ -40,6 +40,8 @@ TEST(ReviewCompletion, OpensWithoutPyramidsOrListingAndFinishesAsTheWholeRead) {
   ASSERT_TRUE(opened) << opened.outcome.message();
   ReviewRecording& r = *opened.value;
   EXPECT_FALSE(r.listed);
+  EXPECT_FALSE(r.events_read);
+  EXPECT_TRUE(r.layout.markers.empty());
   EXPECT_TRUE(r.listing.lines.empty());
   EXPECT_FALSE(r.complete());
   EXPECT_EQ(r.channels[0]->columns.stretches_built(), 0u);
@@ -51,7 +53,15 @@ TEST(ReviewCompletion, OpensWithoutPyramidsOrListingAndFinishesAsTheWholeRead) {
   const ReviewCompletion::Progress p = work->progress();
   EXPECT_EQ(p.built, p.stretches);
   EXPECT_TRUE(p.listed);
+  EXPECT_TRUE(p.events);
   EXPECT_EQ(p.read_samples, r.timeline.length);
+  auto events = work->take_events();
+  ASSERT_TRUE(events);
+  EXPECT_FALSE(work->take_events());  // once
+  take_events(r, std::move(*events));
+  EXPECT_EQ(r.layout.markers, whole->layout.markers);
+  EXPECT_EQ(r.layout.periods, whole->layout.periods);
+  ASSERT_EQ(r.mark_texts.size(), whole->mark_texts.size());
   auto listing = work->take_listing();
   ASSERT_TRUE(listing);
   EXPECT_FALSE(work->take_listing());  // once
