@@ -199,25 +199,33 @@ TEST_F(ReportPdf, RecordingOutsideAClientFolderNamesNoClassAndItsChannelsByNumbe
     write_one_channel(recording, c.rate);
     ReportArgs a;
     a.recording = recording;
-    a.out = folder / "report.pdf";
+    const fs::path out = folder / "report.pdf";
+    a.out = out;
     std::ostringstream said, err;
     ASSERT_EQ(run_report(a, said, err), 0) << err.str();
-    const std::string text = tool("pdftotext -layout " + shell_quote(a.out.string()) + " -");
+    const std::string text = tool("pdftotext -layout " + shell_quote(out.string()) + " -");
 
     const std::string protocol = line_with(text, "protocol class");
     EXPECT_NE(protocol.find(c.protocol), std::string::npos) << protocol;
     EXPECT_EQ(protocol.find("pravex-test"), std::string::npos) << protocol;
     EXPECT_NE(line_with(text, "sites").find("sites channel 1"), std::string::npos) << text;
 
-    // Channel, site, every classic band, theta/beta and the segments: all there.
-    const std::string heading = "spectral figures over the feedback time";
-    const std::size_t after = collapsed(text).find(heading);
-    ASSERT_NE(after, std::string::npos) << text;
-    std::istringstream lines(text.substr(text.find("Spectral figures over the feedback time")));
+    // Channel, site, every classic band, theta/beta and the segments: all there (a cell
+    // too wide for its column goes on below the row).
+    const std::size_t table = text.find("over the feedback time (");
+    ASSERT_NE(table, std::string::npos) << text;
+    std::istringstream lines(text.substr(table));
     std::vector<std::string> row;
-    for (std::string line; std::getline(lines, line) && row.empty();)
-      if (const auto words = words_of(line); !words.empty() && words[0] == "1") row = words;
-    ASSERT_EQ(row.size(), 3 + analysis::kClassicBands.size() + 2) << text;
+    for (std::string line; std::getline(lines, line);) {
+      const auto words = words_of(line);
+      if (row.empty() && !words.empty() && words[0] == "1") {
+        row = words;
+      } else if (!row.empty()) {
+        if (words.size() < 3) row.insert(row.begin() + 2, words.begin(), words.end());
+        break;
+      }
+    }
+    ASSERT_EQ(row.size(), 3 + std::size(analysis::kClassicBands) + 2) << text;
     EXPECT_EQ(row[1] + " " + row[2], "channel 1");
     for (std::size_t i = 3; i < row.size(); ++i) EXPECT_NE(row[i], "-") << "column " << i << " of the row";
     fs::remove_all(folder);

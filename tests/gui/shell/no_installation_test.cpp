@@ -62,7 +62,13 @@ void pick(QWidget* w, const fs::path& path) {
 // The file names the dialog lists as choosable in the folder it shows, once its list has
 // settled (the folder is read in the background).
 QStringList listed_files(QWidget* w, qsizetype expected) {
-  auto* view = qobject_cast<QFileDialog*>(w)->findChild<QListView*>(QStringLiteral("listView"));
+  auto* dialog = qobject_cast<QFileDialog*>(w);
+  // A platform's own dialog would match the filter by the platform's case rule (exact case
+  // on Linux's desktops), which a test without a desktop cannot see: it must be Qt's own,
+  // matching without regard to case.
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));
+  auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
   if (view == nullptr) return {QStringLiteral("(no list view)")};
   const auto names = [view] {
     QStringList out;
@@ -211,6 +217,7 @@ TEST(OpenRecordingDialog, ListsRecordingsOfEveryCase) {
   forget_everything();
   pravex::test::TempDir dir;
   const fs::path folder = dir / "recordings";
+  fs::create_directories(folder);
   const fs::path first = test::put_review_recording(folder / "FIRST.RAW");
   for (const char* name : {"lower.raw", "mixed.Raw", "notes.txt", "upper.RAW"})
     pravex::test::write_bytes(folder / name, "x");
