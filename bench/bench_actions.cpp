@@ -123,9 +123,11 @@ double peak_extra_bytes(F&& call) {
 }
 
 void BM_ReportActions(benchmark::State& state) {
+  const fs::path& path = recording();
+  // After the recording's path: statics go in the reverse order, so the cleanup still
+  // finds the path.
   static Cleanup cleanup;
   const int rewards = static_cast<int>(state.range(0));
-  const fs::path& path = recording();
   std::size_t listing = 0;
   for (auto _ : state) {
     auto text = pravex::actions::report_actions(path, rewards, true, nullptr, nullptr);
@@ -167,9 +169,9 @@ class CountingSink : public std::streambuf {
 };
 
 void BM_StreamRows(benchmark::State& state) {
-  static Cleanup cleanup;
-  const auto format = state.range(0) == 0 ? pravex::actions::RowFormat::csv : pravex::actions::RowFormat::json;
   const fs::path& path = recording();
+  static Cleanup cleanup;  // after the path, as above
+  const auto format = state.range(0) == 0 ? pravex::actions::RowFormat::csv : pravex::actions::RowFormat::json;
   std::size_t written = 0;
   for (auto _ : state) {
     CountingSink sink;

@@ -2,12 +2,14 @@
 // 256-sample blocks with the channels' blocks interleaved (about 1.4 million block headers
 // over some 760 MB).  The fixture is generated once into a cached folder under the
 // temporary folder and reused.  Target: 3.5 million block headers per second, warm cache.
-// The anchor, BM_c_walk, is the least a list can do: plain open and pread of each block's
-// head along every chain of every recording (no checks, no list lines), as a C program
+// The anchor, BM_c_walk, is the least a list can do: each recording mapped and every chain
+// followed head to head (bounds checked, nothing else; no list lines), as a C program
 // walking the same files would.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,41 +96,43 @@ void BM_rawlist(benchmark::State& state) {
 }
 BENCHMARK(BM_rawlist)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Reads `n` bytes at `at` into `out`; false past the end.
-bool read_at(int fd, std::uint32_t at, unsigned char* out, std::size_t n) {
-  return ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
-}
 std::uint32_t u32_at(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// The block heads of one recording, walked as a C program would (a bounded number of steps
+// The block heads of one recording, walked as a C program would: the file mapped, each
+// chain followed head to head with only the bounds checked (a bounded number of steps
 // stands in for the loop checks); 0 when the file cannot be opened.
 std::size_t c_walk(const fs::path& path) {
   namespace layout = pravex::rawfile;
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return 0;
-  unsigned char header[layout::RAW_HEADER_SIZE];
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(layout::RAW_HEADER_SIZE)) {
+    ::close(fd);
+    return 0;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return 0;
+  const auto* file = static_cast<const unsigned char*>(mapped);
+  const auto fits = [&](std::uint32_t at, std::size_t n) { return at <= size && n <= size - at; };
   std::size_t heads = 0;
-  if (read_at(fd, 0, header, sizeof header)) {
-    const auto version = static_cast<std::uint16_t>(header[4] | (header[5] << 8));
-    const unsigned channels = header[116] | (header[117] << 8);
-    constexpr std::size_t kMostSteps = 1 << 24;
-    for (unsigned k = 0; k < channels; ++k) {
-      unsigned char channel[layout::CHANNEL_HEADER_SIZE];
-      if (!read_at(fd, static_cast<std::uint32_t>(layout::channel_header_offset(version, k)), channel, sizeof channel))
-        break;
-      unsigned char block[layout::DATA_BLOCK_HEADER_SIZE];
-      for (std::uint32_t at = u32_at(channel + 16);
-           at != 0 && heads < kMostSteps && read_at(fd, at, block, sizeof block); at = u32_at(block + 10))
-        ++heads;
-    }
-    unsigned char control[layout::CONTROL_BLOCK_HEADER_SIZE];
-    for (std::uint32_t at = u32_at(header + 262);
-         at != 0 && heads < kMostSteps && read_at(fd, at, control, sizeof control); at = u32_at(control + 4))
+  const auto version = static_cast<std::uint16_t>(file[4] | (file[5] << 8));
+  const unsigned channels = file[116] | (file[117] << 8);
+  constexpr std::size_t kMostSteps = 1 << 24;
+  for (unsigned k = 0; k < channels; ++k) {
+    const auto channel = static_cast<std::uint32_t>(layout::channel_header_offset(version, k));
+    if (!fits(channel, layout::CHANNEL_HEADER_SIZE)) break;
+    for (std::uint32_t at = u32_at(file + channel + 16);
+         at != 0 && heads < kMostSteps && fits(at, layout::DATA_BLOCK_HEADER_SIZE); at = u32_at(file + at + 10))
       ++heads;
   }
-  ::close(fd);
+  for (std::uint32_t at = u32_at(file + 262);
+       at != 0 && heads < kMostSteps && fits(at, layout::CONTROL_BLOCK_HEADER_SIZE); at = u32_at(file + at + 4))
+    ++heads;
+  ::munmap(mapped, size);
   return heads;
 }
 

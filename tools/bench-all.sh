@@ -11,7 +11,8 @@
 #
 # Each program's JSON (--benchmark_out) and console output are kept as <program>.json and
 # <program>.txt; machine.txt holds the date, nproc and the load averages; timings.txt each
-# program's wall time.  The whole run takes about ten minutes on 15 processors.
+# program's wall time.  The whole run takes a few minutes on 15 processors (more the first
+# time, while the fixtures kept between runs are made).
 set -u
 
 build=${1:-build}
@@ -35,9 +36,9 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 } > "$out/machine.txt"
 : > "$out/timings.txt"
 
-# Shorter minimum times than Google Benchmark's default keep the run near ten minutes;
-# rows that fix their own iterations or repetitions keep them.
-min_time=0.2
+# Google Benchmark's default minimum time per row, said explicitly: the whole run stays
+# well under ten minutes; rows that fix their own iterations or repetitions keep them.
+min_time=0.5
 
 run() {
   local name=$1

@@ -3,7 +3,7 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libzip-dev uuid-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool
-  imagemagick fonts-dejavu-core clang clang-format libclang-rt-14-dev libedf-dev libfftw3-dev python3-scipy
+  imagemagick openbox fonts-dejavu-core clang clang-format libclang-rt-14-dev libedf-dev libfftw3-dev python3-scipy
   lintian desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file poppler-utils)
 # What the Windows cross build and its run under Wine need besides: the 64-bit compiler
 # alone (the mingw-w64 bundle would add two 32-bit ones, 90 MB more to fetch).

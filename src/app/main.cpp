@@ -31,6 +31,8 @@
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/screen_fit.hpp"
+#include "gui/common/text_room_style.hpp"
 #include "gui/debugwin/diagnostics_run.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
 #include "gui/report/report_commands.hpp"
@@ -307,6 +309,8 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     qputenv("QT_QPA_PLATFORM", "offscreen");
   app.emplace(argc, argv);
   pravex::gui::install_return_on_focused_button(*app);
+  pravex::gui::install_keep_on_screen(*app);
+  pravex::gui::install_text_room_style(*app);
   // Without --install-dir, a folder chosen in an earlier run stands in for a default that
   // is no installation.
   install_dir = pravex::gui::starting_installation(install_dir, install_given);

@@ -6,8 +6,10 @@
 // it, then opens the preferences editor on the installation's settings and saves its
 // "Display" and "Devices" pages, then the detailed range window on the demo's long
 // recording, then the newer windows (screenshot_windows.cpp).  Each file is named
-// <window><SUFFIX>.png ("-scale2" for the run at QT_SCALE_FACTOR=2).  tools/screenshots.sh
-// runs it under xvfb-run.
+// <window><SUFFIX>.png ("-scale2" for the run at QT_SCALE_FACTOR=2).  A window that reaches
+// off its screen is named on standard error and fails the run.  PRAVEX_SCREENSHOT_POINTS sets
+// the application font's size.  tools/screenshots.sh and tools/screen-walk.sh run it under
+// xvfb-run.
 #include "screenshots.hpp"
 
 #include <qcustomplot.h>
@@ -15,10 +17,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +36,9 @@
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/save_picture.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/common/text_room_style.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/prefs_editor/pref_setup.hpp"
 #include "gui/prefs_editor/run_preferences.hpp"
@@ -53,16 +59,36 @@ namespace {
 
 QString out_dir;
 QString suffix;
-int saved = 0;
+int unsaved = 0;
+int off_screen = 0;
+
+// Says so on standard error when the window, frame included, is not wholly on its screen's
+// available area: its buttons could then be out of reach.
+void report_off_screen(const QWidget* window, const QString& file) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (room.contains(frame)) return;
+  ++off_screen;
+  std::fprintf(stderr, "off screen: %s: the window with its frame lies at %d,%d %dx%d, the screen shows %d,%d %dx%d\n",
+               file.toLocal8Bit().constData(), frame.x(), frame.y(), frame.width(), frame.height(), room.x(), room.y(),
+               room.width(), room.height());
+}
 
 }  // namespace
 
 namespace pravex::screenshots {
 
 void save(QWidget* w, const char* name) {
-  QApplication::processEvents();
+  // As a person sees it: framed by the window manager and brought onto the screen.
+  gui::wait_until([] { return false; }, 400);
   const QString file = QDir(out_dir).filePath(gui::suite_text(name) + suffix + QStringLiteral(".png"));
-  const QPixmap shot = w->grab();
+  // The picture in the screen's own pixels: at a scale factor the grab holds twice as many
+  // pixels as the window's size, and drawn at its device pixel ratio it would fill only a
+  // quarter of the picture, drawn at factor 1.
+  QPixmap shot = w->grab();
+  shot.setDevicePixelRatio(1.0);
   const gui::PictureSetup picture{shot.size(), QString(), QString(), false};
   if (gui::save_picture(gui::to_path(file), picture, [&](QPaintDevice& device) {
         QPainter p;
@@ -70,9 +96,10 @@ void save(QWidget* w, const char* name) {
         p.drawPixmap(0, 0, shot);
         return p.end();
       })) {
-    ++saved;
     std::printf("%s\n", file.toLocal8Bit().constData());
+    report_off_screen(w->window(), file);
   } else {
+    ++unsaved;
     std::fprintf(stderr, "could not save %s\n", file.toLocal8Bit().constData());
   }
 }
@@ -151,7 +178,15 @@ int main(int argc, char** argv) {
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
   pravex::gui::install_return_on_focused_button(app);
+  pravex::gui::install_keep_on_screen(app);
+  pravex::gui::install_text_room_style(app);
   QApplication::setQuitOnLastWindowClosed(false);
+  // PRAVEX_SCREENSHOT_POINTS=16: the windows at a large desktop font.
+  if (const int points = qEnvironmentVariableIntValue("PRAVEX_SCREENSHOT_POINTS"); points > 0) {
+    QFont large = QApplication::font();
+    large.setPointSize(points);
+    QApplication::setFont(large);
+  }
   out_dir = QString::fromLocal8Bit(argv[2]);
   if (argc == 4) suffix = QString::fromLocal8Bit(argv[3]);
   QDir().mkpath(out_dir);
@@ -311,5 +346,6 @@ int main(int argc, char** argv) {
   }
   const bool newer = pravex::screenshots::newer_windows(install, range_root);
   delete range_root;
-  return newer && saved == 22 ? 0 : 1;
+  if (off_screen > 0) std::fprintf(stderr, "screenshots: %d windows reach off their screen\n", off_screen);
+  return newer && unsaved == 0 && off_screen == 0 ? 0 : 1;
 }

@@ -56,7 +56,7 @@ QAccessibleInterface* chart_factory(const QString& classname, QObject* object) {
   }
   if (classname == QLatin1String(QCustomPlot::staticMetaObject.className())) {
     auto* plot = static_cast<QCustomPlot*>(object);
-    auto* chart = qobject_cast<ChartWindow*>(plot->parentWidget());
+    auto* chart = qobject_cast<ChartWindow*>(plot->window());
     if (chart == nullptr) return nullptr;
     return new TextAccessible(
         plot, QAccessible::Chart, [chart] { return chart->accessible_text(); },

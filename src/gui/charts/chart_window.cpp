@@ -19,6 +19,7 @@
 #include "gui/charts/chart_accessible.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/save_picture.hpp"
+#include "gui/common/screen_fit.hpp"
 
 namespace pravex::gui::charts {
 
@@ -30,11 +31,15 @@ ChartWindow::ChartWindow(QWidget* parent)
   plot_->setMouseTracking(true);
   readout_->setObjectName(QStringLiteral("readout"));
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long hint or value wraps at a large font instead of widening the window off the screen.
+  readout_->setWordWrap(true);
   readout_->setAccessibleName(QStringLiteral("Selected value"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(plot_, 1);
-  layout->addWidget(readout_, 0);
+  // Legends, axes and panels have least sizes that a large font on a small screen can make
+  // larger than the screen: the window then scrolls.
+  column_ = new QVBoxLayout(scrolled_body(this));
+  column_->setContentsMargins(4, 4, 4, 4);
+  column_->addWidget(plot_, 1);
+  column_->addWidget(readout_, 0);
   resize(kPictureWidth, kPictureHeight);
 
   connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
@@ -60,7 +65,7 @@ QPushButton* ChartWindow::add_button(const QString& text, const QString& name, s
     auto* row = new QHBoxLayout(buttons_);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
-    static_cast<QVBoxLayout*>(layout())->addWidget(buttons_, 0);
+    column_->addWidget(buttons_, 0);
   }
   auto* button = new QPushButton(text, buttons_);
   button->setObjectName(name);

@@ -23,6 +23,8 @@ class QCustomPlot;
 class QCPItemRect;
 class QMouseEvent;
 
+class QVBoxLayout;
+
 namespace pravex::gui::charts {
 
 // Size of a saved picture when none is given, and of a chart window.
@@ -65,6 +67,8 @@ class ChartWindow : public QWidget {
 
   // Call once the plot is filled: draws the cursor layer and the first read-out.
   void finish(const QString& hint);
+  // The column of the plot, its read-out and its buttons (inside the window's scrolled body).
+  QVBoxLayout* column() const { return column_; }
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +78,7 @@ class ChartWindow : public QWidget {
 
   QCustomPlot* plot_;
   QLabel* readout_;  // a ReadoutLabel
+  QVBoxLayout* column_ = nullptr;
   QWidget* buttons_ = nullptr;
   QCPItemRect* cursor_ = nullptr;
   int current_ = -1;

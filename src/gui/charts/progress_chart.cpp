@@ -167,7 +167,7 @@ ProgressChart::ProgressChart(QWidget* parent, const std::string& client, std::ve
   row->addSpacing(16);
   row->addWidget(view_tabs_);
   row->addStretch(1);
-  static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+  column()->insertLayout(0, row);
   // Tab goes as the window reads: the row above the chart first, then the chart (made
   // before them), then the buttons under it.
   setTabOrder(protocol_box_, view_tabs_);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "clients/client_rules.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/suite_text.hpp"
 
 namespace pravex::gui {
@@ -30,7 +31,9 @@ PromptDialog::PromptDialog(QWidget* parent, const QString& title, const QString&
     : QDialog(parent), check_(std::move(accept_text)) {
   setWindowTitle(title);
   setModal(true);
-  auto* outer = new QVBoxLayout(this);
+  // The list of existing codes below the entry can be taller than a small screen at a
+  // large font: the prompt then scrolls.
+  auto* outer = new QVBoxLayout(scrolled_body(this));
   entry_ = new QLineEdit(start, this);
   entry_->setAccessibleName(title);  // the question: a screen reader says it with the entry
   entry_->setMinimumWidth(chars_wide(entry_, entry_chars));

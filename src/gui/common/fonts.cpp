@@ -53,7 +53,7 @@ QFont fixed_font(const QString& family, int point_size) {
   }
   font.setFixedPitch(true);
   // The suite's point sizes are for its usual font; a larger desktop font enlarges them alike.
-  if (point_size > 0) font.setPointSize(font_scaled(nullptr, point_size));
+  if (point_size > 0) font.setPointSize(font_scaled_points(nullptr, point_size));
   return font;
 }
 

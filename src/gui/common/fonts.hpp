@@ -19,7 +19,7 @@ inline constexpr int kFixedPointSize = 10;
 // The family at the size when installed and fixed; otherwise the first fixed one of
 // DejaVu Sans Mono, Liberation Mono, the platform's fixed font and the other installed
 // families, at the size.  The size grows with an application font larger than the usual
-// one, as the fixed window sizes do (font_scaled in geometry.hpp).
+// one, as the fixed window sizes do (font_scaled_points in geometry.hpp).
 QFont fixed_font(const QString& family = suite_text(kFixedFamily), int point_size = kFixedPointSize);
 
 // True when every printable ASCII character (blank to tilde) advances by the same width.

@@ -106,41 +106,107 @@ bool matches_geometry(const QWidget* window, const WindowGeometry& g) {
   return true;
 }
 
+namespace {
+
+// Title bar and borders a window manager may add, for a window not yet framed.
+constexpr int kFrameAllowanceSide = 8;
+constexpr int kFrameAllowanceTop = 40;
+
+const QScreen* screen_of(const QWidget* widget) {
+  if (widget != nullptr && widget->screen() != nullptr) return widget->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+// The frame a window manager put around a shown top-level window; null while unknown.
+QMargins known_frame(const QWidget* window) {
+  if (window == nullptr || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return {};
+  const QRect frame = window->frameGeometry();
+  const QRect inner = window->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+// Left, top, right and bottom frame widths of a top-level window: its own once known, else
+// those of another shown window of the tool (one window manager frames them alike), else
+// room for a title bar and borders.
+QMargins frame_of(const QWidget* window) {
+  if (const QMargins own = known_frame(window); !own.isNull()) return own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || other->windowType() != Qt::Window) continue;
+    if (const QMargins seen = known_frame(other); !seen.isNull()) return seen;
+  }
+  return {kFrameAllowanceSide, kFrameAllowanceTop, kFrameAllowanceSide, kFrameAllowanceSide};
+}
+
+}  // namespace
+
 double font_scale(const QWidget* widget) {
   const QFontInfo info(widget != nullptr ? widget->font() : QApplication::font());
   return std::max(1.0, info.pointSizeF() / kReferencePointSize);
 }
 
+int font_scaled_points(const QWidget* widget, int points) {
+  return static_cast<int>(std::lround(points * font_scale(widget)));
+}
+
+double font_pixel_scale(const QWidget* widget) {
+  const QFontInfo info(widget != nullptr ? widget->font() : QApplication::font());
+  const QScreen* screen = screen_of(widget);
+  const double dpi = widget != nullptr   ? widget->logicalDpiY()
+                     : screen != nullptr ? screen->logicalDotsPerInchY()
+                                         : kReferenceDpi;
+  return std::max(1.0, (info.pointSizeF() * dpi) / (kReferencePointSize * kReferenceDpi));
+}
+
 int font_scaled(const QWidget* widget, int pixels) {
-  return static_cast<int>(std::lround(pixels * font_scale(widget)));
+  return static_cast<int>(std::lround(pixels * font_pixel_scale(widget)));
+}
+
+QRect screen_room(const QWidget* window) {
+  const QScreen* screen = screen_of(window);
+  if (screen == nullptr) return {};
+  return screen->availableGeometry() - frame_of(window);
 }
 
 QSize font_scaled_area(const QWidget* widget, QSize pixels) {
   QSize scaled(font_scaled(widget, pixels.width()), font_scaled(widget, pixels.height()));
-  const QScreen* screen = widget != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
-  if (screen != nullptr) scaled = scaled.boundedTo(screen->availableGeometry().size());
-  return scaled.expandedTo(pixels);
+  const QRect room = screen_room(widget != nullptr ? widget->window() : nullptr);
+  if (room.isValid()) scaled = scaled.boundedTo(room.size());
+  return scaled;
+}
+
+void keep_on_screen(QWidget* window) {
+  const QRect room = screen_room(window);
+  if (!room.isValid()) return;
+  const QMargins frame = frame_of(window);
+  const QSize size = window->size().boundedTo(room.size()).expandedTo(window->minimumSize());
+  if (size != window->size()) window->resize(size);
+  // move() places the frame's corner; the content then lies `frame` further in.
+  const QPoint at(std::clamp(window->x(), room.left() - frame.left(),
+                             std::max(room.left(), room.right() + 1 - size.width()) - frame.left()),
+                  std::clamp(window->y(), room.top() - frame.top(),
+                             std::max(room.top(), room.bottom() + 1 - size.height()) - frame.top()));
+  if (at != window->pos()) window->move(at);
 }
 
 void place_on_screen(QWidget* window, QSize wanted) {
-  // Title bar and borders: not known before the window is first shown.
-  constexpr int kFrameWidth = 16;
-  constexpr int kFrameHeight = 48;
-  const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) {
+  const QRect room = screen_room(window);
+  if (!room.isValid()) {
     window->resize(wanted);
     return;
   }
-  const QRect room = screen->availableGeometry();
-  const QSize size = wanted.boundedTo(QSize(room.width() - kFrameWidth, room.height() - kFrameHeight))
-                         .expandedTo(window->minimumSize());
+  const QMargins frame = frame_of(window);
+  const QSize size = wanted.boundedTo(room.size()).expandedTo(window->minimumSize());
   window->resize(size);
-  window->move(room.left() + std::max(0, (room.width() - size.width() - kFrameWidth) / 2),
-               room.top() + std::max(0, (room.height() - size.height() - kFrameHeight) / 2));
+  window->move(room.left() - frame.left() + std::max(0, (room.width() - size.width()) / 2),
+               room.top() - frame.top() + std::max(0, (room.height() - size.height()) / 2));
 }
 
 QString selection_geometry_text(const QWidget* root, int top) {
-  const QSize area = font_scaled_area(root, QSize(root_maxw(root), root_maxh(root) - 90));
+  QSize area = font_scaled_area(root, QSize(root_maxw(root), root_maxh(root) - 90));
+  // The window stands `top` below the screen's top: its height gives way by as much.
+  const QRect room = screen_room(root != nullptr ? root->window() : nullptr);
+  if (room.isValid()) area.setHeight(std::max(1, std::min(area.height(), room.height() - top)));
   return QString::asprintf("%dx%d+0+%d", area.width(), area.height(), top);
 }
 

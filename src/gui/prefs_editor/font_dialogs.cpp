@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/text.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/prefs_editor/labeled_widget.hpp"
 #include "gui/prefs_editor/option_widgets.hpp"
@@ -38,7 +39,8 @@ QLabel* field_label(const QString& text, QWidget* field, QWidget* parent) {
 FontChooserDialog::FontChooserDialog(QWidget* parent, const QString& title) : QDialog(parent) {
   setWindowTitle(title);
   setModal(true);
-  auto* column = new QVBoxLayout(this);
+  // Its lists and example are taller than a small screen at a large font: it then scrolls.
+  auto* column = new QVBoxLayout(scrolled_body(this));
   notebook_ = new QTabWidget(this);
   notebook_->setObjectName(QStringLiteral("notebook"));
   column->addWidget(notebook_, 1);

@@ -99,6 +99,8 @@ QWidget* Notebook::add(const QString& name) {
     const QSignalBlocker quiet(bar_);
     bar_->addTab(name);
   }
+  // The tabs' height however small the notebook is made (it may be, inside a scroll area).
+  bar_->setMinimumHeight(bar_->sizeHint().height());
   if (current_ < 0) {
     current_ = static_cast<int>(names_.size()) - 1;
     show_current();

@@ -13,6 +13,7 @@
 #include "config/prefs_dict.hpp"
 #include "gui/common/config_error_box.hpp"
 #include "gui/common/geometry.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/prefs_editor/page_host.hpp"
 
 namespace pravex::gui {
@@ -99,13 +100,23 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
   auto* padding = new QHBoxLayout(holder);
   padding->setContentsMargins(40, 0, 40, 0);
   padding->addWidget(notebook);
+  // The pages scroll as a whole where the screen is smaller than a page at the font in use.
+  QScrollArea* scrolled = fitted_scroll_area(holder, root);
+  // Shown now, not when the event loop gets to it, so the window's first size counts them.
+  notebook->show();
+  holder->show();
   if (box)
-    box->addWidget(holder, 1);
+    box->addWidget(scrolled, 1);
   else
-    layout->addWidget(holder);
+    layout->addWidget(scrolled);
   // Raises the first page, which builds its form.
   host->start(kPageWidth, kPageHeight);
-  if (root->isWindow() && !options.geom) root->adjustSize();
+  // As large as the pages want (adjustSize would stop at two thirds of the screen), as far
+  // as the screen reaches.
+  if (root->isWindow() && !options.geom) {
+    root->resize(root->sizeHint());
+    keep_on_screen(root);
+  }
 
   QEventLoop loop;
   EditorEnd end = EditorEnd::running;
@@ -122,7 +133,7 @@ PrefSetupResult PrefSetup(QWidget* root, std::string_view deffile, const PrefSet
   if (guard) {
     host->ended = nullptr;
     delete closebox.data();
-    delete holder;
+    delete scrolled;
   }
   return {static_cast<int>(end), {}};
 }

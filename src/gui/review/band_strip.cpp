@@ -117,6 +117,165 @@ std::optional<std::size_t> band_row_at(QRect area, const BandStripScene& s, cons
   return row;
 }
 
+namespace {
+
+// One stream's row as it is drawn: its windows on the page (one more at each side, so the
+// lines run to the edges) and the height its top stands for.
+struct BandRow {
+  const signal::StreamBands& b;
+  QRectF band;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  double top = 1;  // microvolts at the row's top
+  double y_of(double v) const { return band.bottom() - std::clamp(v / top, 0.0, 1.0) * band.height(); }
+};
+
+QRectF band_rect(QRect area, const BandStripScene& s, std::size_t row, double h) {
+  return QRectF(s.plot_left, area.top() + static_cast<double>(row) * h + 2, s.plot_width, h - 4);
+}
+
+// Windows above their threshold tinted over the seconds they stand for, a run of them as
+// one stretch.
+void paint_above_tint(QPainter& p, const BandStripScene& s, const BandRow& row) {
+  const signal::StreamBands& b = row.b;
+  for (std::size_t i = row.first; i < row.last;) {
+    if (!b.above[i] || !*b.above[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < row.last && b.above[end] && *b.above[end]) ++end;
+    const double a = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
+    const double z = x_of_seconds(s, b.times[end - 1] + kWindowStepSeconds / 2);
+    p.fillRect(QRectF(a, row.band.top(), std::max(1.0, z - a), row.band.height()), kAboveTint);
+    i = end;
+  }
+}
+
+// The threshold in force, as steps: a point where it changes, not one per window.
+void paint_threshold_steps(QPainter& p, const BandStripScene& s, const BandRow& row) {
+  const signal::StreamBands& b = row.b;
+  QPolygonF steps;
+  p.setPen(QPen(kThresholdColour, 1.5));
+  for (std::size_t i = row.first; i < row.last; ++i) {
+    if (!b.threshold[i]) {
+      if (steps.size() > 1) p.drawPolyline(steps);
+      steps.clear();
+      continue;
+    }
+    const double y = row.y_of(*b.threshold[i]);
+    const double x = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
+    if (steps.isEmpty() || steps.back().y() != y) {
+      if (!steps.isEmpty()) steps << QPointF(x, steps.back().y());
+      steps << QPointF(x, y);
+    }
+    if (i + 1 == row.last || !b.threshold[i + 1])
+      steps << QPointF(x_of_seconds(s, b.times[i] + kWindowStepSeconds / 2), y);
+  }
+  if (steps.size() > 1) p.drawPolyline(steps);
+}
+
+// The amplitude, broken where a window has none; where windows crowd a pixel column,
+// their lowest and highest, so the cost follows the width as the traces' does.
+void paint_amplitude_line(QPainter& p, const BandStripScene& s, const BandRow& row) {
+  const signal::StreamBands& b = row.b;
+  const double per_pixel = static_cast<double>(row.last - row.first) / std::max(1, s.plot_width);
+  QPolygonF line;
+  // A crowded line is drawn with the thin pen Qt draws fastest.
+  p.setPen(QPen(kAmplitudeColour, per_pixel < 1 ? 1.5 : 0));
+  p.setRenderHint(QPainter::Antialiasing, per_pixel < 1);
+  int column = std::numeric_limits<int>::min();
+  double lo = 0, hi = 0;
+  const auto flush_column = [&] {
+    if (column == std::numeric_limits<int>::min()) return;
+    line << QPointF(column, row.y_of(lo));
+    if (hi != lo) line << QPointF(column, row.y_of(hi));
+  };
+  for (std::size_t i = row.first; i < row.last; ++i) {
+    if (!b.amplitude[i]) {
+      flush_column();
+      column = std::numeric_limits<int>::min();
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
+      continue;
+    }
+    const double x = x_of_seconds(s, b.times[i]);
+    const double v = *b.amplitude[i];
+    if (per_pixel < 1) {
+      line << QPointF(x, row.y_of(v));
+      continue;
+    }
+    const int c = static_cast<int>(std::floor(x));
+    if (c != column) {
+      flush_column();
+      column = c;
+      lo = hi = v;
+    } else {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  flush_column();
+  if (line.size() > 1) p.drawPolyline(line);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// One stream's row: its dividing line, then (when a window is on the page) the tint, the
+// threshold, the amplitude and the scale, the top of the row in microvolts.
+void paint_band_row(QPainter& p, QRect area, const BandStripScene& s, std::size_t index, double h) {
+  const signal::StreamBands& b = s.bands->streams[index];
+  const QRectF band = band_rect(area, s, index, h);
+  p.setPen(kRowLine);
+  p.drawLine(QPointF(area.left(), band.bottom() + 2), QPointF(area.right(), band.bottom() + 2));
+  const PageSpan page = page_seconds(s);
+  auto [first, last] = review::windows_between(b, page.from, page.to);
+  if (first > 0) --first;
+  if (last < b.times.size()) ++last;
+  if (first >= last) return;
+  double top = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    if (b.amplitude[i]) top = std::max(top, *b.amplitude[i]);
+    if (b.threshold[i]) top = std::max(top, *b.threshold[i]);
+  }
+  if (!(top > 0)) top = 1;
+  const BandRow row{b, band, first, last, top * 1.15};
+  p.save();
+  p.setClipRect(band);
+  paint_above_tint(p, s, row);
+  paint_threshold_steps(p, s, row);
+  paint_amplitude_line(p, s, row);
+  const QFontMetrics fm = p.fontMetrics();
+  const QString scale = QStringLiteral("%1 \u00b5V").arg(number(row.top));
+  const double right = s.plot_left + s.plot_width;
+  const QRectF scale_box(right - fm.horizontalAdvance(scale) - 8, band.top(), fm.horizontalAdvance(scale) + 6,
+                         fm.height());
+  p.fillRect(scale_box, QColor(255, 255, 255, 200));
+  p.setPen(Qt::darkGray);
+  p.drawText(scale_box, Qt::AlignCenter, scale);
+  p.restore();
+}
+
+// A row's label: stream and channel, band, share above on the page, as many of the lines
+// as the row holds.  A label wider than the traces' label column (large fonts) reaches
+// over the plot's start on a white ground rather than being cut.
+void paint_band_label(QPainter& p, QRect area, const BandStripScene& s, std::size_t index, double h) {
+  const signal::StreamBands& b = s.bands->streams[index];
+  const QRectF band = band_rect(area, s, index, h);
+  const QFontMetrics fm = p.fontMetrics();
+  const QStringList lines{QStringLiteral("Str %1 %2").arg(b.stream).arg(channel_label(s, b)), band_at_page(s, b),
+                          percent_text(s, b)};
+  double widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, static_cast<double>(fm.horizontalAdvance(line)));
+  const QRectF label(area.left() + 4, band.top(), std::max<double>(s.plot_left - area.left() - 8, widest + 2), h - 4);
+  if (label.right() > s.plot_left) p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 230));
+  p.setPen(Qt::black);
+  for (int k = 0; k < lines.size() && (k + 1) * fm.height() <= label.height() + 2; ++k)
+    p.drawText(QRectF(label.left(), label.top() + k * fm.height(), label.width(), fm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
+}
+
+}  // namespace
+
 void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
   p.save();
   p.fillRect(area, Qt::white);
@@ -124,132 +283,11 @@ void paint_band_strip(QPainter& p, QRect area, const BandStripScene& s) {
     p.restore();
     return;
   }
-  const QFontMetrics fm = p.fontMetrics();
-  const double h = row_height(area, s.bands->streams.size());
-  const PageSpan page = page_seconds(s);
-  const double right = s.plot_left + s.plot_width;
-  for (std::size_t row = 0; row < s.bands->streams.size(); ++row) {
-    const signal::StreamBands& b = s.bands->streams[row];
-    const QRectF band(s.plot_left, area.top() + static_cast<double>(row) * h + 2, s.plot_width, h - 4);
-    p.setPen(kRowLine);
-    p.drawLine(QPointF(area.left(), band.bottom() + 2), QPointF(area.right(), band.bottom() + 2));
-    // The windows on the page, with one more at each side so the lines run to the edges.
-    auto [first, last] = review::windows_between(b, page.from, page.to);
-    if (first > 0) --first;
-    if (last < b.times.size()) ++last;
-    if (first >= last) continue;
-    double top = 0;
-    for (std::size_t i = first; i < last; ++i) {
-      if (b.amplitude[i]) top = std::max(top, *b.amplitude[i]);
-      if (b.threshold[i]) top = std::max(top, *b.threshold[i]);
-    }
-    if (!(top > 0)) top = 1;
-    top *= 1.15;
-    const auto y_of = [&](double v) { return band.bottom() - std::clamp(v / top, 0.0, 1.0) * band.height(); };
-    p.save();
-    p.setClipRect(band);
-    // Windows above their threshold tinted over the seconds they stand for, a run of them
-    // as one stretch.
-    for (std::size_t i = first; i < last;) {
-      if (!b.above[i] || !*b.above[i]) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i + 1;
-      while (end < last && b.above[end] && *b.above[end]) ++end;
-      const double a = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
-      const double z = x_of_seconds(s, b.times[end - 1] + kWindowStepSeconds / 2);
-      p.fillRect(QRectF(a, band.top(), std::max(1.0, z - a), band.height()), kAboveTint);
-      i = end;
-    }
-    // The threshold in force, as steps: a point where it changes, not one per window.
-    QPolygonF steps;
-    p.setPen(QPen(kThresholdColour, 1.5));
-    for (std::size_t i = first; i < last; ++i) {
-      if (!b.threshold[i]) {
-        if (steps.size() > 1) p.drawPolyline(steps);
-        steps.clear();
-        continue;
-      }
-      const double y = y_of(*b.threshold[i]);
-      const double x = x_of_seconds(s, b.times[i] - kWindowStepSeconds / 2);
-      if (steps.isEmpty() || steps.back().y() != y) {
-        if (!steps.isEmpty()) steps << QPointF(x, steps.back().y());
-        steps << QPointF(x, y);
-      }
-      if (i + 1 == last || !b.threshold[i + 1])
-        steps << QPointF(x_of_seconds(s, b.times[i] + kWindowStepSeconds / 2), y);
-    }
-    if (steps.size() > 1) p.drawPolyline(steps);
-    // The amplitude, broken where a window has none; where windows crowd a pixel column,
-    // their lowest and highest, so the cost follows the width as the traces' does.
-    const double per_pixel = static_cast<double>(last - first) / std::max(1, s.plot_width);
-    QPolygonF line;
-    // A crowded line is drawn with the thin pen Qt draws fastest.
-    p.setPen(QPen(kAmplitudeColour, per_pixel < 1 ? 1.5 : 0));
-    p.setRenderHint(QPainter::Antialiasing, per_pixel < 1);
-    int column = std::numeric_limits<int>::min();
-    double lo = 0, hi = 0;
-    const auto flush_column = [&] {
-      if (column == std::numeric_limits<int>::min()) return;
-      line << QPointF(column, y_of(lo));
-      if (hi != lo) line << QPointF(column, y_of(hi));
-    };
-    for (std::size_t i = first; i < last; ++i) {
-      if (!b.amplitude[i]) {
-        flush_column();
-        column = std::numeric_limits<int>::min();
-        if (line.size() > 1) p.drawPolyline(line);
-        line.clear();
-        continue;
-      }
-      const double x = x_of_seconds(s, b.times[i]);
-      const double v = *b.amplitude[i];
-      if (per_pixel < 1) {
-        line << QPointF(x, y_of(v));
-        continue;
-      }
-      const int c = static_cast<int>(std::floor(x));
-      if (c != column) {
-        flush_column();
-        column = c;
-        lo = hi = v;
-      } else {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-    }
-    flush_column();
-    if (line.size() > 1) p.drawPolyline(line);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // The scale: the top of the row in microvolts.
-    const QString scale = QStringLiteral("%1 \u00b5V").arg(number(top));
-    const QRectF scale_box(right - fm.horizontalAdvance(scale) - 8, band.top(), fm.horizontalAdvance(scale) + 6,
-                           fm.height());
-    p.fillRect(scale_box, QColor(255, 255, 255, 200));
-    p.setPen(Qt::darkGray);
-    p.drawText(scale_box, Qt::AlignCenter, scale);
-    p.restore();
-  }
+  const std::size_t rows = s.bands->streams.size();
+  const double h = row_height(area, rows);
+  for (std::size_t row = 0; row < rows; ++row) paint_band_row(p, area, s, row, h);
   // The labels last, over anything a wide one reaches across.
-  for (std::size_t row = 0; row < s.bands->streams.size(); ++row) {
-    const signal::StreamBands& b = s.bands->streams[row];
-    const QRectF band(s.plot_left, area.top() + static_cast<double>(row) * h + 2, s.plot_width, h - 4);
-    // The label column: stream and channel, band, share above on the page.
-    const QStringList lines{QStringLiteral("Str %1 %2").arg(b.stream).arg(channel_label(s, b)), band_at_page(s, b),
-                            percent_text(s, b)};
-    // A label wider than the traces' label column (large fonts) reaches over the plot's
-    // start on a white ground rather than being cut.
-    double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, static_cast<double>(fm.horizontalAdvance(line)));
-    const QRectF label(area.left() + 4, band.top(), std::max<double>(s.plot_left - area.left() - 8, widest + 2), h - 4);
-    if (label.right() > s.plot_left) p.fillRect(label.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 230));
-    p.setPen(Qt::black);
-    // As many of the lines as the row holds.
-    for (int k = 0; k < lines.size() && (k + 1) * fm.height() <= label.height() + 2; ++k)
-      p.drawText(QRectF(label.left(), label.top() + k * fm.height(), label.width(), fm.height()),
-                 Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
-  }
+  for (std::size_t row = 0; row < rows; ++row) paint_band_label(p, area, s, row, h);
   if (s.hover && *s.hover >= s.page.start && *s.hover <= s.page.start + s.page.width) {
     const double x = s.plot_left + (*s.hover - s.page.start) / s.page.width * s.plot_width;
     p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));

@@ -14,6 +14,7 @@
 #include "actions/viewer_listing.hpp"
 #include "gui/common/geometry.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/report/report_commands.hpp"
 #include "gui/review/cut_notice.hpp"
@@ -119,7 +120,9 @@ ReviewWindow::ReviewWindow(QWidget* parent, review::ReviewRecording recording, s
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
   split->setChildrenCollapsible(false);
-  auto* layout = new QVBoxLayout(this);
+  // At a large font on a small screen the panes' least widths can pass the screen's: the
+  // window then scrolls rather than reaching off the screen.
+  auto* layout = new QVBoxLayout(scrolled_body(this));
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(split);
 

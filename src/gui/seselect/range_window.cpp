@@ -18,6 +18,7 @@
 #include "gui/common/geometry.hpp"
 #include "gui/common/return_key.hpp"
 #include "gui/common/root_window.hpp"
+#include "gui/common/screen_fit.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/seselect/edf_save.hpp"
 #include "gui/seselect/mark_triangle.hpp"
@@ -66,6 +67,8 @@ QSlider* make_slider(QWidget* parent, QVBoxLayout* into, const QString& name, co
   label->setBuddy(slider);
   slider->setRange(0, 100);
   slider->setValue(value);
+  // Long enough to move along at any font, however wide the limits' text beside it grows.
+  slider->setMinimumWidth(QFontMetrics(font).averageCharWidth() * 24);
   slider->setAutoFillBackground(true);
   slider->setPalette(palette);
   row->addWidget(label);
@@ -108,8 +111,10 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
   show();
   repaint();
 
-  const QFont font(family_, kRangeTextPoints);
-  auto* outer = new QVBoxLayout(this);
+  const QFont font = text_font();
+  // At a large font on a small screen the texts, the strip and the controls can be taller
+  // than the screen: the window then scrolls, every line of its texts kept whole.
+  auto* outer = new QVBoxLayout(scrolled_body(this));
   outer->setContentsMargins(6, 4, 6, 6);
   outer->setSpacing(4);
   auto* frame = new QFrame(this);
@@ -122,12 +127,9 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
   help_ = new QLabel(suite_text(kRangeHelp), frame);
   help_->setFont(font);
   help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The texts' trailing blank lines are spacing: on a short screen they give way first,
-  // so the window keeps the height its geometry asks for.
-  for (QLabel* label : {heading_, help_}) {
-    label->setMinimumHeight(QFontMetrics(font).lineSpacing());
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  }
+  // Each text keeps its height, blank lines included: where the screen is short the window
+  // scrolls instead of cutting them.
+  for (QLabel* label : {heading_, help_}) label->setMinimumHeight(label->sizeHint().height());
   texts->addWidget(heading_, 2);
   texts->addWidget(help_, 5);
   outer->addWidget(frame, 1);
@@ -183,6 +185,8 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
 
 RangeWindow::~RangeWindow() = default;
 
+QFont RangeWindow::text_font() const { return QFont(family_, font_scaled_points(this, kRangeTextPoints)); }
+
 void RangeWindow::save_edf(const std::filesystem::path& pathname) {
   // The chosen range once the graph was clicked, else the whole recording.
   std::optional<double> from, to;
@@ -211,7 +215,8 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 
   plot_ = new QCustomPlot(frame);
   plot_->setObjectName(QStringLiteral("graph"));
-  const int strip = font_scaled(this, qRound(2.0 * logicalDpiY()));
+  // Two inches on the screen (the DPI scales inches itself), more with a larger font.
+  const int strip = qRound(2.0 * logicalDpiY() * font_scale(this));
   plot_->setMinimumHeight(strip);
   plot_->setMaximumHeight(strip);
   plot_->setMouseTracking(true);
@@ -302,7 +307,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
         label->setLayer(cursor_layer_);
         const std::string& words = e.text ? *e.text : std::string();
         label->setText(suite_text(words));
-        label->setFont(QFont(family_, 9));
+        label->setFont(QFont(family_, font_scaled_points(this, 9)));
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->position->setCoords(x, 3);
         text_marks_.push_back({label, x});
@@ -312,7 +317,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
   for (const review::PeriodLabel& p : review::period_labels(placed)) {
     auto* number = new QCPItemText(plot_);
     number->setText(QString::asprintf("%d", p.number));
-    number->setFont(QFont(family_, 10));
+    number->setFont(QFont(family_, font_scaled_points(this, 10)));
     number->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
     number->position->setCoords(clock_->sample_of_tick(static_cast<double>(p.x)), total - bands_.band_gap);
     numbers_.push_back(number);
@@ -338,7 +343,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
 
   auto* sliders = new QVBoxLayout();
   sliders->setSpacing(2);
-  const QFont font(family_, kRangeTextPoints);
+  const QFont font = text_font();
   start_ = make_slider(frame, sliders, QStringLiteral("Start"), kKhaki, 0, font);
   width_ = make_slider(frame, sliders, QStringLiteral("Width"), kKhaki3, 100, font);
   auto* slider_row = new QHBoxLayout();

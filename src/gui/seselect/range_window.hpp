@@ -99,6 +99,8 @@ class RangeWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The font of the texts, sliders and buttons: 12 points at the usual font, more with a larger one.
+  QFont text_font() const;
   void create_graphics(QWidget* frame, int traces, const rawfile::RecordingInfo& info, const TraceData* trace_data);
   void set_view();
   void redraw_traces();

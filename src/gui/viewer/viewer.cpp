@@ -21,6 +21,7 @@
 #include "export/listing_job.hpp"
 #include "gui/common/flow_layout.hpp"
 #include "gui/common/fonts.hpp"
+#include "gui/common/geometry.hpp"
 #include "gui/common/message_dialog.hpp"
 #include "gui/common/qt_paths.hpp"
 #include "gui/common/select_destination.hpp"
@@ -222,10 +223,10 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   // Wide enough for the longest line (and its blank), within the screen.
   const int needed =
       text_->width_for_columns(std::min<qsizetype>(longest, 4000)) + text_->verticalScrollBar()->sizeHint().width() + 8;
-  const QScreen* where = parent != nullptr ? parent->screen() : screen();
-  const int room = where != nullptr ? where->availableGeometry().width() : needed;
-  const int height = where != nullptr ? std::min(kDefaultHeight, where->availableGeometry().height()) : kDefaultHeight;
-  resize(std::min(std::max(kDefaultWidth, needed), room), height);
+  const QRect room = screen_room(parent != nullptr ? parent->window() : this);
+  const int width = room.isValid() ? room.width() : needed;
+  const int height = room.isValid() ? std::min(kDefaultHeight, room.height()) : kDefaultHeight;
+  resize(std::min(std::max(kDefaultWidth, needed), width), height);
   text_->setFocus();
 }
 

@@ -2,8 +2,10 @@
 // The clipping check of a shown window: every visible text-bearing control (labels,
 // buttons, check and radio boxes, option menus, entry fields holding text, tabs) is given
 // the room its text needs and lies inside the part of the window that is seen, and the
-// window is at least as large as its layout's minimum.  Used at a large font and at a
-// screen scale factor, where fixed pixel sizes show themselves.
+// window is at least as large as its layout's minimum and lies, with its frame, inside the
+// available area of its screen (buttons off the screen cannot be pressed).  Used at a large
+// font, at a screen scale factor and at a large font DPI, where fixed pixel sizes show
+// themselves.
 //
 //   QApplication::setFont(large);
 //   window.show();
@@ -14,12 +16,15 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -177,14 +182,42 @@ inline std::optional<QString> outside_view(const QWidget* w, const QWidget* wind
   return std::nullopt;
 }
 
+// Why the window, title bar and border included, is not wholly on its screen's available
+// area (the desktop less its panels), if it is not.
+inline std::optional<QString> off_screen(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return std::nullopt;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (room.contains(frame)) return std::nullopt;
+  return QStringLiteral("window \"%1\" lies at %2,%3 %4 (with its frame), its screen shows %5,%6 %7")
+      .arg(window->windowTitle())
+      .arg(frame.x())
+      .arg(frame.y())
+      .arg(size_text(frame.size()))
+      .arg(room.x())
+      .arg(room.y())
+      .arg(size_text(room.size()));
+}
+
 }  // namespace detail
 
+// Lets layouts settle, as they have when a person looks: they do so in steps (a page built
+// when raised, then its notebook, then a scroll area and the window around them).
+inline void settle_layouts() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
+
 // One line per clipped control of the shown `window` ("QPushButton "OK": caption needs
-// 40x19, has 30x19"), and one when the window is smaller than its layout needs.  Empty
-// when everything fits.
+// 40x19, has 30x19"), one when the window is smaller than its layout needs and one when it
+// reaches off its screen.  Empty when everything fits.
 inline QStringList clipped_controls(QWidget* window) {
   using namespace detail;
   QStringList out;
+  if (const auto why = off_screen(window)) out << *why;
   if (QLayout* layout = window->layout()) {
     const QSize least = layout->totalMinimumSize();
     if (window->width() < least.width() || window->height() < least.height())

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -73,7 +74,8 @@ TEST(ScalingCheck, FindsEachKindOfClippingAndPassesALaidOutWindow) {
        [&](QWidget& w) {
          auto* l = new QLabel(long_text + " " + long_text, &w);
          l->setWordWrap(true);
-         l->setGeometry(0, 0, 120, 10);
+         // Wide enough for every word at any font, two lines for the text, room for none.
+         l->setGeometry(0, 0, l->fontMetrics().horizontalAdvance(long_text) + 10, 10);
        },
        QStringLiteral("wrapped text needs")},
       {"elided label",
@@ -119,11 +121,18 @@ TEST(ScalingCheck, FindsEachKindOfClippingAndPassesALaidOutWindow) {
          layout->addWidget(area);
        },
        {}},
+      {"window wider than its screen",
+       [&](QWidget& w) { w.setMinimumWidth(w.screen()->availableGeometry().width() + 10); },
+       QStringLiteral("its screen shows")},
+      {"window taller than its screen",
+       [&](QWidget& w) { w.setMinimumHeight(w.screen()->availableGeometry().height()); },
+       QStringLiteral("its screen shows")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto window = std::make_unique<QWidget>();
     window->resize(400, 300);
+    window->move(0, 0);
     c.build(*window);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

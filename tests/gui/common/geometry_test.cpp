@@ -44,10 +44,10 @@ TEST(Geometry, TextRoundTripsAndSelectionGeometryUsesRootSize) {
   EXPECT_EQ(geometry_text(*parse_geometry(u"=800x510+0+25")), QStringLiteral("800x510+0+25"));
   RootWindow root;
   EXPECT_EQ(selection_geometry_text(&root, 30), QStringLiteral("800x510+0+30"));
-  root.set_maxw(1024);
+  root.set_maxw(900);
   root.set_maxh(700);
   QWidget child(&root);
-  EXPECT_EQ(selection_geometry_text(&child, 25), QStringLiteral("1024x610+0+25"));
+  EXPECT_EQ(selection_geometry_text(&child, 25), QStringLiteral("900x610+0+25"));
   EXPECT_EQ(root_maxw(nullptr), 800);
 }
 
@@ -70,12 +70,16 @@ TEST(Geometry, FixedSizesGrowWithTheFontWithinTheScreen) {
   large.setPointSize(18);
   root.setFont(large);
   EXPECT_EQ(font_scaled_area(&root, QSize(100, 50)), QSize(200, 100));
-  // Grown only as far as the screen reaches, and never below the size as given.
-  EXPECT_EQ(font_scaled_area(&root, QSize(screen.width() * 3 / 4, 10)), QSize(screen.width(), 20));
-  EXPECT_EQ(font_scaled_area(&root, screen + QSize(10, 10)), screen + QSize(10, 10));
-  const QSize area(std::min(1600, screen.width()), std::min(1020, screen.height()));
-  EXPECT_EQ(selection_geometry_text(&root, 30),
-            QStringLiteral("%1x%2+0+30").arg(std::max(800, area.width())).arg(std::max(510, area.height())));
+  // Grown only as far as the screen's room reaches (its available area less a window's
+  // frame), and kept within it even below the size as given: a window never reaches off.
+  const QSize room = screen_room(&root).size();
+  ASSERT_LT(room.width(), screen.width());
+  ASSERT_LT(room.height(), screen.height());
+  EXPECT_EQ(font_scaled_area(&root, QSize(room.width() * 3 / 4, 10)), QSize(room.width(), 20));
+  EXPECT_EQ(font_scaled_area(&root, screen + QSize(10, 10)), room);
+  // A selection window 30 pixels down gives way by as much at its foot.
+  const QSize area(std::min(1600, room.width()), std::min(1020, room.height() - 30));
+  EXPECT_EQ(selection_geometry_text(&root, 30), QStringLiteral("%1x%2+0+30").arg(area.width()).arg(area.height()));
 }
 
 TEST(FixedGeometry, MoveAndResizeSnapBack) {

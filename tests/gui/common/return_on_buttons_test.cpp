@@ -14,6 +14,7 @@
 #include "../clients/existing_client.hpp"
 #include "../prefs_editor/editor_fixture.hpp"
 #include "clients/environment.hpp"
+#include "clipping.hpp"
 #include "demo/demo.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/client_prompts.hpp"
@@ -323,7 +324,7 @@ TEST_F(ReturnOnButtons, PreferencesAndFontChooser) {
   test::EditorTest::run_on(prefs.deffile, options, [&](QWidget& root, Notebook& nb) {
     for (const QString& page : nb.pagenames()) {
       nb.selectpage(page);
-      QApplication::processEvents();
+      test::settle_layouts();
       int on_page = 0;
       for (const QString& line : test::return_walk(&root, &on_page)) wrong << page + QStringLiteral(": ") + line;
       pressed += on_page;

@@ -1,7 +1,9 @@
 // Every window of the tool at a 16 point application font: no text or button is cut, no
-// control lies outside what the window shows, and no window is smaller than its content.
-// ctest runs this suite a second time with QT_SCALE_FACTOR=2, which must be set before
-// the application object exists.
+// control lies outside what the window shows, no window is smaller than its content and
+// none reaches off its screen.  ctest runs this suite again on a 1600 by 1000 screen at
+// QT_SCALE_FACTOR=2, at 16 points alone and at a font DPI of 171 without scaling; those
+// must be set before the application object exists.  PRAVEX_SCALING_POINTS gives the
+// application font's size (0: the platform's font, made large by the DPI).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "../clients/existing_client.hpp"
@@ -54,14 +58,20 @@
 namespace pravex::gui {
 namespace {
 
-constexpr int kLargePoints = 16;
+// 16 unless PRAVEX_SCALING_POINTS says otherwise; 0 leaves the font as it is.
+int large_points() {
+  bool ok = false;
+  const int points = qEnvironmentVariableIntValue("PRAVEX_SCALING_POINTS", &ok);
+  return ok ? points : 16;
+}
 
-// The application font at 16 points while a test runs.
+// The application font at the large size while a test runs.
 class LargeFont {
  public:
   LargeFont() : saved_(QApplication::font()) {
+    if (large_points() <= 0) return;
     QFont large = saved_;
-    large.setPointSize(kLargePoints);
+    large.setPointSize(large_points());
     QApplication::setFont(large);
   }
   ~LargeFont() { QApplication::setFont(saved_); }
@@ -91,7 +101,7 @@ void check_modal(const ModalCase& c) {
   QStringList clipped;
   UiScript script(10000);
   script.on(QString::fromLatin1(c.name), c.match, [&](QWidget* w) {
-    QApplication::processEvents();
+    test::settle_layouts();
     clipped = test::clipped_controls(w);
     close_all_windows();
   });
@@ -106,7 +116,7 @@ void check_shown(const char* name, QWidget* window) {
   SCOPED_TRACE(name);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QApplication::processEvents();
+  test::settle_layouts();
   const QStringList clipped = test::clipped_controls(window);
   EXPECT_TRUE(clipped.isEmpty()) << name << ":\n  " << joined(clipped).toStdString();
 }
@@ -150,9 +160,11 @@ TEST_F(ScalingWindows, ShellWindows) {
 }
 
 TEST_F(ScalingWindows, FixedFontsGrowWithTheApplicationFont) {
-  // 10 points at the usual 9 point font; 16 / 9 of that here.
-  EXPECT_EQ(fixed_font().pointSize(), 18);
-  EXPECT_EQ(fixed_font(QStringLiteral("No Such Family Zz"), 8).pointSize(), 14);
+  // 10 points at the usual 9 point font; 16 / 9 of that at 16 points.  A large font DPI
+  // makes every point larger already: the point sizes stay.
+  const int points = std::max(9, large_points());
+  EXPECT_EQ(fixed_font().pointSize(), std::lround(10.0 * points / 9));
+  EXPECT_EQ(fixed_font(QStringLiteral("No Such Family Zz"), 8).pointSize(), std::lround(8.0 * points / 9));
   EXPECT_TRUE(has_equal_advances(fixed_font()));
 }
 
@@ -277,7 +289,7 @@ TEST_F(ScalingWindows, EveryPreferencesPageDataStoredAndTheFontChooser) {
   test::EditorTest::run_on(prefs.deffile, options, [&](QWidget& root, Notebook& nb) {
     for (const QString& page : nb.pagenames()) {
       nb.selectpage(page);
-      QApplication::processEvents();
+      test::settle_layouts();
       pages.emplace_back(page, test::clipped_controls(&root));
     }
     // A changed value, then another page: the value is stored and the note shown.

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "actions/action_listing.hpp"
+#include "gui/common/geometry.hpp"
 #include "gui/common/ui_script.hpp"
 #include "gui/viewer/viewer.hpp"
 
@@ -253,12 +254,11 @@ TEST(ViewerSize, WideEnoughForTheLongestLineWithinTheScreen) {
   const std::string wide = " 0:01.00  Mark                                 " + std::string(120, 'w') + "\n";
   Shown s(wide);
   const QFontMetrics metrics(s.viewer.text()->font());
-  EXPECT_GE(s.viewer.text()->viewport()->width(),
-            std::min(metrics.horizontalAdvance(QString::fromLatin1(wide.c_str()).trimmed() + QStringLiteral(" ")),
-                     s.viewer.screen()->availableGeometry().width() - 80));
-  EXPECT_LE(s.viewer.width(), s.viewer.screen()->availableGeometry().width());
-  // Nothing to scroll sideways when the screen is wide enough.
-  if (s.viewer.width() < s.viewer.screen()->availableGeometry().width()) {
+  const int line = metrics.horizontalAdvance(QString::fromLatin1(wide.c_str()).trimmed() + QStringLiteral(" "));
+  EXPECT_GE(s.viewer.text()->viewport()->width(), std::min(line, s.viewer.screen()->availableGeometry().width() - 80));
+  EXPECT_LE(s.viewer.width(), screen_room(&s.viewer).width());
+  // Nothing to scroll sideways when the screen (less the window's frame) is wide enough.
+  if (line < screen_room(&s.viewer).width() - 80) {
     EXPECT_EQ(s.viewer.text()->horizontalScrollBar()->maximum(), 0);
   }
 
