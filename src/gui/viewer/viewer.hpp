@@ -18,6 +18,7 @@
 // screen readers and zooms (Ctrl+wheel, Ctrl+"+"/"-"/"0").
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -137,6 +138,13 @@ class ViewerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The parts the constructor puts together.
+  QFrame* make_filter_row();
+  void connect_find_bar();
+  QFrame* make_button_row();
+  void add_shortcuts();
+  // Wide enough for the longest line (and its blank), within the screen.
+  void fit_to_listing(const QWidget* parent);
   void rebuild();
   void order_buttons();
   void search_changed();
