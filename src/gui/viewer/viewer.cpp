@@ -270,8 +270,9 @@ void ViewerWindow::offer_services(const ViewerServices& services) {
     offer_chart([this, recording, chart = services.chart] { chart(this, recording); },
                 [this, recording, report = services.report] { report(this, recording); });
   if (services.review)
-    offer_review(
-        [this, recording, review = services.review] { review(this, recording, caret_time(), source_.rewards); });
+    offer_review([this, recording, review = services.review] {
+      review(this, recording, caret_time(), source_.rewards, source_.display);
+    });
 }
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {

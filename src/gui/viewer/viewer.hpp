@@ -50,9 +50,10 @@ struct ViewerServices {
   // The session report dialog of the recording.
   std::function<void(QWidget* parent, const std::filesystem::path& recording)> report;
   // The review of the recording, opening at a time (hundredths of a second) when given;
-  // `rewards` is the listing's reward option, so the review lists rewards as the viewer does.
+  // `rewards` is the listing's reward option, so the review lists rewards as the viewer does,
+  // and `display` the installation's Display preferences, so it draws as they say.
   std::function<void(QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at,
-                     int rewards)>
+                     int rewards, const config::TraceDisplay& display)>
       review;
 };
 
