@@ -26,6 +26,7 @@
 #include "config/edict.hpp"
 #include "config/startup.hpp"
 #include "config/tool_options.hpp"
+#include "config/trace_display.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/create_edit_client.hpp"
 #include "gui/common/remembered_choices.hpp"
@@ -337,9 +338,11 @@ int run(int& argc, char** argv, std::optional<pravex::gui::GuardedApplication>& 
     if (select_range) return pravex::gui::run_select_range(root, install, range_file, result_out, std::cerr);
     if (review) {
       // The review's listing takes the installation's reward option, as the viewer's does.
-      const int rewards = pravex::config::listing_rewards(pravex::config::settings_or_defaults(install));
+      // And it draws as the installation's Display preferences say.
+      const pravex::config::Edict settings = pravex::config::settings_or_defaults(install);
       return pravex::gui::run_review(root, install, review_request, std::cerr,
-                                     pravex::gui::default_review_services(rewards));
+                                     pravex::gui::default_review_services(pravex::config::listing_rewards(settings),
+                                                                          pravex::config::trace_display(settings)));
     }
     if (view_file) return pravex::gui::run_view(root, install, *view_file, std::cerr);
     return pravex::gui::pravex_main(root, install, std::nullopt, pravex::gui::default_services()) ? 0 : 1;

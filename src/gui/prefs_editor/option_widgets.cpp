@@ -16,14 +16,6 @@ OptionToggle::OptionToggle(const QString& label_text, QWidget* parent) : Labeled
   interior()->addWidget(check_, 1, Qt::AlignLeft);
 }
 
-QColor colour_of(const QString& text) {
-  const QString t = text.trimmed();
-  // Qt reads "#rrggbb" and names; the hexadecimal form is the same digits after "0x".
-  if (t.size() == 8 && (t.startsWith(QStringLiteral("0x")) || t.startsWith(QStringLiteral("0X"))))
-    return QColor(QStringLiteral("#") + t.mid(2));
-  return QColor(t);
-}
-
 QString hex_colour_text(const QColor& colour) {
   return QString::asprintf("0x%02X%02X%02X", colour.red(), colour.green(), colour.blue());
 }

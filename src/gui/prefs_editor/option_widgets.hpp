@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "gui/common/colour_text.hpp"
 #include "gui/prefs_editor/labeled_widget.hpp"
 
 namespace pravex::gui {
@@ -26,8 +27,6 @@ class OptionToggle : public LabeledWidget {
   QCheckBox* check_;
 };
 
-// The colour a colour text stands for: a name, "#rrggbb", or "0xRRGGBB".
-QColor colour_of(const QString& text);
 // "0x" and the red, green and blue components as two upper-case hexadecimal digits each.
 QString hex_colour_text(const QColor& colour);
 

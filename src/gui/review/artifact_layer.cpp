@@ -102,11 +102,13 @@ class ArtifactOverviewOverlay : public QWidget {
     const review::ReviewRecording& r = layer_->window_->recording();
     const double length = std::max(1.0, static_cast<double>(r.timeline.length));
     const double w = std::max(1, width() - 2 * kOverviewMargin);
+    // Over the strip's band, not over its time scale.
+    const int band = layer_->window_->overview()->band_height();
     QPainter p(this);
     auto draw = [&](const ArtifactSpan& s) {
       const double a = kOverviewMargin + sample_of_tick(r, s.from) / length * w;
       const double b = kOverviewMargin + sample_of_tick(r, s.to) / length * w;
-      p.fillRect(QRectF(a, 1, std::max(2.0, b - a), height() - 2), artifact_brush(s));
+      p.fillRect(QRectF(a, 1, std::max(2.0, b - a), band - 2), artifact_brush(s));
     };
     for (const ArtifactSpan& s : layer_->stored_) draw(s);
     for (const ArtifactSpan& s : layer_->suggestions_) draw(s);

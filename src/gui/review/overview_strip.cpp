@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "gui/common/focus_frame.hpp"
 #include "rawfile/action_code.hpp"
 
 namespace pravex::gui {
@@ -12,14 +13,43 @@ namespace pravex::gui {
 namespace {
 
 constexpr int kMargin = 2;
+constexpr int kBandHeight = 34;  // periods, reward bars and marks
+constexpr int kTickLength = 3;
 
 }  // namespace
 
 OverviewStrip::OverviewStrip(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("overview"));
   setFocusPolicy(Qt::StrongFocus);
-  setFixedHeight(44);
   setAccessibleName(QStringLiteral("Session overview"));
+  fit_height();
+}
+
+int OverviewStrip::band_height() const { return kBandHeight; }
+
+// The scale's row follows the font: a larger one is given the room, never cut.
+void OverviewStrip::fit_height() { setFixedHeight(kBandHeight + kTickLength + fontMetrics().height() + 3); }
+
+void OverviewStrip::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    fit_height();
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+std::vector<AxisLabel> OverviewStrip::scale_labels() const {
+  if (recording_ == nullptr) return {};
+  const QFontMetrics fm = fontMetrics();
+  const double length = static_cast<double>(recording_->timeline.length);
+  const double seconds = review::seconds_of(recording_->timeline, length);
+  const double step = review::tick_seconds(seconds, std::max(1, width() - 2 * kMargin),
+                                           fm.horizontalAdvance(QStringLiteral("000:00")) + 16);
+  const double rate = review::samples_per_second(recording_->timeline);
+  std::vector<AxisTick> ticks;
+  for (double t = 0; t * rate <= length + 1e-6; t += step)
+    ticks.push_back({x_of(t * rate), QString::fromStdString(review::minutes_seconds(t))});
+  return axis_labels(ticks, kMargin, width() - kMargin, fm, band_height() + kTickLength);
 }
 
 void OverviewStrip::set_recording(const review::ReviewRecording* recording) {
@@ -55,7 +85,7 @@ double OverviewStrip::sample_at(double x) const {
 QRectF OverviewStrip::frame_rect() const {
   const double a = x_of(page_.start);
   const double b = x_of(page_.start + page_.width);
-  return QRectF(a, 1, std::max(3.0, b - a), height() - 2);
+  return QRectF(a, 1, std::max(3.0, b - a), band_height() - 2);
 }
 
 void OverviewStrip::resizeEvent(QResizeEvent*) {
@@ -70,23 +100,27 @@ void OverviewStrip::resizeEvent(QResizeEvent*) {
 void OverviewStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(248, 248, 248));
-  if (recording_ == nullptr) return;
+  if (recording_ == nullptr) {
+    if (hasFocus()) draw_focus_frame(p, rect());
+    return;
+  }
+  const int band = band_height();
   const auto& layout = recording_->layout;
   const double length = static_cast<double>(layout.length);
   for (const review::FeedbackPeriod& period : review::periods_between(layout, 0, length)) {
     const double a = x_of(static_cast<double>(std::min(period.start, period.end)));
     const double b = x_of(static_cast<double>(std::max(period.start, period.end)));
-    p.fillRect(QRectF(a, 0, std::max(1.0, b - a), height()), QColor(214, 238, 214));
+    p.fillRect(QRectF(a, 0, std::max(1.0, b - a), band), QColor(214, 238, 214));
   }
   // Reward density as bars rising from the bottom.
   if (density_peak_ > 0) {
     p.setPen(QColor(0, 140, 60));
-    const double room = height() - 14;
+    const double room = band - 14;
     for (std::size_t i = 0; i < density_.size(); ++i) {
       if (density_[i] == 0) continue;
       const double h = std::max(1.0, room * density_[i] / density_peak_);
       const double x = kMargin + static_cast<double>(i);
-      p.drawLine(QPointF(x, height() - 1), QPointF(x, height() - 1 - h));
+      p.drawLine(QPointF(x, band - 1), QPointF(x, band - 1 - h));
     }
   }
   p.setPen(QPen(QColor(200, 100, 0), 1));
@@ -100,11 +134,22 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
   }
   if (read_up_to_ < length) {
     const double a = x_of(read_up_to_);
-    p.fillRect(QRectF(a, 0, width() - a, height()), QBrush(QColor(150, 150, 150, 110), Qt::Dense5Pattern));
+    p.fillRect(QRectF(a, 0, width() - a, band), QBrush(QColor(150, 150, 150, 110), Qt::Dense5Pattern));
   }
-  p.setPen(QPen(hasFocus() ? QColor(30, 110, 220) : QColor(40, 40, 40), hasFocus() ? 2 : 1));
-  p.setBrush(QColor(30, 110, 220, 40));
+  // The time scale of the whole recording.
+  p.setPen(QColor(40, 40, 40));
+  p.drawLine(QPointF(kMargin, band), QPointF(width() - kMargin, band));
+  for (const AxisLabel& label : scale_labels()) {
+    const double x = label.box.center().x();
+    p.drawLine(QPointF(x, band), QPointF(x, band + kTickLength));
+    p.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+  }
+  QColor fill = focus_colour();
+  fill.setAlpha(40);
+  p.setPen(QPen(hasFocus() ? focus_colour() : QColor(40, 40, 40), hasFocus() ? 2 : 1));
+  p.setBrush(fill);
   p.drawRect(frame_rect());
+  if (hasFocus()) draw_focus_frame(p, rect());
 }
 
 void OverviewStrip::mousePressEvent(QMouseEvent* event) {
@@ -151,7 +196,9 @@ void OverviewStrip::focusOutEvent(QFocusEvent*) { update(); }
 void OverviewStrip::update_description() {
   if (recording_ == nullptr) return;
   const auto& line = recording_->timeline;
-  setAccessibleDescription(QStringLiteral("Whole session, %1 feedback periods; the page shown: %2")
+  setAccessibleDescription(QStringLiteral("Whole session, %1 feedback periods; the page shown: %2. "
+                                          "Left and Right move the page a little, Page Up and Page Down by a page, "
+                                          "Home and End to the start and the end; a click centres the page there.")
                                .arg(recording_->layout.periods.size())
                                .arg(QString::fromStdString(review::range_text(line, page_))));
 }

@@ -13,6 +13,7 @@
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/start_failure.hpp"
 #include "gui/common/suite_text.hpp"
+#include "gui/common/visual_tab_order.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/band_strip.hpp"
 #include "gui/review/display_filters.hpp"
@@ -53,10 +54,11 @@ review::PageSpectrum saved_spectrum(const review::ReviewRecording& r, const revi
                                review::seconds_of(r.timeline, page.start + page.width), excluded);
 }
 
-review::Page requested_page(const review::ReviewRecording& r, const ReviewRequest& request) {
+review::Page requested_page(const review::ReviewRecording& r, const ReviewRequest& request,
+                            const config::TraceDisplay& display) {
   const double rate = review::samples_per_second(r.timeline);
-  return review::clamp_page(r.timeline,
-                            {request.at.value_or(0) * rate, request.width.value_or(kDefaultWidthSeconds) * rate});
+  const double width = request.width.value_or(display.sweep_seconds.value_or(kDefaultWidthSeconds));
+  return review::clamp_page(r.timeline, {request.at.value_or(0) * rate, width * rate});
 }
 
 // The window until it is closed; File > Open puts another recording in its place (the
@@ -71,7 +73,11 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
     {
       const std::size_t channels = recording.channels.size();
       const std::filesystem::path shown = recording.path;
+      // Opened without a place: the seconds across that the Display preferences ask for.
+      if (!page && services.display.sweep_seconds)
+        page = review::first_page(recording.timeline, *services.display.sweep_seconds);
       ReviewWindow window(parent, std::move(recording), page);
+      window.traces()->set_look(with_display(review_trace_look(), services.display));
       // The filters' keys are seen after the artifact layer's: N judges a suggestion under
       // the cursor first and toggles the notch elsewhere.
       DisplayFilterLayer* display = attach_display_filters(&window);
@@ -98,6 +104,8 @@ void run_window(QWidget* parent, review::ReviewRecording recording, std::optiona
       });
       QObject::connect(&window, &ReviewWindow::closed, &loop, &QEventLoop::quit);
       window.show();
+      // Every layer has brought its controls: Tab follows the window as it reads.
+      follow_visual_tab_order(&window);
       window.raise();
       window.activateWindow();
       loop.exec();
@@ -175,11 +183,12 @@ int run_review(RootWindow& root, const std::filesystem::path& install_dir, const
   }
   show_reader_warnings(err, loaded->info.warnings);
   const bool placed = request.at || request.width;
-  const review::Page page = requested_page(*loaded, request);
+  const review::Page page = requested_page(*loaded, request, services.display);
   if (request.save) {
     review::finish_review(*loaded);
     const actions::ViewerListing listing = std::move(loaded->listing);
     ReviewPageLayers layers;
+    layers.look = with_display(review_trace_look(), services.display);
     std::optional<review::FilteredTraces> filtered;
     if (request.filters && !request.filters->empty()) {
       if (const auto why =

@@ -95,6 +95,7 @@ void paint_review_page(QPainter& p, QRect area, const review::ReviewRecording& r
   scene.spans = spans;
   scene.filtered = layers.filtered;
   scene.filter_label = label;
+  scene.look = layers.look;
   const TraceGeometry g = trace_geometry(traces, scene, fm);
   paint_traces(p, g, scene);
   if (strip > 0) {

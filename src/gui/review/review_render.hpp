@@ -13,6 +13,7 @@
 
 #include "actions/viewer_listing.hpp"
 #include "common/outcome.hpp"
+#include "gui/review/trace_painter.hpp"
 #include "review/filtered_traces.hpp"
 #include "review/page_model.hpp"
 #include "review/page_spectrum.hpp"
@@ -26,6 +27,7 @@ struct ReviewPageLayers {
   const review::FilteredTraces* filtered = nullptr;  // the traces as filtered, or raw
   const signal::RecordingBands* bands = nullptr;     // the band strip under the traces, or none
   const review::PageSpectrum* spectrum = nullptr;    // the spectrum panel above the listing lines, or none
+  TraceLook look = review_trace_look();              // as the window draws its traces
 };
 
 // `gain`: microvolts per band for every channel; without it one is fitted to the page.

@@ -4,8 +4,9 @@
 
 namespace pravex::gui {
 
-ReviewServices review_services(int rewards) {
+ReviewServices review_services(int rewards, config::TraceDisplay display) {
   ReviewServices s;
+  s.display = std::move(display);
   // What the first page needs; the window reads the rest on other threads.
   s.load = [rewards](const std::filesystem::path& recording) { return review::open_review(recording, rewards); };
   s.show_error = [](QWidget* parent, const QString& title, const QString& text) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/outcome.hpp"
+#include "config/trace_display.hpp"
 #include "gui/common/root_window.hpp"
 #include "review/review_recording.hpp"
 
@@ -28,10 +29,14 @@ struct ReviewServices {
   std::function<std::optional<std::filesystem::path>(RootWindow& root, const std::filesystem::path& install_dir)>
       choose_recording;
   std::function<void(QWidget* parent, const QString& title, const QString& text)> show_error;
+  // The installation's Display preferences: the traces' colour, width and background and
+  // the seconds across the first page (unset parts: the review's own).
+  config::TraceDisplay display = {};
 };
 
 // `rewards` is the listing's reward option (config::listing_rewards): the review's listing
-// shows rewards as the viewer's does.  No chooser.
-ReviewServices review_services(int rewards = 1);
+// shows rewards as the viewer's does; `display` the installation's Display preferences.
+// No chooser.
+ReviewServices review_services(int rewards = 1, config::TraceDisplay display = {});
 
 }  // namespace pravex::gui

@@ -264,10 +264,13 @@ void ReviewWindow::page_changed() {
   overview_->set_page(p);
   const QSignalBlocker quiet(width_);
   const double seconds = review::seconds_of(recording_.timeline, p.width);
-  int index = width_->count() - 1;
+  int index = -1;
   for (int i = 0; i + 1 < width_->count(); ++i)
     if (std::abs(width_->itemData(i).toDouble() - seconds) < 1e-6) index = i;
   if (p.width >= static_cast<double>(recording_.timeline.length)) index = width_->count() - 1;
+  // A width between the presets (the Display preferences' 12.5 s) is named as it is, not
+  // as the whole recording.
+  width_->setPlaceholderText(index < 0 ? width_text(seconds) : QString());
   width_->setCurrentIndex(index);
   where_->setText(QString::fromStdString(review::range_text(recording_.timeline, p)));
 }

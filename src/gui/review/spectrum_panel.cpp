@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "artifacts/recording_artifacts.hpp"
+#include "gui/common/focus_frame.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/artifact_layer.hpp"
 #include "gui/review/trace_painter.hpp"
@@ -80,10 +81,7 @@ void SpectrumPlot::paintEvent(QPaintEvent*) {
   const SpectrumGeometry g = geometry_now();
   paint_spectrum(p, g, panel_->spectrum(), panel_->labels(), hover_hz_ ? hover_hz_ : cursor_hz_,
                  panel_->window()->traces()->current_channel());
-  if (hasFocus()) {
-    p.setPen(QPen(QColor(30, 110, 220), 2));
-    p.drawRect(rect().adjusted(1, 1, -1, -1));
-  }
+  if (hasFocus()) draw_focus_frame(p, rect());
 }
 
 void SpectrumPlot::mouseMoveEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "actions/listing_lines.hpp"
+#include "gui/common/axis_labels.hpp"
+#include "gui/common/focus_frame.hpp"
 #include "gui/common/suite_text.hpp"
 #include "rawfile/action_code.hpp"
 #include "review/event_layout.hpp"
@@ -18,7 +20,6 @@ namespace {
 using rawfile::ActionKind;
 
 const QColor kPeriodShade(214, 238, 214);
-const QColor kTraceColour(20, 40, 110);
 const QColor kOwnScaleColour(190, 90, 0);   // a channel's label when its scale is its own
 const QColor kOffScaleColour(210, 30, 30);  // where a trace runs beyond its band
 const QColor kBandLine(225, 225, 225);
@@ -28,7 +29,6 @@ const QColor kRewardColour(0, 140, 60);
 const QColor kKeyColour(90, 90, 200);
 const QColor kFlagColour(150, 60, 150);
 const QColor kCursorColour(220, 0, 0);
-const QColor kFocusColour(30, 110, 220);
 
 std::vector<review::TracePoint>& scratch() {
   static thread_local std::vector<review::TracePoint> points;
@@ -83,6 +83,8 @@ QRectF inside_right(QRectF box, double x, const QRect& bounds) {
 }
 
 }  // namespace
+
+TraceLook review_trace_look() { return TraceLook{QColor(20, 40, 110), QColor(Qt::white), 0}; }
 
 TraceGeometry trace_geometry(QRect area, const TraceScene& scene, const QFontMetrics& metrics) {
   TraceGeometry g;
@@ -205,7 +207,7 @@ void paint_channel_trace(const TraceCanvas& c, int ch, std::vector<review::Trace
                                                          : c.r.channels[static_cast<std::size_t>(ch)]->columns;
   columns.points(c.first, c.last, g.traces.width(), points);
   p.setClipRect(QRectF(g.traces.left(), top, g.traces.width(), g.band_height));
-  p.setPen(QPen(kTraceColour, 0));
+  p.setPen(trace_pen(c.scene.look));
   line.clear();
   off_scale.clear();
   const double high = top + 1;
@@ -339,15 +341,14 @@ void paint_time_axis(const TraceCanvas& c) {
       review::tick_seconds(seconds, g.axis.width(), c.fm.horizontalAdvance(QStringLiteral("000:00.00")) + 16);
   const double rate = review::samples_per_second(c.r.timeline);
   const double from = std::ceil(c.first / rate / step - 1e-9) * step;
+  std::vector<AxisTick> ticks;
   for (double t = from; t * rate <= c.last + 1e-6; t += step) {
     const double x = c.x_of(t * rate);
     p.drawLine(QPointF(x, g.axis.top()), QPointF(x, g.axis.top() + 4));
-    const QString text = QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1));
-    // Centred under its tick, but never past the ends of the axis (the last one was cut).
-    const double w = c.fm.horizontalAdvance(text) + 2;
-    const double left = std::clamp(x - w / 2, static_cast<double>(g.area.left()), g.area.right() - w);
-    p.drawText(QRectF(left, g.axis.top() + 4, w, c.fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    ticks.push_back({x, QString::fromStdString(review::minutes_seconds(t + 1e-9, step < 1))});
   }
+  for (const AxisLabel& label : axis_labels(ticks, g.area.left(), g.area.right(), c.fm, g.axis.top() + 4))
+    p.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
 }
 
 // The texts over the bands: what the display filters are, at the foot of the scale bars
@@ -379,6 +380,9 @@ void paint_band_notes(const TraceCanvas& c) {
 void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) {
   p.save();
   p.fillRect(g.area, Qt::white);
+  // The bands and the strip above them on the chosen background; labels and the time axis
+  // stay on white, where their texts are read.
+  p.fillRect(g.traces.united(g.events), scene.look.background);
   if (scene.recording == nullptr) {
     p.restore();
     return;
@@ -404,11 +408,7 @@ void paint_traces(QPainter& p, const TraceGeometry& g, const TraceScene& scene) 
   p.setClipping(false);
   paint_time_axis(canvas);
   paint_band_notes(canvas);
-  if (scene.focused) {
-    p.setPen(QPen(kFocusColour, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(g.area).adjusted(1, 1, -1, -1));
-  }
+  if (scene.focused) draw_focus_frame(p, g.area);
   p.restore();
 }
 

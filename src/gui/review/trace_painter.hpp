@@ -18,11 +18,16 @@
 #include <vector>
 
 #include "actions/viewer_listing.hpp"
+#include "gui/common/trace_look.hpp"
 #include "review/filtered_traces.hpp"
 #include "review/page_model.hpp"
 #include "review/review_recording.hpp"
 
 namespace pravex::gui {
+
+// The review's own look (dark blue thin traces on white), where the installation's Display
+// preferences say nothing.
+TraceLook review_trace_look();
 
 struct TraceScene {
   const review::ReviewRecording* recording = nullptr;
@@ -37,6 +42,7 @@ struct TraceScene {
   // written beside the last scale bar ("HP 1 Hz · N 50"; empty: nothing written).
   const review::FilteredTraces* filtered = nullptr;
   QString filter_label;
+  TraceLook look = review_trace_look();  // the traces' colour and width, the bands' background
 };
 
 struct TraceGeometry {

@@ -96,7 +96,13 @@ TraceScene TraceView::scene() const {
   s.focused = hasFocus();
   s.filtered = filtered_.get();
   s.filter_label = filter_label_;
+  s.look = look_;
   return s;
+}
+
+void TraceView::set_look(const TraceLook& look) {
+  look_ = look;
+  update();
 }
 
 void TraceView::set_filtered(std::shared_ptr<const review::FilteredTraces> filtered, QString label) {

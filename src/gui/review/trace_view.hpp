@@ -52,6 +52,9 @@ class TraceView : public QWidget {
   void set_filtered(std::shared_ptr<const review::FilteredTraces> filtered, QString label);
   const review::FilteredTraces* filtered() const { return filtered_.get(); }
   const QString& filter_label() const { return filter_label_; }
+  // The traces' colour and width and the bands' background (the review's own look until set).
+  void set_look(const TraceLook& look);
+  const TraceLook& look() const { return look_; }
 
  signals:
   void pageChanged();
@@ -85,6 +88,7 @@ class TraceView : public QWidget {
   QString hover_text_;
   std::shared_ptr<const review::FilteredTraces> filtered_;
   QString filter_label_;
+  TraceLook look_ = review_trace_look();
   std::optional<QPointF> press_;
   review::Page press_page_;
   bool dragged_ = false;

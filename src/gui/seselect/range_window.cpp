@@ -41,7 +41,8 @@ const QColor kLimitColour(0xcd, 0x66, 0x00);  // DarkOrange3: apart from the blu
 const QColor kGray40(0x66, 0x66, 0x66);
 const QColor kKhaki(0xf0, 0xe6, 0x8c);
 const QColor kKhaki3(0xcd, 0xc6, 0x73);
-const QColor kTraceColour(0x00, 0x00, 0x8b);  // dark blue
+// Dark blue traces, thin; the band bars beneath them are the background.
+const TraceLook kRangeLook{QColor(0x00, 0x00, 0x8b), QColor(kWheat), 0};
 
 // A labelled slider from 0 to 100 percent in a ridged frame of the given colour.
 QSlider* make_slider(QWidget* parent, QVBoxLayout* into, const QString& name, const QColor& colour, int value,
@@ -92,6 +93,7 @@ RangeWindow::RangeWindow(const std::filesystem::path& pathname, const rawfile::R
                          const config::Edict* edict, const TraceData* trace_data, int freeze)
     : QWidget(root, Qt::Window), family_(range_font_family(edict)) {
   if (edict != nullptr) export_folder_ = edict->EXPORTPATH;
+  look_ = edict != nullptr ? with_display(kRangeLook, config::trace_display(*edict)) : kRangeLook;
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QString::fromStdString(pathname.string()));
   setWindowModality(Qt::ApplicationModal);  // the window takes all input until it closes
@@ -259,7 +261,7 @@ void RangeWindow::create_graphics(QWidget* frame, int traces, const rawfile::Rec
       centre->start->setCoords(0, band.centre);
       centre->end->setCoords(values.empty() ? 0.0 : static_cast<double>(values.size() - 1), band.centre);
       QCPGraph* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
-      graph->setPen(QPen(kTraceColour));
+      graph->setPen(trace_pen(look_));
       graph->setLineStyle(QCPGraph::lsLine);
       graph->setScatterStyle(QCPScatterStyle::ssNone);
       graph->setAdaptiveSampling(false);  // the points are already one or two per column

@@ -19,6 +19,7 @@
 
 #include "config/edict.hpp"
 #include "events/event_clock.hpp"
+#include "gui/common/trace_look.hpp"
 #include "gui/seselect/select_raw_range.hpp"
 #include "rawfile/control_records.hpp"
 #include "review/range_math.hpp"
@@ -63,6 +64,8 @@ class RangeWindow : public QWidget {
   // True once the window is complete (scripts that wait for it check this).
   bool ready() const { return ready_; }
   QString font_family() const { return family_; }
+  // The traces' colour and width: dark blue and thin unless the Display preferences say.
+  const TraceLook& look() const { return look_; }
 
   // Parts, for tests and benchmarks.
   QCustomPlot* plot() const { return plot_; }
@@ -115,6 +118,7 @@ class RangeWindow : public QWidget {
 
   review::Selection selection_;
   QString family_;
+  TraceLook look_;
   std::uint64_t length_ = 0;
   std::uint16_t rate_ = 0;
   std::optional<events::EventClock> clock_;  // none for a clock rate of 0

@@ -68,6 +68,7 @@ FlowEnd run_action_listing_flow(QWidget* root, ShellState& state, const ShellSer
   ViewerSource source;
   source.recording = recording;
   source.rewards = config::option_index(state.popts, config::kShowRewards);
+  source.display = config::trace_display(state.edict);
   source.choose_folder = [&](QWidget* parent) { return services.select_destination(parent, state); };
   services.show_viewer(root, *listing, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source);
   return FlowEnd::viewed;

@@ -38,6 +38,7 @@ int run_view(RootWindow& root, const fs::path& install_dir, const fs::path& file
   ViewerSource source;
   source.recording = recording;
   source.rewards = rewards;
+  source.display = config::trace_display(edict);
   source.choose_folder = [&edict](QWidget* parent) { return SelectDestination(parent, edict); };
   show_viewer(&root, listing.text, QStringLiteral("Actions in %1").arg(to_qstring(recording.filename())), source,
               linked_viewer_services());

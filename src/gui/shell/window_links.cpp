@@ -17,14 +17,15 @@ ViewerServices linked_viewer_services() {
     charts::show_session_chart(parent, recording, linked_chart_services());
   };
   s.report = linked_chart_services().session_report;
-  s.review = [](QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at, int rewards) {
-    show_review(parent, recording, at, default_review_services(rewards));
+  s.review = [](QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at, int rewards,
+                const config::TraceDisplay& display) {
+    show_review(parent, recording, at, default_review_services(rewards, display));
   };
   return s;
 }
 
-ReviewServices default_review_services(int rewards) {
-  ReviewServices s = review_services(rewards);
+ReviewServices default_review_services(int rewards, config::TraceDisplay display) {
+  ReviewServices s = review_services(rewards, std::move(display));
   s.choose_recording = [](RootWindow& root,
                           const std::filesystem::path& install_dir) -> std::optional<std::filesystem::path> {
     // The pickers stand on their own: the root stays hidden (it only carries the screen

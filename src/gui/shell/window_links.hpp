@@ -16,8 +16,8 @@ namespace pravex::gui {
 ViewerServices linked_viewer_services();
 
 // The review's services with the client and recording pickers of the installation.
-// `rewards` as for review_services().
-ReviewServices default_review_services(int rewards = 1);
+// `rewards` and `display` as for review_services().
+ReviewServices default_review_services(int rewards = 1, config::TraceDisplay display = {});
 
 charts::ChartServices linked_chart_services();
 

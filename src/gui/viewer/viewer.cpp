@@ -122,13 +122,27 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   text_->setAccessibleName(QStringLiteral("Action listing"));
   if (!title.isEmpty()) setWindowTitle(title);
 
-  qsizetype longest = 0;
-  for (const actions::ViewerLine& line : listing_.lines)
-    longest = std::max(longest, static_cast<qsizetype>(line.length));
-
   text_->setFont(fixed_font());
   text_->setAccessibleName(QStringLiteral("Action listing"));
 
+  QFrame* filter = make_filter_row();
+  connect_find_bar();
+  QFrame* bottom = make_button_row();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(filter, 0);
+  layout->addWidget(text_, 1);
+  layout->addWidget(find_, 0);
+  layout->addWidget(bottom, 0);
+
+  add_shortcuts();
+  rebuild();
+  fit_to_listing(parent);
+  text_->setFocus();
+}
+
+QFrame* ViewerWindow::make_filter_row() {
   auto* filter = new QFrame(this);
   filter->setObjectName(QStringLiteral("filter_row"));
   // Wraps rather than squeezes: the row must stay whole in the review's narrow pane.
@@ -143,6 +157,10 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     connect(box, &QCheckBox::toggled, this, [this] { rebuild(); });
   }
 
+  return filter;
+}
+
+void ViewerWindow::connect_find_bar() {
   find_->hide();
   connect(find_, &FindBar::changed, this, [this] { search_changed(); });
   connect(find_, &FindBar::next, this, [this] { find_next(); });
@@ -151,7 +169,9 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     update_marks();
     text_->setFocus();
   });
+}
 
+QFrame* ViewerWindow::make_button_row() {
   auto* bottom = new QFrame(this);
   bottom->setObjectName(QStringLiteral("viewer_buttons"));
   auto* bottom_layout = new QHBoxLayout(bottom);
@@ -190,15 +210,10 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
     if (row != went_to_row_) time_note_->clear();
     if (const auto line = caret_line()) emit lineChosen(*line);
   });
+  return bottom;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(filter, 0);
-  layout->addWidget(text_, 1);
-  layout->addWidget(find_, 0);
-  layout->addWidget(bottom, 0);
-
+void ViewerWindow::add_shortcuts() {
   auto shortcut = [this](QKeySequence keys, auto slot) {
     auto* s = new QShortcut(keys, this);
     s->setContext(Qt::WindowShortcut);
@@ -217,17 +232,18 @@ ViewerWindow::ViewerWindow(QWidget* parent, actions::ViewerListing listing, cons
   });
   shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { find_previous(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { ask_time(); });
+}
 
-  rebuild();
-
-  // Wide enough for the longest line (and its blank), within the screen.
+void ViewerWindow::fit_to_listing(const QWidget* parent) {
+  qsizetype longest = 0;
+  for (const actions::ViewerLine& line : listing_.lines)
+    longest = std::max(longest, static_cast<qsizetype>(line.length));
   const int needed =
       text_->width_for_columns(std::min<qsizetype>(longest, 4000)) + text_->verticalScrollBar()->sizeHint().width() + 8;
   const QRect room = screen_room(parent != nullptr ? parent->window() : this);
   const int width = room.isValid() ? room.width() : needed;
   const int height = room.isValid() ? std::min(kDefaultHeight, room.height()) : kDefaultHeight;
   resize(std::min(std::max(kDefaultWidth, needed), width), height);
-  text_->setFocus();
 }
 
 void ViewerWindow::offer_chart(std::function<void()> chart, std::function<void()> report) {
@@ -254,8 +270,9 @@ void ViewerWindow::offer_services(const ViewerServices& services) {
     offer_chart([this, recording, chart = services.chart] { chart(this, recording); },
                 [this, recording, report = services.report] { report(this, recording); });
   if (services.review)
-    offer_review(
-        [this, recording, review = services.review] { review(this, recording, caret_time(), source_.rewards); });
+    offer_review([this, recording, review = services.review] {
+      review(this, recording, caret_time(), source_.rewards, source_.display);
+    });
 }
 
 void ViewerWindow::set_listing(actions::ViewerListing listing) {

@@ -18,6 +18,7 @@
 // screen readers and zooms (Ctrl+wheel, Ctrl+"+"/"-"/"0").
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -49,9 +50,10 @@ struct ViewerServices {
   // The session report dialog of the recording.
   std::function<void(QWidget* parent, const std::filesystem::path& recording)> report;
   // The review of the recording, opening at a time (hundredths of a second) when given;
-  // `rewards` is the listing's reward option, so the review lists rewards as the viewer does.
+  // `rewards` is the listing's reward option, so the review lists rewards as the viewer does,
+  // and `display` the installation's Display preferences, so it draws as they say.
   std::function<void(QWidget* parent, const std::filesystem::path& recording, std::optional<std::int64_t> at,
-                     int rewards)>
+                     int rewards, const config::TraceDisplay& display)>
       review;
 };
 
@@ -137,6 +139,13 @@ class ViewerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The parts the constructor puts together.
+  QFrame* make_filter_row();
+  void connect_find_bar();
+  QFrame* make_button_row();
+  void add_shortcuts();
+  // Wide enough for the longest line (and its blank), within the screen.
+  void fit_to_listing(const QWidget* parent);
   void rebuild();
   void order_buttons();
   void search_changed();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/outcome.hpp"
+#include "config/trace_display.hpp"
 #include "export/export_names.hpp"
 
 namespace pravex::gui {
@@ -20,6 +21,8 @@ struct ViewerSource {
   // The folder to write into, or nothing when the user gives none.  Unset: a directory
   // chooser titled as the tool's destination chooser.
   std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_folder;
+  // How "Review EEG" draws the recording (the installation's Display preferences).
+  config::TraceDisplay display = {};
   // Rows of another kind written beside the listing's CSV or JSON rows, as
   // "<name>_<rows_kind>.<csv|json>" (the review's artifact spans); an empty text writes no
   // file.  Unset: none.
