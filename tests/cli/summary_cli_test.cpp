@@ -158,5 +158,32 @@ TEST_F(SummaryCli, BandFiguresTrendsAndTheWholeInstallation) {
   EXPECT_EQ(run_cli({"summary", "--install-dir", install().string(), "--all", "--client", "RPATEL"}).exit_code, 2);
 }
 
+// A recording cut inside its last control block (the power went while it was written) is
+// summed up from its whole blocks, and standard error says the figures stop there.
+TEST_F(SummaryCli, CutRecordingIsSummedUpWithAWarningNamingWhatWasLost) {
+  rawfile::RecordingBuilder b(110);
+  b.date(733466).time_of_day(36000).rate(256).order(rawfile::RecordingBuilder::Order::data_first);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(256 * 30, 7));
+  const auto event = [](rawfile::ActionKind kind) { return rawfile::make_code(rawfile::ActionGroup::event, kind, 0); };
+  b.number_record(event(rawfile::ActionKind::feedback_start), 0, 0)
+      .number_record(event(rawfile::ActionKind::reward), 5 * 256, 0);
+  b.new_control_block().number_record(event(rawfile::ActionKind::reward), 10 * 256, 0);
+  b.new_control_block().number_record(event(rawfile::ActionKind::reward), 20 * 256, 0);
+  const rawfile::BuiltRecording whole = b.build();
+  const fs::path cut = dir_->path() / "CUT.RAW";
+  test::write_bytes(cut, whole.bytes.substr(0, whole.bytes.size() - 4));
+
+  const auto r = run_cli({"summary", "--format", "json", cut.string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string warning =
+      "summary: warning: " + cut.string() + ": the recording ends inside its last control block";
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("stops at the last whole block"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(warning, r.err.find(warning) + 1), std::string::npos) << "said once: " << r.err;
+  const auto json = nlohmann::json::parse(r.out);
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["rewards"], 2) << "the rewards of the whole blocks, not the cut one";
+}
+
 }  // namespace
 }  // namespace pravex

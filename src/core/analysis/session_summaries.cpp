@@ -24,6 +24,12 @@ common::Checked<SessionSummary> summarize_one(const SummaryJob& job, const Summa
   out.client = job.client;
   out.figures = session->figures;
   out.warnings = rawfile::recording_warnings(opened->bytes(), job.recording);
+  // The session reader's own: a cut last block (the figures stop at the last whole block)
+  // is no chain warning, and a channel count the header cannot hold may be both.
+  for (const common::Outcome& w : out.figures.warnings)
+    if (std::none_of(out.warnings.begin(), out.warnings.end(),
+                     [&w](const common::Outcome& o) { return o.message() == w.message(); }))
+      out.warnings.push_back(w);
   BrainOptions options;
   options.stream_channel = request.stream_channel;
   options.threads = request.threads_each;

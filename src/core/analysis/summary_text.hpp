@@ -27,8 +27,10 @@ struct SessionSummary {
   std::string client;  // empty unless several clients are summed up together
   session::SessionFigures figures;
   std::optional<BrainFigures> brain;
-  std::string brain_error;                // why there are no brain figures
-  std::vector<common::Outcome> warnings;  // what the readers read past (rawfile/recording_warnings.hpp)
+  std::string brain_error;  // why there are no brain figures
+  // What the readers read past (rawfile/recording_warnings.hpp) and the session reader's
+  // figures' own (a cut last block: they stop at the last whole block), each once.
+  std::vector<common::Outcome> warnings;
 };
 
 std::string summary_json(std::span<const SessionSummary> sessions);

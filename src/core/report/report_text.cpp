@@ -4,6 +4,7 @@
 
 #include "common/text.hpp"
 #include "session/figures_text.hpp"
+#include "signal/channel_values.hpp"
 
 namespace pravex::report {
 
@@ -64,7 +65,7 @@ Table spectral_table(const std::vector<analysis::SpectralFigures>& channels) {
   t.numeric.assign(t.header.size(), true);
   t.numeric[1] = false;
   for (const analysis::SpectralFigures& c : channels) {
-    std::vector<std::string> row = {std::to_string(c.channel + 1), c.site.empty() ? "-" : c.site};
+    std::vector<std::string> row = {std::to_string(c.channel + 1), signal::channel_label(c.channel, c.site)};
     for (const auto& b : c.bands) row.push_back(optional_text(b));
     row.push_back(optional_text(c.theta_beta_ratio));
     row.push_back(std::to_string(c.segments));

@@ -17,11 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The class folder a recording lies in (<client>/<class>/<name>.RAW), by its name.
-std::string protocol_class_of(const fs::path& recording) {
+// The class folder a recording lies in (<client>/<class>/<name>.RAW), by its name: one of
+// the suite's classes wherever the folder is, any name inside an installation's client
+// folders.  Elsewhere the folder is only where the file was put (a download, a temporary
+// folder), and its name says nothing of the session.
+std::string protocol_class_of(const fs::path& recording, bool in_client_folder) {
   const std::string folder = fs::absolute(recording).parent_path().filename().string();
   if (const auto name = clients::ProtocolName(common::upper_ascii(folder)); name && !folder.empty()) return *name;
-  return folder.empty() ? std::string("unknown") : common::latin1_to_utf8(folder);
+  if (!in_client_folder || folder.empty()) return std::string(kNotInClientFolder);
+  return common::latin1_to_utf8(folder);
 }
 
 std::string join(const std::vector<std::string>& parts, const std::string& between) {
@@ -176,8 +180,8 @@ SessionReport with_choices(const SessionReport& made, const SessionReportRequest
 
 common::Checked<SessionReport> session_report(const SessionReportRequest& request) {
   artifacts::ArtifactRequest artifacts;
-  if (auto place = artifacts::review_file_of(request.recording, request.install_dir))
-    artifacts.review_file = place->file;
+  const auto place = artifacts::review_file_of(request.recording, request.install_dir);
+  if (place) artifacts.review_file = place->file;
   analysis::SummaryRequest summary;
   summary.artifacts = [&artifacts](const fs::path&) { return artifacts; };
   analysis::SummaryJob job{request.recording, {}};
@@ -202,16 +206,15 @@ common::Checked<SessionReport> session_report(const SessionReportRequest& reques
     if (eeg) {
       if (auto found = artifacts::recording_artifacts(*eeg, made.session, artifacts)) made.excluded = found->excluded;
       made.spectra = analysis::spectra_within(*eeg, analysis::feedback_stretches(made.session), made.excluded);
-      for (const signal::SignalChannel& c : eeg->channels)
-        if (!c.site.empty()) sites.push_back(c.site);
+      for (const signal::SignalChannel& c : eeg->channels) sites.push_back(signal::channel_label(c.index, c.site));
     }
   } else if (auto initial = rawfile::initial_sites(opened->bytes())) {
-    for (const std::string& site : initial->sites)
-      if (!site.empty()) sites.push_back(site);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(initial->count); ++i)
+      sites.push_back(signal::channel_label(i, initial->sites[i]));
   }
   for (std::string& site : sites) site = common::latin1_to_utf8(site);
   made.sites = std::move(sites);
-  made.protocol_class = protocol_class_of(request.recording);
+  made.protocol_class = protocol_class_of(request.recording, place.has_value());
   return {with_choices(made, request), {}};
 }
 

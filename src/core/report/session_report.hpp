@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/brain_figures.hpp"
@@ -24,6 +25,10 @@
 #include "session/session_figures.hpp"
 
 namespace pravex::report {
+
+// The protocol class of a recording that lies in no client's folder: its folder's name is
+// only where the file was put.
+inline constexpr std::string_view kNotInClientFolder = "- (the recording is not in a client's folder)";
 
 struct SessionReportRequest {
   std::filesystem::path recording;
@@ -43,7 +48,7 @@ struct SessionReport {
   std::vector<artifacts::ArtifactSpan> excluded;
   std::string client;               // the code from the header: the report's folder, even when anonymized
   std::vector<std::string> hidden;  // UTF-8 texts an anonymized report must not hold
-  std::string protocol_class;       // the class folder's name ("BetaSMR")
+  std::string protocol_class;       // the class folder's name ("BetaSMR"), or kNotInClientFolder
   std::vector<std::string> sites;   // UTF-8
 };
 

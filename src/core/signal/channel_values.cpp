@@ -55,6 +55,10 @@ common::Checked<SignalRecording> read_signals(const std::filesystem::path& recor
   return read_signals(opened->bytes(), recording.string());
 }
 
+std::string channel_label(std::size_t index, std::string_view site) {
+  return site.empty() ? "channel " + std::to_string(index + 1) : std::string(site);
+}
+
 std::string channel_name(const SignalChannel& channel) {
   std::string name = "channel " + std::to_string(channel.index + 1);
   if (!channel.site.empty()) name += " (" + channel.site + ")";

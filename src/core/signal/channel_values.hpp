@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/bytes.hpp"
@@ -42,5 +43,7 @@ common::Checked<SignalRecording> read_signals(const std::filesystem::path& recor
 
 // "channel 3 (Fz)", "channel 3" without a site: the channel as users name it.
 std::string channel_name(const SignalChannel& channel);
+// "Fz", "channel 3" without a site: the channel where a list of sites names it.
+std::string channel_label(std::size_t index, std::string_view site);
 
 }  // namespace pravex::signal

@@ -1,11 +1,11 @@
 #include "gui/review/review_menu.hpp"
 
-#include <QFileDialog>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/recording_dialog.hpp"
 #include "gui/common/remembered_choices.hpp"
 
 namespace pravex::gui {
@@ -24,8 +24,7 @@ QMenuBar* add_review_menu(QWidget* window, const fs::path& shown, OpenReview ope
   window->addAction(open_action);
   const QString folder = to_qstring(shown.parent_path());
   QObject::connect(open_action, &QAction::triggered, window, [window, folder, open] {
-    const QString chosen = QFileDialog::getOpenFileName(window, QString::fromLatin1(kOpenRecordingTitle), folder,
-                                                        QStringLiteral("Recordings (*.RAW *.raw);;All files (*)"));
+    const QString chosen = ask_for_recording(window, folder);
     if (!chosen.isEmpty()) open(to_path(chosen));
   });
 

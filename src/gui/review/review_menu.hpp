@@ -14,8 +14,6 @@ class QWidget;
 
 namespace pravex::gui {
 
-inline constexpr const char* kOpenRecordingTitle = "Open a recording";
-
 using OpenReview = std::function<void(const std::filesystem::path& recording)>;
 
 // Puts the menu bar at the top of `window` (whose layout must exist) and returns it.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/recording_dialog.hpp"
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/shell/dead_end_messages.hpp"
@@ -52,8 +53,7 @@ fs::path ask_for_installation(QWidget* parent, const fs::path& tried, config::In
       return chosen;
     }
     if (box.clickedButton() == recording) {
-      const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open a recording"), start_folder(shown),
-                                                        QStringLiteral("Recordings (*.RAW *.raw);;All files (*)"));
+      const QString file = ask_for_recording(parent, start_folder(shown));
       if (!file.isEmpty() && open) open(parent, to_path(file));
       continue;
     }

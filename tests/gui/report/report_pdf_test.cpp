@@ -11,14 +11,19 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <regex>
 #include <sstream>
 
+#include "analysis/brain_figures.hpp"
 #include "common/text.hpp"
 #include "demo/demo.hpp"
 #include "gui/report/report_commands.hpp"
+#include "rawfile/action_code.hpp"
+#include "rawfile/recording_builder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pravex::gui::report {
@@ -150,6 +155,81 @@ TEST_F(ReportPdf, SessionReportHoldsEverySummaryFigureTheNoteAndTheCsv) {
   tool("pdfdetach -save 1 -o " + shell_quote(csv.string()) + " " + shell_quote(out.string()));
   const auto summary_csv = pravex::test::run_cli({"summary", "--format", "csv", recording().string()});
   EXPECT_EQ(pravex::test::read_bytes(csv), summary_csv.out);
+}
+
+// One channel, no site logged, a 10 Hz wave of 20 microvolts, feedback from 0:00 to 1:00.
+void write_one_channel(const fs::path& path, std::uint16_t rate) {
+  rawfile::RecordingBuilder b;
+  b.rate(rate).date(2024, 5, 6).time_of_day(3600).client("LOOSE", "Lou Oose");
+  auto header = rawfile::RecordingBuilder::default_channel();
+  header.SCALEFACTOR = 0.01;
+  std::vector<std::int16_t> samples(rate * 90u);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(std::lround(2000 * std::sin(2 * std::numbers::pi * 10 * i / rate)));
+  b.channel_samples(b.add_channel(header), samples, 4096);
+  b.number_record(rawfile::make_code(rawfile::ActionGroup::event, rawfile::ActionKind::feedback_start, 0), 0, 0);
+  b.number_record(rawfile::make_code(rawfile::ActionGroup::event, rawfile::ActionKind::feedback_pause, 0), 60 * 256, 0);
+  ASSERT_TRUE(b.write(path));
+}
+
+// The line of `text` that holds `words`, blanks collapsed.
+std::string line_with(const std::string& text, const std::string& words) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (collapsed(line).find(common::lower_ascii(words)) != std::string::npos) return collapsed(line);
+  return {};
+}
+
+// A recording outside any client's folder (a download, a temporary folder): the report
+// names no class from the folder it was put in, and a channel without a site by its number,
+// so that the sites and the spectral row read whole.
+TEST_F(ReportPdf, RecordingOutsideAClientFolderNamesNoClassAndItsChannelsByNumber) {
+  struct Case {
+    const char* folder;
+    std::uint16_t rate;
+    const char* protocol;
+  };
+  for (const Case& c : {Case{"pravex-test-loose", 256, "- (the recording is not in a client's folder)"},
+                        Case{"pravex-test-slow", 128, "- (the recording is not in a client's folder)"},
+                        Case{"at", 256, "alpha-theta"}}) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = scratch() / "loose" / c.folder;
+    fs::create_directories(folder);
+    const fs::path recording = folder / "ONE.RAW";
+    write_one_channel(recording, c.rate);
+    ReportArgs a;
+    a.recording = recording;
+    const fs::path out = folder / "report.pdf";
+    a.out = out;
+    std::ostringstream said, err;
+    ASSERT_EQ(run_report(a, said, err), 0) << err.str();
+    const std::string text = tool("pdftotext -layout " + shell_quote(out.string()) + " -");
+
+    const std::string protocol = line_with(text, "protocol class");
+    EXPECT_NE(protocol.find(c.protocol), std::string::npos) << protocol;
+    EXPECT_EQ(protocol.find("pravex-test"), std::string::npos) << protocol;
+    EXPECT_NE(line_with(text, "sites").find("sites channel 1"), std::string::npos) << text;
+
+    // Channel, site, every classic band, theta/beta and the segments: all there (a cell
+    // too wide for its column goes on below the row).
+    const std::size_t table = text.find("over the feedback time (");
+    ASSERT_NE(table, std::string::npos) << text;
+    std::istringstream lines(text.substr(table));
+    std::vector<std::string> row;
+    for (std::string line; std::getline(lines, line);) {
+      const auto words = words_of(line);
+      if (row.empty() && !words.empty() && words[0] == "1") {
+        row = words;
+      } else if (!row.empty()) {
+        if (words.size() < 3) row.insert(row.begin() + 2, words.begin(), words.end());
+        break;
+      }
+    }
+    ASSERT_EQ(row.size(), 3 + std::size(analysis::kClassicBands) + 2) << text;
+    EXPECT_EQ(row[1] + " " + row[2], "channel 1");
+    for (std::size_t i = 3; i < row.size(); ++i) EXPECT_NE(row[i], "-") << "column " << i << " of the row";
+    fs::remove_all(folder);
+  }
 }
 
 TEST_F(ReportPdf, AnonymizedReportsHoldNeitherCodeNorNameAnywhere) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 
 #include "clients/environment.hpp"
 #include "gui/common/qt_paths.hpp"
+#include "gui/common/recording_dialog.hpp"
 #include "gui/common/remembered_choices.hpp"
 #include "gui/common/root_window.hpp"
 #include "gui/common/ui_script.hpp"
@@ -55,6 +57,31 @@ void pick(QWidget* w, const fs::path& path) {
   }
   name->setText(to_qstring(path));
   QTest::keyClick(name, Qt::Key_Return);
+}
+
+// The file names the dialog lists as choosable in the folder it shows, once its list has
+// settled (the folder is read in the background).
+QStringList listed_files(QWidget* w, qsizetype expected) {
+  auto* dialog = qobject_cast<QFileDialog*>(w);
+  // A platform's own dialog would match the filter by the platform's case rule (exact case
+  // on Linux's desktops), which a test without a desktop cannot see: it must be Qt's own,
+  // matching without regard to case.
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));
+  auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  if (view == nullptr) return {QStringLiteral("(no list view)")};
+  const auto names = [view] {
+    QStringList out;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+      const QModelIndex index = view->model()->index(row, 0, root);
+      if (view->model()->flags(index).testFlag(Qt::ItemIsEnabled)) out << index.data().toString();
+    }
+    out.sort();
+    return out;
+  };
+  wait_until([&] { return names().size() >= expected; }, 3000);
+  return names();
 }
 
 void forget_everything() {
@@ -181,6 +208,72 @@ TEST(ReviewFileMenu, CtrlOOpensAnotherRecordingAndRecentOnesStayListed) {
   EXPECT_TRUE(titles[1].startsWith(QStringLiteral("SECOND.RAW")));
   EXPECT_TRUE(refused.contains(QStringLiteral("BROKEN.RAW"))) << refused.toStdString();
   EXPECT_EQ(recent, QStringList({QStringLiteral("&1 SECOND.RAW"), QStringLiteral("&2 FIRST.RAW")}));
+  forget_everything();
+}
+
+// The suite's names resolve without regard to case: both ways to open a recording list
+// "x.Raw" and "x.raw" as well as "x.RAW", and nothing else.
+TEST(OpenRecordingDialog, ListsRecordingsOfEveryCase) {
+  forget_everything();
+  pravex::test::TempDir dir;
+  const fs::path folder = dir / "recordings";
+  fs::create_directories(folder);
+  const fs::path first = test::put_review_recording(folder / "FIRST.RAW");
+  for (const char* name : {"lower.raw", "mixed.Raw", "notes.txt", "upper.RAW"})
+    pravex::test::write_bytes(folder / name, "x");
+  const QStringList expected = {QStringLiteral("FIRST.RAW"), QStringLiteral("lower.raw"), QStringLiteral("mixed.Raw"),
+                                QStringLiteral("upper.RAW")};
+  const auto in_folder = [&](QWidget* w) {
+    return is_file_dialog(w) && qobject_cast<QFileDialog*>(w)->directory() == QDir(to_qstring(folder));
+  };
+
+  // Where no installation is found ("Open a recording..." starts in the folder tried).
+  QStringList from_start;
+  UiScript script(8000);
+  script.on("installation box", is_installation_box,
+            [](QWidget* w) { click_button(w, QString::fromLatin1(kOpenRecording)); });
+  script.on("file dialog", is_file_dialog, [&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    EXPECT_EQ(d->windowTitle(), QString::fromLatin1(kOpenRecordingTitle));
+    d->setDirectory(to_qstring(folder));
+    from_start = listed_files(w, expected.size());
+    d->reject();
+  });
+  script.on("installation box again", is_installation_box,
+            [](QWidget* w) { click_button(w, QString::fromLatin1(kGoOnWithDefaults)); });
+  script.on_window(QString::fromLatin1(kMenuTitle), [](QWidget* w) { w->close(); });
+  script.start();
+  {
+    RootWindow root;
+    ShellState state;
+    pravex_main(root, dir / "missing", std::nullopt, default_services(), &state);
+    clients::ResetEdict();
+  }
+  ASSERT_TRUE(script.finished()) << script.failure().toStdString();
+  EXPECT_EQ(from_start, expected);
+
+  // The review's File > Open, by Ctrl+O (starts in the shown recording's folder).
+  QStringList from_review;
+  UiScript review_script(8000);
+  review_script.on("review", is_review, [](QWidget* w) {
+    QTest::keyClick(qobject_cast<ReviewWindow*>(w)->traces(), Qt::Key_O, Qt::ControlModifier);
+  });
+  review_script.on("file dialog", in_folder, [&](QWidget* w) {
+    from_review = listed_files(w, expected.size());
+    qobject_cast<QFileDialog*>(w)->reject();
+    QTimer::singleShot(0, [] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<ReviewWindow*>(top); r && r->isVisible()) r->close();
+    });
+  });
+  review_script.start();
+  RootWindow root;
+  std::ostringstream err;
+  ReviewRequest request;
+  request.file = first;
+  EXPECT_EQ(run_review(root, dir.path(), request, err), 0) << err.str();
+  ASSERT_TRUE(review_script.finished()) << review_script.failure().toStdString();
+  EXPECT_EQ(from_review, expected);
   forget_everything();
 }
 
