@@ -1,6 +1,6 @@
 // The clipping check itself, on small windows made here: each fault it exists to find is
 // found, and a window laid out by its layout passes.
-#include "clipping.hpp"
+#include "../common/clipping.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,11 @@
 #include <iostream>
 
 #include "../clients/existing_client.hpp"
+#include "../common/clipping.hpp"
+#include "../common/keyboard.hpp"
+#include "../common/return_walk.hpp"
 #include "../prefs_editor/editor_fixture.hpp"
 #include "clients/environment.hpp"
-#include "clipping.hpp"
 #include "demo/demo.hpp"
 #include "gui/charts/chart_commands.hpp"
 #include "gui/clients/client_prompts.hpp"
@@ -39,8 +41,6 @@
 #include "gui/shell/startup.hpp"
 #include "gui/shell/window_links.hpp"
 #include "gui/viewer/viewer.hpp"
-#include "keyboard.hpp"
-#include "return_walk.hpp"
 #include "review/review_recording.hpp"
 #include "support/review_recording.hpp"
 #include "support/temp_dir.hpp"

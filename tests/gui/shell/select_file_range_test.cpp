@@ -10,6 +10,7 @@
 #include "../clients/modal_answer.hpp"
 #include "../clients/shown_windows.hpp"
 #include "../common/failure_box.hpp"
+#include "../seselect/range_fixture.hpp"
 #include "demo/demo.hpp"
 #include "gui/common/list_dialog.hpp"
 #include "gui/common/root_window.hpp"
@@ -17,7 +18,6 @@
 #include "gui/seselect/range_window.hpp"
 #include "gui/seselect/select_file.hpp"
 #include "gui/shell/select_range_command.hpp"
-#include "range_fixture.hpp"
 #include "rawfile/recording_list.hpp"
 
 namespace pravex::gui {
