@@ -31,7 +31,7 @@ struct WholeBlocks {
 };
 
 // Nothing when the control chain reads whole, or fails in another way than being cut by
-// the end of the file inside a block that starts in it.
+// the end of the file (inside its last block, or before that block's first byte).
 std::optional<WholeBlocks> whole_blocks(common::ByteView file);
 
 }  // namespace pravex::rawfile

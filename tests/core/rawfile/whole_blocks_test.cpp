@@ -1,4 +1,4 @@
-// A recording cut inside its last control block: kept up to the block before it, with a
+// A recording cut inside or before its last control block: kept up to the block before it, with a
 // warning naming what was lost; any other damage is left to the strict readers.
 #include "rawfile/whole_blocks.hpp"
 
@@ -44,6 +44,34 @@ TEST(WholeBlocks, CutInsideTheLastBlockKeepsTheBlocksBeforeIt) {
     EXPECT_EQ(info->events.back().time, 3840u);
     EXPECT_EQ(info->length, 2560u);  // every sample is still there
     EXPECT_EQ(info->sites.sites[0], "C3-A1");
+  }
+}
+
+// The power went before any byte of the last block was written: the file ends where that
+// block was to start, or inside the samples written just before it.
+TEST(WholeBlocks, CutBeforeTheLastBlockKeepsTheBlocksBeforeIt) {
+  RecordingBuilder b(110);
+  b.date(733466).rate(256).order(RecordingBuilder::Order::interleaved);
+  b.channel_samples(b.add_channel(), std::vector<std::int16_t>(2560, 7));
+  b.number_record(0xF100, 256, 0);
+  b.new_control_block().text_record(0xF130, 1280, "lost mark");
+  const BuiltRecording whole = b.build();
+  const std::uint32_t last = whole.control_blocks.back();
+  for (std::size_t keep : {std::size_t{last}, std::size_t{last} - 7}) {
+    SCOPED_TRACE(keep);
+    const std::string cut = whole.bytes.substr(0, keep);
+    ASSERT_FALSE(rawinfofd(common::as_bytes(cut)));
+    const auto kept = whole_blocks(common::as_bytes(cut));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->cut_block, last);
+    EXPECT_EQ(kept->last_tick, 256u);
+    EXPECT_NE(kept->warning.sentence.find("ends before its last control block, which was to start at byte " +
+                                          std::to_string(last)),
+              std::string::npos)
+        << kept->warning.sentence;
+    const auto info = rawinfofd(kept->bytes);
+    ASSERT_TRUE(info) << info.outcome.sentence;
+    ASSERT_EQ(info->events.size(), 1u);
   }
 }
 
