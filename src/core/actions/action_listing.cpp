@@ -71,7 +71,7 @@ struct ChainScan {
   std::vector<common::Outcome> warnings;
 };
 
-ChainScan scan(common::ByteView file, std::uint32_t base) {
+ChainScan scan(common::ByteView file, std::uint32_t base, common::PageReleaser* pages) {
   ChainScan s;
   std::uint32_t last = 0;
   s.outcome = rawfile::walk_control_chain(
@@ -81,16 +81,18 @@ ChainScan scan(common::ByteView file, std::uint32_t base) {
         last = r.time;
         ++s.records;
       },
-      nullptr, &s.warnings);
+      pages, &s.warnings);
   rawfile::cap_warnings(s.warnings);
   return s;
 }
 
 // Decodes the records of a scanned chain in time order (equal times in file order).
 template <typename Visit>
-void for_each_in_time_order(common::ByteView file, std::uint32_t base, const ChainScan& s, Visit&& visit) {
+void for_each_in_time_order(common::ByteView file, std::uint32_t base, const ChainScan& s, Visit&& visit,
+                            common::PageReleaser* pages) {
   if (s.in_time_order) {
-    rawfile::walk_control_chain(file, base, [&](const RecordView& r) { visit(r.time, r.code, r.payload_text()); });
+    rawfile::walk_control_chain(
+        file, base, [&](const RecordView& r) { visit(r.time, r.code, r.payload_text()); }, pages);
     return;
   }
   struct Entry {
@@ -101,29 +103,36 @@ void for_each_in_time_order(common::ByteView file, std::uint32_t base, const Cha
   };
   std::vector<Entry> entries;
   entries.reserve(s.records);
-  rawfile::walk_control_chain(file, base, [&](const RecordView& r) {
-    entries.push_back(Entry{r.time, r.code, static_cast<std::uint16_t>(r.payload.size()), r.position + 8});
-  });
+  rawfile::walk_control_chain(
+      file, base,
+      [&](const RecordView& r) {
+        entries.push_back(Entry{r.time, r.code, static_cast<std::uint16_t>(r.payload.size()), r.position + 8});
+      },
+      pages);
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
   const auto chars = common::as_chars(file);
-  for (const auto& e : entries) visit(e.time, e.code, chars.substr(e.offset, e.length));
+  for (const auto& e : entries) {
+    visit(e.time, e.code, chars.substr(e.offset, e.length));
+    if (pages) pages->visited(e.offset);
+  }
 }
 
 struct Prepared {
   std::uint32_t base = 0;
   ChainScan scan;
+  common::PageReleaser* pages = nullptr;  // told of the blocks every walk passes, if any
 };
 
 // The validity test of the listing: a recording header and a control chain that can be
 // walked to its end.  Otherwise why not, and where.
-common::Checked<Prepared> prepare(const rawfile::OpenedRecording& rec) {
+common::Checked<Prepared> prepare(const rawfile::OpenedRecording& rec, common::PageReleaser* pages) {
   common::Checked<Prepared> result;
   if (!rec.header) {
     result.outcome = rec.header_outcome;
     return result;
   }
   const std::uint32_t base = rec.header->CONTROLOFFSET;
-  Prepared p{base, scan(rec.file, base)};
+  Prepared p{base, scan(rec.file, base, pages), pages};
   if (!p.scan.outcome) {
     result.outcome = std::move(p.scan.outcome);
     return result;
@@ -136,9 +145,9 @@ common::Checked<Prepared> prepare(const rawfile::OpenedRecording& rec) {
 // and names it in a failure), then hands its bytes and the scan to `use` (only when it
 // is readable and holds records).
 template <typename Use>
-ActionListing read_listing(const rawfile::OpenedRecording& rec, Use&& use) {
+ActionListing read_listing(const rawfile::OpenedRecording& rec, Use&& use, common::PageReleaser* pages = nullptr) {
   const common::ByteView file = rec.file;
-  auto prepared = prepare(rec);
+  auto prepared = prepare(rec, pages);
   if (!prepared) return ActionListing{ListingStatus::unreadable, {}, std::move(prepared.outcome), {}};
   if (prepared->scan.records == 0) return ActionListing{ListingStatus::no_events, {}, {}, prepared->scan.warnings};
   ActionListing result;
@@ -148,15 +157,16 @@ ActionListing read_listing(const rawfile::OpenedRecording& rec, Use&& use) {
 }
 
 template <typename Use>
-ActionListing read_listing(common::ByteView file, Use&& use) {
-  return read_listing(rawfile::opened_recording(file), std::forward<Use>(use));
+ActionListing read_listing(common::ByteView file, Use&& use, common::PageReleaser* pages = nullptr) {
+  return read_listing(rawfile::opened_recording(file), std::forward<Use>(use), pages);
 }
 
 template <typename Use>
 ActionListing read_listing(const std::filesystem::path& path, Use&& use) {
   const auto file = rawfile::open_recording(path, common::ReadPattern::sparse);
   if (!file) return ActionListing{ListingStatus::unreadable, {}, file.outcome, {}};
-  ActionListing result = read_listing(file->bytes(), std::forward<Use>(use));
+  common::PageReleaser pages(*file);
+  ActionListing result = read_listing(file->bytes(), std::forward<Use>(use), &pages);
   if (result.status == ListingStatus::unreadable) result.outcome = common::in_file(std::move(result.outcome), path);
   for (auto& w : result.warnings) w = common::in_file(std::move(w), path);
   return result;
@@ -168,9 +178,12 @@ std::optional<std::string> write_listing(common::ByteView file, const Prepared& 
   // Lines are at least 47 bytes; room for short purposes avoids regrowing the text.
   out.reserve(sink ? kFlushAt + 4096 : p.scan.records * 64);
   ListingWriter writer(show_rewards, out, sink);
-  for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
-    writer.add(ref_of(time, code, payload));
-  });
+  for_each_in_time_order(
+      file, p.base, p.scan,
+      [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+        writer.add(ref_of(time, code, payload));
+      },
+      p.pages);
   writer.flush();
   return out;
 }
@@ -262,10 +275,13 @@ std::string summary_line(std::uint64_t more) {
   return line;
 }
 
-ActionListing action_listing(common::ByteView file, int rewards) {
-  return read_listing(file, [&](common::ByteView bytes, const Prepared& p, ActionListing& result) {
-    result.text = *write_listing(bytes, p, rewards != 0, nullptr);
-  });
+ActionListing action_listing(common::ByteView file, int rewards, common::PageReleaser* pages) {
+  return read_listing(
+      file,
+      [&](common::ByteView bytes, const Prepared& p, ActionListing& result) {
+        result.text = *write_listing(bytes, p, rewards != 0, nullptr);
+      },
+      pages);
 }
 
 ActionListing action_listing(const std::filesystem::path& path, int rewards) {
@@ -276,9 +292,10 @@ ActionListing action_listing(const std::filesystem::path& path, int rewards) {
 
 namespace {
 void visit_in_time_order(common::ByteView file, const Prepared& p, const ActionVisit& visit) {
-  for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
-    visit(ref_of(time, code, payload));
-  });
+  for_each_in_time_order(
+      file, p.base, p.scan,
+      [&](std::uint32_t time, std::uint16_t code, std::string_view payload) { visit(ref_of(time, code, payload)); },
+      p.pages);
 }
 }  // namespace
 
@@ -316,10 +333,13 @@ std::vector<ActionItem> get_list(const std::filesystem::path& path, std::ostream
   std::vector<ActionItem> items;
   const auto result = read_listing(path, [&](common::ByteView file, const Prepared& p, ActionListing&) {
     items.reserve(p.scan.records);
-    for_each_in_time_order(file, p.base, p.scan, [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
-      const auto c = decode_action(code);
-      items.push_back(ActionItem{time, c.group, c.action, c.stream, std::string(payload)});
-    });
+    for_each_in_time_order(
+        file, p.base, p.scan,
+        [&](std::uint32_t time, std::uint16_t code, std::string_view payload) {
+          const auto c = decode_action(code);
+          items.push_back(ActionItem{time, c.group, c.action, c.stream, std::string(payload)});
+        },
+        p.pages);
   });
   if (result.status == ListingStatus::unreadable) console_line(console, "failed to find ", path);
   return items;

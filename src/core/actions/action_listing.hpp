@@ -35,6 +35,7 @@
 
 #include "actions/decoder.hpp"
 #include "common/bytes.hpp"
+#include "common/mapped_file.hpp"
 #include "common/outcome.hpp"
 #include "rawfile/opened_recording.hpp"
 
@@ -55,7 +56,9 @@ struct ActionListing {
   std::vector<common::Outcome> warnings;
 };
 ActionListing action_listing(const std::filesystem::path& path, int rewards);
-ActionListing action_listing(common::ByteView file, int rewards);
+// `pages` (optional): told of every block the walks pass, so that a walk over a huge
+// mapped recording gives back the pages behind it (common::PageReleaser).
+ActionListing action_listing(common::ByteView file, int rewards, common::PageReleaser* pages = nullptr);
 
 using ActionVisit = std::function<void(const ActionRef& item)>;
 ActionListing for_each_action(const std::filesystem::path& path, const ActionVisit& visit);

@@ -174,8 +174,8 @@ ReviewEvents read_review_events(const ReviewRecording& r) {
   };
   // The chain was walked whole when the recording was opened (the bytes are those it
   // checked), so the walk ends where that one did.
-  common::PageReleaser pages(r.file->file);
-  (void)rawfile::each_event(r.file->bytes(), take, r.file->mended.empty() ? &pages : nullptr);
+  common::PageReleaser pages = r.file->walk_pages();
+  (void)rawfile::each_event(r.file->bytes(), take, &pages);
   out.layout = std::move(builder).finish(r.info.length, *clock);
   return out;
 }
@@ -189,7 +189,8 @@ void take_events(ReviewRecording& r, ReviewEvents events) {
 ReviewListing read_review_listing(const ReviewRecording& r) {
   ReviewListing out;
   if (!r.file) return out;
-  actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards);
+  common::PageReleaser pages = r.file->walk_pages();
+  actions::ActionListing listing = actions::action_listing(r.file->bytes(), r.rewards, &pages);
   if (listing.status == actions::ListingStatus::listed)
     out.listing = actions::viewer_listing_taken(std::move(listing.text));
   out.line_times = actions::line_times(out.listing);

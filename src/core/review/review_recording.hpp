@@ -55,6 +55,11 @@ struct ReviewBytes {
   // so the process need not keep the whole file counted.  A page read again is mapped
   // again from the system's cache; safe while other threads read.
   void give_back_pages() const;
+  // What a walk over bytes() tells of the blocks it passes, so that it gives back the
+  // pages behind it as it goes: the file's when they are its mapping, nothing for a copy.
+  common::PageReleaser walk_pages() const {
+    return mended.empty() ? common::PageReleaser(file) : common::PageReleaser();
+  }
 };
 
 // A text mark's text, by its event's index, with its tick (the suggestions of marks that
