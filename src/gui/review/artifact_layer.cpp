@@ -221,6 +221,11 @@ void ArtifactLayer::say_excluded() {
   QString text = QStringLiteral("Artifacts (%1): %2")
                      .arg(QString::fromUtf8(artifacts::choice_name(choice_)),
                           QString::fromStdString(artifacts::excluded_text(excluded(), std::nullopt, seconds)));
+  // The limits detection uses are said where its spans are left out, as the command line
+  // prints them beside its figures.
+  if (artifacts::needs_detection(choice_))
+    text += QStringLiteral("; found with %1")
+                .arg(QString::fromStdString(artifacts::limits_text(artifacts::DetectionLimits{})));
   if (detection_.valid()) text += QStringLiteral(" (detecting\u2026)");
   statement_->setText(text);
 }

@@ -241,12 +241,16 @@ TEST_F(ArtifactLayerTest, TheChoiceOfSpansLeftOutIsTheCommandLinesAndSaysWhatItL
   ASSERT_EQ(layer_->excluded().size(), 1u);
   EXPECT_EQ(layer_->excluded()[0].cause, artifacts::Cause::flat);
   EXPECT_EQ(layer_->excluded()[0].channel, std::optional<std::size_t>(1));
-  EXPECT_EQ(layer_->statement()->text(), "Artifacts (detected): excluded 60.00 s of 60.00 s (100.0 %), 1 span");
+  EXPECT_EQ(layer_->statement()->text(),
+            "Artifacts (detected): excluded 60.00 s of 60.00 s (100.0 %), 1 span; found with amplitude > 100 uV, flat "
+            "< 1 uV, muscle 20-45 Hz > 15 uV RMS");
 
   QTest::keyClick(box, Qt::Key_Down);
   EXPECT_EQ(layer_->choice(), artifacts::ArtifactChoice::both);
   EXPECT_EQ(layer_->excluded().size(), 2u);
-  EXPECT_EQ(layer_->statement()->text(), "Artifacts (both): excluded 60.00 s of 60.00 s (100.0 %), 2 spans");
+  EXPECT_EQ(layer_->statement()->text(),
+            "Artifacts (both): excluded 60.00 s of 60.00 s (100.0 %), 2 spans; found with amplitude > 100 uV, flat < 1 "
+            "uV, muscle 20-45 Hz > 15 uV RMS");
 }
 
 }  // namespace
