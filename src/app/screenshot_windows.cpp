@@ -14,9 +14,9 @@
 #include "gui/prefs_editor/font_dialogs.hpp"
 #include "gui/review/band_strip.hpp"
 #include "gui/review/display_filters.hpp"
+#include "gui/review/power_map_strip.hpp"
+#include "gui/review/psd_panel.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/review/spectrogram_strip.hpp"
-#include "gui/review/spectrum_panel.hpp"
 #include "gui/shell/window_links.hpp"
 #include "review/review_recording.hpp"
 #include "screenshots.hpp"
@@ -104,7 +104,7 @@ bool review_spectrum(const std::filesystem::path& recording) {
   strip->choose_channel(1);  // C3, where the demo's alpha is strong
   strip->wait();
   wait_until([] { return false; }, 300);
-  save(&window, "review-spectrum");
+  save(&window, "review-psd");
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "signal/bands.hpp"
-#include "signal/spectrum_job.hpp"
+#include "signal/psd_job.hpp"
 
 namespace pravex::signal {
 

@@ -9,8 +9,8 @@
 #include "gui/common/save_picture.hpp"
 #include "gui/common/suite_text.hpp"
 #include "gui/review/band_strip.hpp"
+#include "gui/review/psd_painter.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/review/spectrum_painter.hpp"
 #include "gui/review/trace_painter.hpp"
 #include "rawfile/recording_list.hpp"
 

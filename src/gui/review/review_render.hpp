@@ -16,7 +16,7 @@
 #include "gui/review/trace_painter.hpp"
 #include "review/filtered_traces.hpp"
 #include "review/page_model.hpp"
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
 #include "review/review_recording.hpp"
 #include "signal/bands.hpp"
 

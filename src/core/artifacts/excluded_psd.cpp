@@ -1,4 +1,4 @@
-#include "artifacts/excluded_spectra.hpp"
+#include "artifacts/excluded_psd.hpp"
 
 #include "artifacts/recording_artifacts.hpp"
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "common/outcome.hpp"
+#include "gui/review/psd_painter.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/review/spectrum_painter.hpp"
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
 #include "session/session_figures.hpp"
 
 namespace pravex::gui {

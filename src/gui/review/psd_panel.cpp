@@ -1,4 +1,4 @@
-#include "gui/review/spectrum_panel.hpp"
+#include "gui/review/psd_panel.hpp"
 
 #include <QEvent>
 #include <QKeyEvent>

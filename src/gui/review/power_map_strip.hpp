@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "gui/review/review_window.hpp"
-#include "review/spectrogram.hpp"
+#include "review/power_map.hpp"
 
 namespace pravex::gui {
 

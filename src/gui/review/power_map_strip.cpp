@@ -1,4 +1,4 @@
-#include "gui/review/spectrogram_strip.hpp"
+#include "gui/review/power_map_strip.hpp"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

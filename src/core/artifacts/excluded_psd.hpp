@@ -1,6 +1,6 @@
 #pragma once
 // The spectra of a recording's channels with the artifact spans left out, each channel's
-// own spans and those of every channel (signal/spectrum_job.hpp takes one list for every
+// own spans and those of every channel (signal/psd_job.hpp takes one list for every
 // channel it is asked for, so each channel is asked for on its own).
 //
 //   auto s = spectra_without(read->recording, request, read->artifacts.excluded);
@@ -10,7 +10,7 @@
 
 #include "artifacts/artifact_span.hpp"
 #include "common/outcome.hpp"
-#include "signal/spectrum_job.hpp"
+#include "signal/psd_job.hpp"
 
 namespace pravex::artifacts {
 

@@ -1,6 +1,6 @@
 // The overview's spectrogram: where a rhythm is in time and frequency, the colour scale,
 // the column step of a long session, and a computation stopped half way.
-#include "review/spectrogram.hpp"
+#include "review/power_map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Each channel's spectrum leaves out its own spans and those of every channel, as the
 // spectrum of that channel alone does.
-#include "artifacts/excluded_spectra.hpp"
+#include "artifacts/excluded_psd.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "artifacts/excluded_figures.hpp"
 
 namespace pravex::artifacts {
-namespace excluded_spectra_test {
+namespace excluded_psd_test {
 
 TEST(ExcludedSpectra, EachChannelLeavesOutItsOwnSpans) {
   signal::SignalRecording r;
@@ -44,5 +44,5 @@ TEST(ExcludedSpectra, EachChannelLeavesOutItsOwnSpans) {
   EXPECT_EQ(all->channels[1].spectrum.skipped, 2u);
 }
 
-}  // namespace excluded_spectra_test
+}  // namespace excluded_psd_test
 }  // namespace pravex::artifacts

@@ -1,4 +1,4 @@
-#include "gui/review/spectrum_painter.hpp"
+#include "gui/review/psd_painter.hpp"
 
 #include <QPainterPath>
 #include <algorithm>

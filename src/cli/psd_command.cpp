@@ -1,6 +1,6 @@
 // pravex-cli spectrum [--from S] [--to S] [--segment S] [--channel K]... [--format txt|csv|json]
 //                     [--artifacts none|stored|detected|both] FILE...
-// The Welch spectrum of each channel of each recording (signal/spectrum_job.hpp): channels
+// The Welch spectrum of each channel of each recording (signal/psd_job.hpp): channels
 // numbered from 1, every channel with samples unless --channel names some.  A channel
 // shorter than one segment is left out and named on standard error; a recording that
 // cannot be read, or keeps no channel, is named with its cause and the exit status is 1.
@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "artifacts/artifact_export.hpp"
-#include "artifacts/excluded_spectra.hpp"
+#include "artifacts/excluded_psd.hpp"
 #include "cli/artifact_options.hpp"
 #include "cli/commands.hpp"
 #include "cli/input_file.hpp"
 #include "cli/terminal_text.hpp"
+#include "signal/psd_job.hpp"
 #include "signal/signal_text.hpp"
-#include "signal/spectrum_job.hpp"
 
 namespace pravex::cli {
 

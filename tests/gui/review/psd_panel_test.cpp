@@ -3,7 +3,7 @@
 // in force in the stream's colour, reads out the amplitudes, follows the page, takes a
 // Shift+dragged stretch, leaves artifact spans out and is read by keyboard; the
 // spectrogram is computed in the background per channel; --spectrum saves the panel too.
-#include "gui/review/spectrum_panel.hpp"
+#include "gui/review/psd_panel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "gui/common/root_window.hpp"
 #include "gui/review/artifact_layer.hpp"
+#include "gui/review/power_map_strip.hpp"
 #include "gui/review/review_entry.hpp"
-#include "gui/review/spectrogram_strip.hpp"
 #include "support/band_recording.hpp"
 #include "support/temp_dir.hpp"
 

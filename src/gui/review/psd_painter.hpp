@@ -15,7 +15,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
 
 namespace pravex::gui {
 

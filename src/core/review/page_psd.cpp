@@ -1,4 +1,4 @@
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
 
 #include <algorithm>
 #include <cmath>

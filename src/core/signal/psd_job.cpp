@@ -1,4 +1,4 @@
-#include "signal/spectrum_job.hpp"
+#include "signal/psd_job.hpp"
 
 #include <algorithm>
 

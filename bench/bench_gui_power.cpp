@@ -12,14 +12,14 @@
 #include <memory>
 
 #include "eeg_channels.hpp"
+#include "gui/review/psd_panel.hpp"
 #include "gui/review/review_window.hpp"
-#include "gui/review/spectrum_panel.hpp"
 #include "gui_bench_main.hpp"
 #include "rawfile/action_code.hpp"
 #include "rawfile/recording_builder.hpp"
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
+#include "review/power_map.hpp"
 #include "review/review_recording.hpp"
-#include "review/spectrogram.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The spectrum panel's numbers: the same spectra as the spectrum command over the page,
 // each stream's band as in force there and its amplitude, the theta/beta ratio, and what
 // an artifact span or a short page does to them.
-#include "review/page_spectrum.hpp"
+#include "review/page_psd.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "session/session_figures.hpp"
-#include "signal/spectrum_job.hpp"
+#include "signal/psd_job.hpp"
 #include "support/band_recording.hpp"
 #include "support/temp_dir.hpp"
 

@@ -3,7 +3,7 @@
 // stretch of the recording (the page shown, or a stretch dragged out on the traces), the
 // band each feedback stream had in force there with its amplitude on the stream's channel,
 // and the theta/beta ratio when the protocol trains a theta band and a beta band.  The
-// spectra are signal/spectrum_job.hpp's (2 s Hann segments, half overlapping; a stretch
+// spectra are signal/psd_job.hpp's (2 s Hann segments, half overlapping; a stretch
 // shorter than 2 s is one segment of its own length), so the panel reads what
 // `pravex-cli spectrum --from --to` prints.  Segments touching a channel's excluded spans
 // (artifacts) are left out.
@@ -20,7 +20,7 @@
 
 #include "review/review_recording.hpp"
 #include "session/session_figures.hpp"
-#include "signal/spectrum_job.hpp"
+#include "signal/psd_job.hpp"
 #include "signal/welch.hpp"
 
 namespace pravex::review {

@@ -1,4 +1,4 @@
-#include "review/spectrogram.hpp"
+#include "review/power_map.hpp"
 
 #include <algorithm>
 #include <cmath>
