@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,23 @@ int export_only(const fs::path& recordings, const fs::path& out, const fs::path&
   return summary.left_out.empty() && summary.written > 0 ? 0 : 1;
 }
 
+// Runs this program again as `self mode in out report` and gives the peak it wrote into
+// `report` (kB) in MiB; nothing when the run failed.
+std::optional<double> peak_of_fresh_process(const std::string& self, const char* mode, const std::string& in,
+                                            const std::string& out, const std::string& report) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(self.c_str(), self.c_str(), mode, in.c_str(), out.c_str(), report.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  double kb = 0;
+  std::ifstream(report) >> kb;
+  return kb / 1024.0;
+}
+
 void BM_batch_peak_memory(benchmark::State& state) {
   const fs::path folder = batch_folder();
   const fs::path one = bench_dir() / "ONE";
@@ -264,20 +282,12 @@ void BM_batch_peak_memory(benchmark::State& state) {
   const std::string report = (bench_dir() / "peak.txt").string();
   double peak_mib = 0;
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::execl(self.c_str(), self.c_str(), "--export-only", recordings.c_str(), out.c_str(), report.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const auto peak = peak_of_fresh_process(self, "--export-only", recordings, out, report);
+    if (!peak) {
       state.SkipWithError("the export in a process of its own failed");
       break;
     }
-    double kb = 0;
-    std::ifstream(report) >> kb;
-    peak_mib = kb / 1024.0;
+    peak_mib = *peak;
   }
   state.counters["peak_MiB"] = peak_mib;
 }
@@ -350,20 +360,12 @@ void BM_export_16ch_peak_memory(benchmark::State& state) {
   const std::string report = (bench_dir() / "peak-long.txt").string();
   std::vector<double> peaks;
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::execl(self.c_str(), self.c_str(), "--export-edf", recording.c_str(), out.c_str(), report.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const auto peak = peak_of_fresh_process(self, "--export-edf", recording.string(), out, report);
+    if (!peak) {
       state.SkipWithError("the export in a process of its own failed");
       break;
     }
-    double kb = 0;
-    std::ifstream(report) >> kb;
-    peaks.push_back(kb / 1024.0);
+    peaks.push_back(*peak);
   }
   if (peaks.empty()) return;
   std::sort(peaks.begin(), peaks.end());
